@@ -1,0 +1,36 @@
+# The two everyday commands: `make play` and `make test`. Each installs missing
+# Debian packages (tools/install-packages.sh), configures CMake once and builds
+# incrementally.
+JOBS ?= $(shell nproc)
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
+RELEASE := build/release
+ASAN := build/debug-asan
+
+.PHONY: play test bench deps release asan clean
+
+deps:
+	@tools/install-packages.sh
+
+$(RELEASE)/CMakeCache.txt: | deps
+	cmake -S . -B $(RELEASE) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release
+
+$(ASAN)/CMakeCache.txt: | deps
+	cmake -S . -B $(ASAN) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DLETTRIX_SANITIZE=ON
+
+release: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS)
+
+asan: deps $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j $(JOBS)
+
+play: release
+	@tools/play.sh $(RELEASE)
+
+test: asan
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+
+bench: release
+	@tools/run-benchmarks.sh $(RELEASE)
+
+clean:
+	rm -rf build

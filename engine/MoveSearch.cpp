@@ -1,0 +1,189 @@
+// The search walks backwards from the new cell through the reversed-prefix trie; wherever the
+// letters walked so far form a word prefix it continues forwards from the new cell through the
+// forward trie. A branch whose words are all too long or too short to replace the best so far is
+// skipped, and the search stops once the best cannot be replaced at all: neither changes the move.
+#include "engine/MoveSearch.h"
+
+#include "engine/Letters.h"
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <vector>
+
+namespace LettrixGame {
+
+int LengthCap(int difficulty) { return difficulty <= 2 ? difficulty + 3 : 100; }
+
+bool ReplacesBest(int best, int candidate, int cap) {
+    if (best < 0) return true;
+    if (best > cap) return candidate < best;
+    if (best < cap) return best < candidate && candidate <= cap;
+    return false;
+}
+
+namespace {
+
+constexpr int paddedSide = largestSearchedSide + 2;
+constexpr int8_t noLetter = -1;
+
+class Search {
+public:
+    Search(const SearchTries& tries, const Grid<char16_t>& field, std::span<const std::u16string> usedWords,
+           int difficulty, const Grid<int32_t>* marks)
+        : forward_(tries.forward), inverted_(tries.inverted), index_(tries.index), field_(field),
+          cap_(LengthCap(difficulty)) {
+        bestWord_.reserve(32);
+        assert(field.Width() <= largestSearchedSide && field.Height() <= largestSearchedSide && "board too large");
+        stride_ = field.Height() + 2;
+        // Neighbours in the order the search visits them: left, right, below, above.
+        offsets_ = {-stride_, stride_, -1, 1};
+        letters_.fill(noLetter);
+        marks_.fill(0);  // the border is never free
+        for (int x = 0; x < field.Width(); ++x) {
+            for (int y = 0; y < field.Height(); ++y) {
+                const int cell = CellOf(x, y);
+                const char16_t c = field(x, y);
+                letters_[cell] = IsBoardLetter(c) ? static_cast<int8_t>(LetterIndex(c)) : noLetter;
+                marks_[cell] = marks != nullptr ? (*marks)(x, y) : 1;
+            }
+        }
+        for (const std::u16string& word : usedWords) {
+            Trie::NodeId node = Trie::rootId;
+            for (const char16_t c : word) {
+                node = IsBoardLetter(c) ? forward_.Child(node, LetterIndex(c)) : Trie::noNode;
+                if (node == Trie::noNode) break;
+            }
+            if (node != Trie::noNode && forward_.IsTerminal(node)) usedNodes_.push_back(node);
+        }
+    }
+
+    std::optional<Turn> Run() {
+        for (int x = 0; x < field_.Width() && !isFinal_; ++x) {
+            for (int y = 0; y < field_.Height() && !isFinal_; ++y) {
+                if (field_(x, y) != emptyCell) continue;
+                newCell_ = CellOf(x, y);
+                newX_ = x;
+                newY_ = y;
+                for (int letter = 0; letter < letterCount && !isFinal_; ++letter) {
+                    letters_[newCell_] = static_cast<int8_t>(letter);
+                    const Trie::NodeId node = inverted_.Child(Trie::rootId, letter);
+                    if (node != Trie::noNode && MayImprove(index_.InvertedRange(node))) {
+                        backward_[0] = static_cast<int8_t>(letter);
+                        Backward(node, newCell_, 1);
+                    }
+                }
+                letters_[newCell_] = noLetter;
+            }
+        }
+        if (bestLength_ < 0) return std::nullopt;
+        return Turn{LetterAt(bestLetter_), bestX_, bestY_, bestWord_};
+    }
+
+private:
+    int CellOf(int x, int y) const { return (x + 1) * stride_ + (y + 1); }
+
+    // Could a word of this length range replace the best? A necessary condition only.
+    bool MayImprove(LengthRange range) const {
+        if (range.shortest > range.longest) return false;
+        if (bestLength_ < 0) return true;
+        if (bestLength_ > cap_) return range.shortest < bestLength_;
+        return range.longest > bestLength_ && range.shortest <= cap_;
+    }
+
+    // At an inverted node: the letters walked from the new cell back to cell spell a prefix read
+    // backwards; backward_[0..depth) holds them.
+    void Backward(Trie::NodeId node, int cell, int depth) {
+        --marks_[cell];
+        if (inverted_.IsTerminal(node)) {
+            const Trie::NodeId link = index_.Link(node);
+            if (link != Trie::noNode && MayImprove(index_.ForwardRange(link))) {
+                backwardDepth_ = depth;
+                Forward(link, newCell_, index_.ForwardDepth(link), 0);
+                if (isFinal_) return;
+            }
+        }
+        const uint32_t mask = inverted_.LetterMask(node);
+        for (const int offset : offsets_) {
+            const int next = cell + offset;
+            const int8_t letter = letters_[next];
+            if (letter == noLetter || (mask & (1u << letter)) == 0 || marks_[next] < 1) continue;
+            const Trie::NodeId child = inverted_.Child(node, letter);
+            if (!MayImprove(index_.InvertedRange(child))) continue;
+            backward_[depth] = letter;
+            Backward(child, next, depth + 1);
+            if (isFinal_) return;
+        }
+        ++marks_[cell];
+    }
+
+    // At a forward node of the given depth; forward_[0..steps) are the letters after the new cell.
+    void Forward(Trie::NodeId node, int cell, int depth, int steps) {
+        --marks_[cell];
+        if (forward_.IsTerminal(node)) Consider(node, depth, steps);
+        if (isFinal_) return;
+        const uint32_t mask = forward_.LetterMask(node);
+        for (const int offset : offsets_) {
+            const int next = cell + offset;
+            const int8_t letter = letters_[next];
+            if (letter == noLetter || (mask & (1u << letter)) == 0 || marks_[next] < 1) continue;
+            const Trie::NodeId child = forward_.Child(node, letter);
+            if (!MayImprove(index_.ForwardRange(child))) continue;
+            forwardLetters_[steps] = letter;
+            Forward(child, next, depth + 1, steps + 1);
+            if (isFinal_) return;
+        }
+        ++marks_[cell];
+    }
+
+    void Consider(Trie::NodeId node, int length, int steps) {
+        if (!ReplacesBest(bestLength_, length, cap_)) return;
+        for (const Trie::NodeId used : usedNodes_) {
+            if (used == node) return;
+        }
+        bestLength_ = length;
+        bestLetter_ = letters_[newCell_];
+        bestX_ = newX_;
+        bestY_ = newY_;
+        // The word is the prefix (the backward letters reversed, as far as the forward trie
+        // followed them) and then the letters walked forwards.
+        bestWord_.clear();
+        const int prefixLength = length - steps;
+        for (int k = 0; k < prefixLength; ++k) bestWord_.push_back(LetterAt(backward_[backwardDepth_ - 1 - k]));
+        for (int k = 0; k < steps; ++k) bestWord_.push_back(LetterAt(forwardLetters_[k]));
+        isFinal_ = bestLength_ == cap_;
+    }
+
+    const Trie& forward_;
+    const Trie& inverted_;
+    const SearchIndex& index_;
+    const Grid<char16_t>& field_;
+    const int cap_;
+    int stride_ = 0;
+    std::array<int, 4> offsets_{};
+    std::array<int8_t, paddedSide * paddedSide> letters_{};
+    std::array<int32_t, paddedSide * paddedSide> marks_{};
+    std::array<int8_t, paddedSide * paddedSide> backward_{};
+    std::array<int8_t, paddedSide * paddedSide> forwardLetters_{};
+    std::vector<Trie::NodeId> usedNodes_;
+    int newCell_ = 0;
+    int newX_ = 0;
+    int newY_ = 0;
+    int backwardDepth_ = 0;
+    int bestLength_ = -1;
+    int bestLetter_ = 0;
+    int bestX_ = 0;
+    int bestY_ = 0;
+    std::u16string bestWord_;
+    bool isFinal_ = false;
+};
+
+}  // namespace
+
+std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
+                                 std::span<const std::u16string> usedWords, int difficulty, const Grid<int32_t>* marks) {
+    Search search(tries, field, usedWords, difficulty, marks);
+    return search.Run();
+}
+
+}  // namespace LettrixGame

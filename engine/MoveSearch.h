@@ -1,0 +1,40 @@
+// The computer's move: the best word that one new letter in an empty cell makes on the board.
+// It runs on explicit state (shared read-only tries, a board, the used words, a strength), so
+// many searches can run at once on several threads.
+#pragma once
+#include "engine/Grid.h"
+#include "engine/SearchIndex.h"
+#include "engine/Trie.h"
+#include "engine/Turn.h"
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace LettrixGame {
+
+struct SearchTries {
+    const Trie& forward;
+    const Trie& inverted;
+    const SearchIndex& index;  // built from these two tries in their present state
+};
+
+// The longest word the computer aims for at each strength 0..3.
+int LengthCap(int difficulty);
+
+// True when a candidate of length candidate replaces the best so far (best < 0: none yet).
+bool ReplacesBest(int best, int candidate, int cap);
+
+// Boards up to this side length are searched; the game's board is 5 by 5.
+inline constexpr int largestSearchedSide = 14;
+
+// Tries every empty cell (' ') by column, then row, every letter а..я in order, and walks each
+// word through neighbouring letters (left, right, below, above), never through a cell twice.
+// The first best candidate in that order wins. marks are the visit marks (a cell is free while
+// its mark is at least 1; null means every cell is free); they are read, not changed.
+// Returns nullopt when no word can be made anywhere.
+std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
+                                 std::span<const std::u16string> usedWords, int difficulty,
+                                 const Grid<int32_t>* marks = nullptr);
+
+}  // namespace LettrixGame

@@ -1,0 +1,50 @@
+// What the move search derives from the two tries once they are built: the length range of the
+// words below every node, which lets it skip a branch that cannot change the chosen move, and the
+// link from each stored prefix to the forward node where the word continues.
+#pragma once
+#include "engine/Trie.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace LettrixGame {
+
+struct LengthRange {
+    uint8_t shortest = 255;  // an empty range has shortest > longest
+    uint8_t longest = 0;
+};
+
+class SearchIndex {
+public:
+    SearchIndex() = default;
+    SearchIndex(const Trie& forward, const Trie& inverted);
+
+    // True when built from exactly these tries in their present state.
+    bool IsCurrentFor(const Trie& forward, const Trie& inverted) const;
+
+    // Lengths of the words the forward search can find from this node.
+    LengthRange ForwardRange(Trie::NodeId node) const { return forwardRanges_[node]; }
+    // Lengths of the words the search can find once it has walked back to this node.
+    LengthRange InvertedRange(Trie::NodeId node) const { return invertedRanges_[node]; }
+    // Letters on the path to a forward node: the length of the word it stores.
+    uint8_t ForwardDepth(Trie::NodeId node) const { return forwardDepths_[node]; }
+    // The forward node for the prefix stored at an inverted node.
+    Trie::NodeId Link(Trie::NodeId invertedNode) const { return (*links_)[invertedNode]; }
+
+    std::size_t Bytes() const;
+
+private:
+    void Relink(const Trie& forward, const Trie& inverted);
+
+    const Trie* forward_ = nullptr;
+    const Trie* inverted_ = nullptr;
+    uint64_t forwardVersion_ = 0;
+    uint64_t invertedVersion_ = 0;
+    std::vector<uint8_t> forwardDepths_;
+    std::vector<LengthRange> forwardRanges_;
+    std::vector<LengthRange> invertedRanges_;
+    std::vector<Trie::NodeId> ownLinks_;  // used only when some link had to be recomputed
+    const std::vector<Trie::NodeId>* links_ = nullptr;
+};
+
+}  // namespace LettrixGame

@@ -1,0 +1,56 @@
+// The builders walk the text once; the reversed-prefix builder skips the prefixes that a line
+// shares with the line before it, which that line has already inserted.
+#include "engine/TrieBuilding.h"
+
+#include "engine/Letters.h"
+#include "engine/WordListText.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace LettrixGame {
+
+void InsertWords(Trie& forward, std::u16string_view text) {
+    ForEachLine(text, [&](std::u16string_view line) {
+        if (!IsBoardWord(line)) return;
+        Trie::NodeId node = Trie::rootId;
+        for (const char16_t c : line) node = forward.ChildOrAdd(node, LetterIndex(c));
+        forward.MarkTerminal(node);
+    });
+    forward.Compact();
+}
+
+void InsertReversedPrefixes(Trie& inverted, const Trie& forward, std::u16string_view text) {
+    // For the previous line, valid up to the letters it shares with the current one:
+    // forwardAt[k] is the forward node of its first k letters, or the deepest existing one when
+    // isComplete[k] is false (a walk that stops at the first missing letter ends there).
+    std::vector<Trie::NodeId> forwardAt{Trie::rootId};
+    std::vector<bool> isComplete{true};
+    std::u16string_view previous;
+    ForEachLine(text, [&](std::u16string_view line) {
+        if (!IsBoardWord(line) || line.empty()) return;
+        std::size_t shared = 0;
+        while (shared < line.size() && shared < previous.size() && line[shared] == previous[shared]) ++shared;
+        if (forwardAt.size() <= line.size()) {
+            forwardAt.resize(line.size() + 1);
+            isComplete.resize(line.size() + 1);
+        }
+        for (std::size_t length = shared + 1; length <= line.size(); ++length) {
+            Trie::NodeId node = Trie::rootId;
+            for (std::size_t k = length; k-- > 0;) node = inverted.ChildOrAdd(node, LetterIndex(line[k]));
+            inverted.MarkTerminal(node);
+
+            const Trie::NodeId parent = forwardAt[length - 1];
+            const Trie::NodeId child =
+                isComplete[length - 1] ? forward.Child(parent, LetterIndex(line[length - 1])) : Trie::noNode;
+            isComplete[length] = child != Trie::noNode;
+            forwardAt[length] = isComplete[length] ? child : parent;
+            if (!isComplete[length]) inverted.NotePartialPartner();
+            inverted.SetPartner(node, forwardAt[length]);
+        }
+        previous = line;
+    });
+    inverted.Compact();
+}
+
+}  // namespace LettrixGame
