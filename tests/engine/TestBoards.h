@@ -2,8 +2,10 @@
 #pragma once
 #include "engine/Grid.h"
 #include "engine/Lettrix.h"
+#include "engine/Turn.h"
 #include "engine/Utf.h"
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,3 +47,13 @@ inline void SetUsedWords(const std::vector<std::u16string>& used) {
 }
 
 }  // namespace LettrixGame::Testing
+
+namespace LettrixGame {
+
+// Readable failure messages for moves.
+inline void PrintTo(const Turn& turn, std::ostream* out) {
+    *out << "Turn{" << Utf16ToUtf8(std::u16string(1, turn.c)) << ", " << turn.i << ", " << turn.j << ", "
+         << Utf16ToUtf8(turn.wrd) << "}";
+}
+
+}  // namespace LettrixGame
