@@ -1,0 +1,122 @@
+// Move checks by depth-first search over the 5 by 5 board.
+#include "server/MoveCheck.h"
+
+#include <algorithm>
+#include <array>
+
+namespace LettrixServer {
+namespace {
+
+using LettrixGame::emptyCell;
+using LettrixGame::IsBoardLetter;
+using LettrixGame::Trie;
+
+constexpr std::array<std::array<int, 2>, 4> neighbours{{{0, -1}, {0, 1}, {1, 0}, {-1, 0}}};
+
+bool HasLetterNeighbour(const Board& board, int32_t r, int32_t x) {
+    for (const auto& [dr, dx] : neighbours) {
+        if (OnBoard(r + dr, x + dx) && board[r + dr][x + dx] != emptyCell) return true;
+    }
+    return false;
+}
+
+bool IsUsed(std::span<const std::u16string> usedWords, std::u16string_view word) {
+    return std::find(usedWords.begin(), usedWords.end(), word) != usedWords.end();
+}
+
+struct PathWalk {
+    const Board& board;
+    std::u16string_view word;
+    int32_t newR, newX;
+    std::array<std::array<bool, boardSide>, boardSide> visited{};
+
+    bool From(int32_t r, int32_t x, std::size_t index, bool passedNew) {
+        passedNew = passedNew || (r == newR && x == newX);
+        if (index + 1 == word.size()) return passedNew;
+        visited[r][x] = true;
+        for (const auto& [dr, dx] : neighbours) {
+            const int32_t nr = r + dr, nx = x + dx;
+            if (OnBoard(nr, nx) && !visited[nr][nx] && board[nr][nx] == word[index + 1] && From(nr, nx, index + 1, passedNew)) {
+                visited[r][x] = false;
+                return true;
+            }
+        }
+        visited[r][x] = false;
+        return false;
+    }
+};
+
+// Walks every path through the trie; succeeds at the first unused word that passes the new cell.
+struct AnyWordWalk {
+    const Trie& trie;
+    const Board& board;
+    std::span<const std::u16string> usedWords;
+    int32_t newR, newX;
+    std::array<std::array<bool, boardSide>, boardSide> visited{};
+    std::u16string spelt;
+
+    bool From(int32_t r, int32_t x, Trie::NodeId parent, bool passedNew) {
+        const Trie::NodeId node = trie.Child(parent, LettrixGame::LetterIndex(board[r][x]));
+        if (node == Trie::noNode) return false;
+        passedNew = passedNew || (r == newR && x == newX);
+        spelt.push_back(board[r][x]);
+        visited[r][x] = true;
+        bool found = passedNew && spelt.size() >= shortestWord && trie.IsTerminal(node) && !IsUsed(usedWords, spelt);
+        for (std::size_t k = 0; !found && k < neighbours.size(); ++k) {
+            const int32_t nr = r + neighbours[k][0], nx = x + neighbours[k][1];
+            if (OnBoard(nr, nx) && !visited[nr][nx] && board[nr][nx] != emptyCell) found = From(nr, nx, node, passedNew);
+        }
+        visited[r][x] = false;
+        spelt.pop_back();
+        return found;
+    }
+};
+
+}  // namespace
+
+bool HasPathThrough(const Board& board, int32_t r, int32_t x, std::u16string_view word) {
+    if (word.empty()) return false;
+    PathWalk walk{board, word, r, x, {}};
+    for (int32_t sr = 0; sr < boardSide; ++sr) {
+        for (int32_t sx = 0; sx < boardSide; ++sx) {
+            if (board[sr][sx] == word[0] && walk.From(sr, sx, 0, false)) return true;
+        }
+    }
+    return false;
+}
+
+MoveVerdict CheckMove(const Board& board, std::span<const std::u16string> usedWords,
+                      const std::unordered_set<std::u16string>& wordList, int32_t r, int32_t x, char16_t c,
+                      std::u16string_view word) {
+    if (!OnBoard(r, x) || !IsBoardLetter(c)) return MoveVerdict::Illegal;
+    if (word.size() < shortestWord || word.size() > longestWord || !LettrixGame::IsBoardWord(word)) return MoveVerdict::Illegal;
+    if (board[r][x] != emptyCell || !HasLetterNeighbour(board, r, x)) return MoveVerdict::Illegal;
+    if (IsUsed(usedWords, word)) return MoveVerdict::AlreadyUsed;
+    if (!wordList.contains(std::u16string(word))) return MoveVerdict::NotInList;
+    Board placed = board;
+    placed[r][x] = c;
+    if (!HasPathThrough(placed, r, x, word)) return MoveVerdict::NoPath;
+    return MoveVerdict::Accepted;
+}
+
+bool AnyMoveExists(const Trie& forward, const Board& board, std::span<const std::u16string> usedWords) {
+    Board placed = board;
+    for (int32_t r = 0; r < boardSide; ++r) {
+        for (int32_t x = 0; x < boardSide; ++x) {
+            if (board[r][x] != emptyCell || !HasLetterNeighbour(board, r, x)) continue;
+            for (int letter = 0; letter < LettrixGame::letterCount; ++letter) {
+                placed[r][x] = LettrixGame::LetterAt(letter);
+                AnyWordWalk walk{forward, placed, usedWords, r, x, {}, {}};
+                for (int32_t sr = 0; sr < boardSide; ++sr) {
+                    for (int32_t sx = 0; sx < boardSide; ++sx) {
+                        if (placed[sr][sx] != emptyCell && walk.From(sr, sx, Trie::rootId, false)) return true;
+                    }
+                }
+            }
+            placed[r][x] = emptyCell;
+        }
+    }
+    return false;
+}
+
+}  // namespace LettrixServer

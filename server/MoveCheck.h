@@ -1,0 +1,39 @@
+// The check of one move exactly as the app checks it: the cell, its neighbours, the used words,
+// the dictionary, and a path through the new letter. Also the end-of-game question "can the
+// side to move make any word at all".
+#pragma once
+#include "server/Board.h"
+
+#include "engine/Trie.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace LettrixServer {
+
+// The reason byte of PACKET_CHECK_WORD, or Accepted.
+enum class MoveVerdict : int8_t {
+    Accepted = -1,
+    NotInList = 0,
+    AlreadyUsed = 1,
+    Illegal = 2,  // the cell, the letter or the word's form
+    NoPath = 3,   // no path of the word through the new letter
+};
+
+inline constexpr std::size_t shortestWord = 2;
+inline constexpr std::size_t longestWord = 25;
+
+MoveVerdict CheckMove(const Board& board, std::span<const std::u16string> usedWords,
+                      const std::unordered_set<std::u16string>& wordList, int32_t r, int32_t x, char16_t c,
+                      std::u16string_view word);
+
+// True when some path of distinct, orthogonally adjacent letters spells word and passes (r, x).
+bool HasPathThrough(const Board& board, int32_t r, int32_t x, std::u16string_view word);
+
+// True when one letter in one empty cell next to a letter makes some word of the trie, not yet
+// used, along a path through that cell. Stops at the first such word.
+bool AnyMoveExists(const LettrixGame::Trie& forward, const Board& board, std::span<const std::u16string> usedWords);
+
+}  // namespace LettrixServer

@@ -1,0 +1,39 @@
+// The server's log: one line per event on standard error, with the UTC time and a level. Lines
+// may come from any thread (network, store, pools, HTTP), so writing takes a lock.
+#pragma once
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+
+namespace LettrixServer {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+void SetLogLevel(LogLevel lowest);
+void WriteLogLine(LogLevel level, std::string_view line);
+
+template <typename... Args>
+void LogInfo(fmt::format_string<Args...> format, Args&&... args) {
+    WriteLogLine(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void LogWarning(fmt::format_string<Args...> format, Args&&... args) {
+    WriteLogLine(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void LogError(fmt::format_string<Args...> format, Args&&... args) {
+    WriteLogLine(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void LogDebug(fmt::format_string<Args...> format, Args&&... args) {
+    WriteLogLine(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
+}
+
+// An e-mail address as the log may show it: the first letter, "***", the domain ("a***@mail.ru").
+std::string MaskEmail(std::string_view address);
+
+// Text from a client, safe for one log line: control characters and backslashes escaped, cut to 200 bytes.
+std::string Printable(std::string_view text);
+
+}  // namespace LettrixServer
