@@ -1,0 +1,166 @@
+// SDL set-up and the frame loop. Headless runs use the dummy video driver and a software
+// renderer on a plain surface, so no display is needed and the pixels are ours to read.
+#include "platform/Application.h"
+
+#include "platform/ImageCodecs.h"
+#include "platform/Log.h"
+#include "platform/Camera.h"
+#include "platform/SceneView.h"
+
+#include "engine/Utf.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Platform {
+namespace {
+
+std::optional<Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Application::Application(AppOptions options) : options_(std::move(options)) {
+    clock_ = options_.clock;
+    if (!clock_) {
+        if (options_.isHeadless) clock_ = std::make_shared<FakeClock>();
+        else clock_ = std::make_shared<SystemClock>();
+    }
+    fakeClock_ = dynamic_cast<FakeClock*>(clock_.get());
+    world_ = std::make_unique<World>(options_.seed, options_.localDateTime);
+
+    if (options_.isHeadless) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_ != nullptr) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Error(std::string("SDL video could not start: ") + SDL_GetError());
+            return;
+        }
+        hasInitialisedVideo_ = true;
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                   options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_ != nullptr) {
+            SDL_SetWindowMinimumSize(window_, 360, 640);
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            if (sdlRenderer_ == nullptr) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        SDL_DisableScreenSaver();  // the screen stays awake while the game runs
+    }
+    if (sdlRenderer_ == nullptr) {
+        Log::Error(std::string("no renderer: ") + SDL_GetError());
+        return;
+    }
+    if (TTF_Init() != 0) Log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_, options_.fontDir);
+    world_->SetScreenSize(renderer_->OutputSize());
+    world_->GetServices().renderer = renderer_.get();
+    world_->SetPointerResolver([this](Vector2 screen) {
+        PointerView view{screen, nullptr};
+        const Vector2 size = renderer_->OutputSize();
+        if (const Camera* camera = FindMainCamera(*world_)) view.world = camera->ScreenToWorld(screen, size);
+        view.target = HitTest(renderer_->CollectScreen(*world_), screen);
+        return view;
+    });
+}
+
+Application::~Application() {
+    world_.reset();  // components may still use the renderer's services while they go
+    renderer_.reset();
+    if (sdlRenderer_ != nullptr) {
+        SDL_DestroyRenderer(sdlRenderer_);
+        TTF_Quit();
+    }
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (hasInitialisedVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vector2 Application::WindowToPixels(float x, float y) const {
+    if (window_ == nullptr) return {x, y};
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    const Vector2 pixels = renderer_->OutputSize();
+    if (windowWidth <= 0 || windowHeight <= 0) return {x, y};
+    return {x * pixels.x / windowWidth, y * pixels.y / windowHeight};
+}
+
+void Application::TakeEvents() {
+    Input& input = world_->GetInput();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT: isQuitRequested_ = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) input.PointerDown(WindowToPixels(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) input.PointerUp(WindowToPixels(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION: input.PointerMove(WindowToPixels(event.motion.x, event.motion.y)); break;
+        case SDL_MOUSEWHEEL: input.Wheel(event.wheel.preciseY); break;
+        case SDL_KEYDOWN:
+            if (const auto key = KeyOf(event.key.keysym.sym)) input.KeyDown(*key);
+            break;
+        case SDL_TEXTINPUT:
+            if (const auto text = LettrixGame::Utf8ToUtf16(event.text.text)) input.Text(*text);
+            break;
+        default: break;
+        }
+    }
+    // Text fields ask for the on-screen or IME text input while they have the focus.
+    if (input.WantsTextInput() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (input.WantsTextInput()) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+}
+
+void Application::RunFrame() {
+    if (!IsReady()) return;
+    const auto started = std::chrono::steady_clock::now();
+    if (!options_.isHeadless) TakeEvents();
+    world_->SetScreenSize(renderer_->OutputSize());
+    world_->BeginFrame(clock_->Now());
+    if (frameHook_) frameHook_();
+    world_->Advance();
+    renderer_->Draw(*world_);
+    world_->EndFrame();
+    if (fakeClock_ != nullptr) fakeClock_->Advance(Seconds(1.0 / options_.framesPerSecond));
+    if (!options_.isHeadless) {
+        SDL_RenderPresent(sdlRenderer_);
+        // The cap is real time: a window must not spin the processor at hundreds of frames.
+        const auto frameLength = std::chrono::duration<double>(1.0 / options_.framesPerSecond);
+        const auto spent = std::chrono::steady_clock::now() - started;
+        if (spent < frameLength)
+            SDL_Delay(static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(frameLength - spent).count()));
+    }
+}
+
+int Application::Run() {
+    if (!IsReady()) return 1;
+    while (!isQuitRequested_) RunFrame();
+    return 0;
+}
+
+PixelImage Application::Screenshot() { return renderer_ ? renderer_->ReadScreen() : PixelImage{}; }
+
+bool Application::SaveScreenshot(const std::filesystem::path& path) {
+    const bool isSaved = SavePng(Screenshot(), path);
+    if (!isSaved) Log::Error("cannot save the screenshot " + path.string());
+    return isSaved;
+}
+
+}  // namespace Platform

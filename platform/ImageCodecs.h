@@ -1,0 +1,27 @@
+// PNG (libpng) and JPEG (libjpeg-turbo) to and from PixelImage. Failures return nullopt.
+#pragma once
+#include "platform/PixelImage.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace Platform {
+
+inline constexpr int defaultJpegQuality = 75;  // the quality profile pictures are stored at
+
+std::optional<PixelImage> DecodePng(std::span<const std::uint8_t> bytes);
+std::optional<std::vector<std::uint8_t>> EncodePng(const PixelImage& image);
+bool SavePng(const PixelImage& image, const std::filesystem::path& path);
+
+// Alpha is dropped: JPEG has none.
+std::optional<std::vector<std::uint8_t>> EncodeJpeg(const PixelImage& image, int quality = defaultJpegQuality);
+std::optional<PixelImage> DecodeJpeg(std::span<const std::uint8_t> bytes);
+
+// Chooses the decoder by the file's signature (PNG or JPEG).
+std::optional<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes);
+std::optional<PixelImage> LoadImageFile(const std::filesystem::path& path);
+
+}  // namespace Platform

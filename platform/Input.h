@@ -1,0 +1,66 @@
+// One pointer (mouse or touch), the Back key, typed text and the wheel, as seen in this frame.
+#pragma once
+#include "platform/Geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class GameObject;
+
+enum class Key { Back, Backspace, Enter, Left, Right };
+
+class Input {
+public:
+    // Events arrive between frames (from SDL or a test harness) and count in the next frame.
+    void PointerDown(Vector2 screenPosition);
+    void PointerMove(Vector2 screenPosition);
+    void PointerUp(Vector2 screenPosition);
+    void Wheel(float steps);  // positive: away from the user (scroll up)
+    void KeyDown(Key key);
+    void Text(std::u16string typed);
+
+    bool IsPointerPressed() const { return isPressedThisFrame_; }   // went down this frame
+    bool IsPointerHeld() const { return isHeld_; }
+    bool IsPointerReleased() const { return isReleasedThisFrame_; } // went up this frame
+    Vector2 PointerScreen() const { return position_; }             // window pixels, y down
+    Vector2 PointerWorld() const { return worldPosition_; }         // world units of the main camera
+    Vector2 PointerDelta() const { return position_ - previousPosition_; }
+    float WheelSteps() const { return wheelSteps_; }
+    bool IsBackPressed() const { return IsKeyPressed(Key::Back); }
+    bool IsKeyPressed(Key key) const;
+    const std::u16string& TypedText() const { return typed_; }
+    // The top object under the pointer now, and the one it was over when it went down.
+    GameObject* PointerTarget() const { return target_; }
+    GameObject* PressTarget() const { return pressTarget_; }
+    // A control that took the pointer over (a scroll view being dragged); others then ignore
+    // the release. Cleared when the pointer is up again.
+    void CapturePointer(const void* captor) { captor_ = captor; }
+    const void* PointerCaptor() const { return captor_; }
+    bool IsCapturedByOther(const void* self) const { return captor_ != nullptr && captor_ != self; }
+    // A focused text field asks for text input (the window then turns on SDL's text events).
+    void SetWantsTextInput(bool wants) { wantsTextInput_ = wants; }
+    bool WantsTextInput() const { return wantsTextInput_; }
+    Vector2 PressPosition() const { return pressPosition_; }  // screen pixels where the pointer went down
+
+private:
+    friend class World;
+    struct PointerEvent { enum class Kind { Down, Move, Up } kind; Vector2 position; };
+    void BeginFrame();
+    void Forget(const GameObject& object);
+
+    std::vector<PointerEvent> pendingPointer_;
+    std::vector<Key> pendingKeys_, keys_;
+    std::u16string pendingText_, typed_;
+    float pendingWheel_ = 0, wheelSteps_ = 0;
+    bool isHeld_ = false, isPressedThisFrame_ = false, isReleasedThisFrame_ = false;
+    Vector2 position_, previousPosition_, worldPosition_;
+    GameObject* target_ = nullptr;
+    GameObject* pressTarget_ = nullptr;
+    const void* captor_ = nullptr;
+    Vector2 pressPosition_;
+    bool wantsTextInput_ = false;
+};
+
+}  // namespace Platform

@@ -1,0 +1,340 @@
+// Axis-aligned pictures take SDL's plain copy path (the software renderer's fast blit); only
+// rotated ones pay for SDL_RenderCopyEx. Text is rasterised once per distinct string and size
+// and kept while it is drawn.
+#include "platform/Renderer.h"
+
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/TextLabel.h"
+#include "platform/World.h"
+
+#include "engine/Utf.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Platform {
+namespace {
+
+constexpr std::uint64_t textKeepFrames = 90;  // a label not drawn for three seconds loses its texture
+
+bool IsAxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f; }
+
+Rect ViewBounds(const Affine& m, const Rect& local) {
+    const Vector2 p = m.Apply({local.x, local.y});
+    const Vector2 q = m.Apply({local.x + local.width, local.y + local.height});
+    return {std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
+}
+
+SDL_FRect ToSdl(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path fontDir) : renderer_(renderer), fonts_(std::move(fontDir)) {
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const std::uint32_t whitePixel = 0xFFFFFFFFu;
+    if (white_ != nullptr) {
+        SDL_UpdateTexture(white_, nullptr, &whitePixel, 4);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+}
+
+Renderer::~Renderer() {
+    for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
+    if (white_ != nullptr) SDL_DestroyTexture(white_);
+}
+
+Vector2 Renderer::OutputSize() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+std::vector<DrawItem> Renderer::CollectScreen(const World& world) const {
+    const Vector2 size = OutputSize();
+    std::vector<DrawItem> items;
+    for (const Camera* camera : FindCameras(world)) {
+        if (camera->target) continue;
+        std::vector<DrawItem> seen = CollectWorld(world, *camera, size);
+        items.insert(items.end(), seen.begin(), seen.end());
+    }
+    std::vector<DrawItem> controls = CollectCanvases(world, size);
+    items.insert(items.end(), controls.begin(), controls.end());
+    return items;
+}
+
+void Renderer::Draw(const World& world) {
+    ++frame_;
+    const std::vector<Camera*> cameras = FindCameras(world);
+    for (const Camera* camera : cameras)
+        if (camera->target) RenderCamera(world, *camera);
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const Vector2 size = OutputSize();
+    Color background = paperColor;
+    for (const Camera* camera : cameras) {
+        if (camera->target || !camera->clearsBackground) continue;
+        background = camera->backgroundColor;
+        break;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderClear(renderer_);
+    for (const Camera* camera : cameras)
+        if (!camera->target) DrawView(CollectWorld(world, *camera, size), size);
+    DrawView(CollectCanvases(world, size), size);
+    if (frame_ % 30 == 0) ForgetUnused();
+}
+
+void Renderer::RenderCamera(const World& world, const Camera& camera) {
+    SDL_Texture* target = TextureFor(camera.target);
+    if (target == nullptr) return;
+    SDL_SetRenderTarget(renderer_, target);
+    const Vector2 size{static_cast<float>(camera.target->Width()), static_cast<float>(camera.target->Height())};
+    const Color background = camera.clearsBackground ? camera.backgroundColor : Color{0, 0, 0, 0};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(renderer_);
+    DrawView(CollectWorld(world, camera, size), size);
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+std::optional<PixelImage> Renderer::ReadPixels(const Texture& target) {
+    const auto found = textures_.find(&target);
+    if (found == textures_.end() || !target.IsRenderTarget()) return std::nullopt;
+    PixelImage image(target.Width(), target.Height());
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, found->second.texture);
+    const int status = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
+    SDL_SetRenderTarget(renderer_, previous);
+    if (status != 0) return std::nullopt;
+    return image;
+}
+
+PixelImage Renderer::ReadScreen() {
+    const Vector2 size = OutputSize();
+    PixelImage image(static_cast<int>(size.x), static_cast<int>(size.y));
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0)
+        Log::Error(std::string("cannot read the screen back: ") + SDL_GetError());
+    // The screen is opaque; the surface's alpha channel carries no meaning.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+void Renderer::DrawView(const std::vector<DrawItem>& items, Vector2 /*viewPixels*/) {
+    bool isClipped = false;
+    for (const DrawItem& item : items) {
+        if (item.kind == DrawKind::HitOnly) continue;
+        if (item.hasClip) {
+            const SDL_Rect clip{static_cast<int>(std::floor(item.clip.x)), static_cast<int>(std::floor(item.clip.y)),
+                                static_cast<int>(std::ceil(item.clip.width)), static_cast<int>(std::ceil(item.clip.height))};
+            SDL_RenderSetClipRect(renderer_, &clip);
+            isClipped = true;
+        } else if (isClipped) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            isClipped = false;
+        }
+        DrawItemNow(item, {});
+    }
+    if (isClipped) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::DrawItemNow(const DrawItem& item, Vector2) {
+    if (item.color.a == 0) return;
+    switch (item.kind) {
+    case DrawKind::Solid: DrawSolid(item); break;
+    case DrawKind::Sprite: {
+        SDL_Texture* texture = TextureFor(item.sprite->texture);
+        if (texture == nullptr) return;
+        Rect local = item.local;
+        const Rect source = item.sprite->PixelRegion();
+        if (item.preservesAspect && source.width > 0 && source.height > 0 && local.width > 0 && local.height > 0) {
+            const float fit = std::min(local.width / source.width, local.height / source.height);
+            const float width = source.width * fit, height = source.height * fit;
+            local = {local.x + (local.width - width) / 2, local.y + (local.height - height) / 2, width, height};
+        }
+        DrawTextured(item, texture, source, local);
+        break;
+    }
+    case DrawKind::Text: DrawText(item); break;
+    case DrawKind::HitOnly: break;
+    }
+}
+
+void Renderer::DrawSolid(const DrawItem& item) {
+    if (IsAxisAligned(item.toView)) {
+        const SDL_FRect rect = ToSdl(ViewBounds(item.toView, item.local));
+        SDL_SetRenderDrawBlendMode(renderer_, item.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
+        SDL_RenderFillRectF(renderer_, &rect);
+        return;
+    }
+    DrawTextured(item, white_, {0, 0, 1, 1}, item.local);
+}
+
+void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local) {
+    if (texture == nullptr) return;
+    SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
+    SDL_SetTextureAlphaMod(texture, item.color.a);
+    const SDL_Rect source{static_cast<int>(sourcePixels.x), static_cast<int>(sourcePixels.y), static_cast<int>(sourcePixels.width),
+                          static_cast<int>(sourcePixels.height)};
+    const Affine& m = item.toView;
+    if (IsAxisAligned(m)) {
+        const SDL_FRect destination = ToSdl(ViewBounds(m, local));
+        // The view's y axis points down, so an unmirrored object has a negative vertical factor.
+        const bool flipsX = (m.a < 0) != item.flipX;
+        const bool flipsY = m.d > 0;
+        if (!flipsX && !flipsY) {
+            SDL_RenderCopyF(renderer_, texture, &source, &destination);
+        } else {
+            const int flip = (flipsX ? SDL_FLIP_HORIZONTAL : 0) | (flipsY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(renderer_, texture, &source, &destination, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+        return;
+    }
+    const Vector2 centre = m.Apply({local.x + local.width / 2, local.y + local.height / 2});
+    const float width = local.width * std::hypot(m.a, m.c);
+    const float height = local.height * std::hypot(m.b, m.d);
+    const double angle = std::atan2(m.c, m.a) * 180.0 / std::numbers::pi;
+    const bool isMirrored = (m.a * m.d - m.b * m.c) > 0;
+    const SDL_FRect destination{centre.x - width / 2, centre.y - height / 2, width, height};
+    const bool flipsX = isMirrored != item.flipX;
+    SDL_RenderCopyExF(renderer_, texture, &source, &destination, angle, nullptr, flipsX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void Renderer::DrawText(const DrawItem& item) {
+    const auto& label = static_cast<const TextLabel&>(*item.source);
+    if (label.text.empty()) return;
+    const Affine& m = item.toView;
+    const float pixelsPerUnitX = std::hypot(m.a, m.c), pixelsPerUnitY = std::hypot(m.b, m.d);
+    if (pixelsPerUnitX <= 0 || pixelsPerUnitY <= 0) return;
+    const std::string utf8 = LettrixGame::Utf16ToUtf8(label.text);
+    int pixelSize = static_cast<int>(std::lround(label.fontSize * pixelsPerUnitY));
+    const int boxPixels = static_cast<int>(item.local.width * pixelsPerUnitX);
+    if (label.shrinksToFit && boxPixels > 0) {
+        const int minPixels = std::max(1, static_cast<int>(std::lround(label.minFontSize * pixelsPerUnitY)));
+        // Two refinements: glyph widths do not scale exactly with the size.
+        for (int attempt = 0; attempt < 3 && pixelSize > minPixels; ++attempt) {
+            int width = 0;
+            TTF_Font* font = fonts_.Get(label.style, pixelSize);
+            if (font == nullptr || TTF_SizeUTF8(font, utf8.c_str(), &width, nullptr) != 0 || width <= boxPixels) break;
+            pixelSize = std::max(minPixels, static_cast<int>(std::floor(pixelSize * static_cast<float>(boxPixels) / width)));
+        }
+    }
+    const TextEntry* text = TextTexture(utf8, label.style, pixelSize, label.wraps ? std::max(boxPixels, 1) : 0, label.horizontalAlign);
+    if (text == nullptr) return;
+    const float width = text->width / pixelsPerUnitX, height = text->height / pixelsPerUnitY;
+    const Rect& box = item.local;
+    float x = box.x, y = box.y;
+    switch (label.horizontalAlign) {
+    case HorizontalAlign::Left: x = box.x; break;
+    case HorizontalAlign::Center: x = box.x + (box.width - width) / 2; break;
+    case HorizontalAlign::Right: x = box.x + box.width - width; break;
+    }
+    switch (label.verticalAlign) {  // local y points up
+    case VerticalAlign::Top: y = box.y + box.height - height; break;
+    case VerticalAlign::Middle: y = box.y + (box.height - height) / 2; break;
+    case VerticalAlign::Bottom: y = box.y; break;
+    }
+    DrawItem placed = item;
+    if (IsAxisAligned(m)) {
+        // Whole pixels keep glyphs crisp.
+        const Vector2 topLeft = m.Apply({x, y + height});
+        const Vector2 snapped{std::round(topLeft.x), std::round(topLeft.y)};
+        placed.toView.tx += snapped.x - topLeft.x;
+        placed.toView.ty += snapped.y - topLeft.y;
+    }
+    DrawTextured(placed, text->texture, {0, 0, static_cast<float>(text->width), static_cast<float>(text->height)}, {x, y, width, height});
+}
+
+const Renderer::TextEntry* Renderer::TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels,
+                                                 HorizontalAlign align) {
+    std::string key = std::to_string(static_cast<int>(style)) + ':' + std::to_string(pixelSize) + ':' + std::to_string(wrapPixels) +
+                      ':' + std::to_string(static_cast<int>(align)) + ':' + utf8;
+    if (const auto found = texts_.find(key); found != texts_.end()) {
+        found->second.lastUsedFrame = frame_;
+        return &found->second;
+    }
+    TTF_Font* font = fonts_.Get(style, pixelSize);
+    if (font == nullptr) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = nullptr;
+    if (wrapPixels > 0 || utf8.find('\n') != std::string::npos) {
+        TTF_SetFontWrappedAlign(font, align == HorizontalAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == HorizontalAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                        : TTF_WRAPPED_ALIGN_CENTER);
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<std::uint32_t>(wrapPixels));
+    } else {
+        surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+    }
+    if (surface == nullptr) return nullptr;
+    TextEntry entry;
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    entry.width = surface->w;
+    entry.height = surface->h;
+    entry.lastUsedFrame = frame_;
+    SDL_FreeSurface(surface);
+    if (entry.texture == nullptr) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    return &texts_.emplace(std::move(key), entry).first->second;
+}
+
+SDL_Texture* Renderer::TextureFor(const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
+    auto found = textures_.find(texture.get());
+    // A texture freed and a new one made at the same address: the weak owner tells them apart.
+    if (found != textures_.end() && found->second.owner.lock() != texture) {
+        SDL_DestroyTexture(found->second.texture);
+        textures_.erase(found);
+        found = textures_.end();
+    }
+    if (found != textures_.end()) {
+        TextureEntry& entry = found->second;
+        if (!texture->IsRenderTarget() && entry.version != texture->Version()) {
+            SDL_UpdateTexture(entry.texture, nullptr, texture->Pixels().rgba.data(), texture->Width() * 4);
+            entry.version = texture->Version();
+        }
+        return entry.texture;
+    }
+    TextureEntry entry;
+    entry.owner = texture;
+    entry.version = texture->Version();
+    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                      texture->IsRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
+                                      texture->Width(), texture->Height());
+    if (entry.texture == nullptr) {
+        Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture, texture->isSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (!texture->IsRenderTarget()) SDL_UpdateTexture(entry.texture, nullptr, texture->Pixels().rgba.data(), texture->Width() * 4);
+    return textures_.emplace(texture.get(), entry).first->second.texture;
+}
+
+void Renderer::ForgetUnused() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsedFrame > textKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace Platform

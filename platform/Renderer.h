@@ -1,0 +1,74 @@
+// Draws the world through SDL_Renderer: render-target cameras first, then the screen cameras,
+// then the canvases. The same code serves a window and the headless in-memory surface.
+#pragma once
+#include "platform/Fonts.h"
+#include "platform/PixelImage.h"
+#include "platform/SceneView.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Platform {
+
+class Camera;
+class TextLabel;
+class World;
+
+class Renderer {
+public:
+    // Draws with `renderer` (not owned) and the fonts in `fontDir`.
+    Renderer(SDL_Renderer* renderer, std::filesystem::path fontDir);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // Draws the frame into the current output (window or surface); presenting is the caller's.
+    void Draw(const World& world);
+    // Draws one camera into its render target now (a picture editor's snapshot).
+    void RenderCamera(const World& world, const Camera& camera);
+    // The pixels of a render target as last drawn; nullopt for a target never drawn.
+    std::optional<PixelImage> ReadPixels(const Texture& target);
+    // The screen as last drawn.
+    PixelImage ReadScreen();
+    Vector2 OutputSize() const;
+
+    // The items drawn last on the screen (world then canvases), for the hit test.
+    std::vector<DrawItem> CollectScreen(const World& world) const;
+
+private:
+    struct TextEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastUsedFrame = 0;
+    };
+    struct TextureEntry {
+        std::weak_ptr<Texture> owner;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+    };
+
+    void DrawView(const std::vector<DrawItem>& items, Vector2 viewPixels);
+    void DrawItemNow(const DrawItem& item, Vector2 viewPixels);
+    void DrawSolid(const DrawItem& item);
+    void DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local);
+    void DrawText(const DrawItem& item);
+    SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
+    const TextEntry* TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels, HorizontalAlign align);
+    void ForgetUnused();
+
+    SDL_Renderer* renderer_;
+    Fonts fonts_;
+    SDL_Texture* white_ = nullptr;  // one white pixel: solid rectangles that rotate
+    std::unordered_map<const Texture*, TextureEntry> textures_;
+    std::unordered_map<std::string, TextEntry> texts_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace Platform
