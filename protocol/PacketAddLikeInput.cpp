@@ -1,0 +1,25 @@
+// The user's own like count, or a like refused as a repeat.
+#include "protocol/PacketAddLikeInput.h"
+
+#include "engine/Lettrix.h"
+#include "protocol/Codec.h"
+#include "protocol/ProtocolLog.h"
+
+#include <mutex>
+
+namespace LettrixGame {
+
+void PacketAddLikeInput::get(ByteReader& reader) { Apply(DecodeBody<AddLikeMessage>(reader, TextDecoding::Lenient)); }
+
+void PacketAddLikeInput::Apply(const AddLikeMessage& message) {
+    std::lock_guard guard(Lettrix::lock);
+    if (message.value < 0) {
+        ProtocolLog(LogLevel::Info, "AlradyHasALike");
+        Lettrix::userHasLike = true;
+        Lettrix::opponentLikes -= 1;  // takes back the like counted when it was sent
+        return;
+    }
+    Lettrix::playerLikes = message.value;
+}
+
+}  // namespace LettrixGame

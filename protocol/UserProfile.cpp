@@ -1,0 +1,17 @@
+// The single profile instance.
+#include "protocol/UserProfile.h"
+
+#include "protocol/ProtocolLog.h"
+
+#include <string>
+
+namespace LettrixGame {
+
+UserProfile UserProfile::current;
+
+void UserProfile::SetIsWaitingForTable(bool isWaiting) {
+    isWaitingForTable = isWaiting;
+    ProtocolLog(LogLevel::Info, std::string("is waiting ") + BoolText(isWaiting));
+}
+
+}  // namespace LettrixGame
