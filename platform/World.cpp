@@ -228,7 +228,8 @@ void World::BeginFrame(Seconds realNow) {
     time_.realSeconds = now;
     time_.timeScale = timeScale_;
     time_.isPaused = isPaused_;
-    taskClock_ = {time_.frameCount, time_.gameSeconds, time_.realSeconds};
+    // Counts frames begun, so a task started before the first frame resumes in it.
+    taskClock_ = {time_.frameCount + 1, time_.gameSeconds, time_.realSeconds};
 
     input_.BeginFrame();
     const PointerView view = pointerResolver_ ? pointerResolver_(input_.position_) : PointerView{input_.position_};
