@@ -33,21 +33,21 @@ bool IsPlayable(const PlayerMoveMessage& message) {
 void PacketPlayerMoveInput::get(ByteReader& reader) { Apply(DecodeBody<PlayerMoveMessage>(reader, TextDecoding::Lenient)); }
 
 void PacketPlayerMoveInput::Apply(const PlayerMoveMessage& message) {
-    // A skip arrives as r = x = -1, so its j becomes 5; no reader uses a skip's cell.
-    Turn turn{.c = message.c, .i = message.column, .j = lastServerRow - message.row, .wrd = message.word};
     const LocalDateTime now = LocalNow();
 
     std::lock_guard guard(Lettrix::lock);
     ProtocolLog(LogLevel::Info, "id" + std::to_string(message.mover));
-    ProtocolTrace("j = " + std::to_string(turn.j));
-    ProtocolTrace("i = " + std::to_string(turn.i));
-    ProtocolTrace("wrd = " + RemoteText(turn.wrd));
-    ProtocolTrace("c = " + RemoteText(std::u16string_view(&turn.c, 1)));
     if (!IsPlayable(message)) {
         ProtocolLog(LogLevel::Warning, "move dropped: cell row " + std::to_string(message.row) + " column " +
                                            std::to_string(message.column) + " or its letter is not on the board");
         return;
     }
+    // A skip arrives as r = x = -1, so its j becomes 5; no reader uses a skip's cell.
+    Turn turn{.c = message.c, .i = message.column, .j = lastServerRow - message.row, .wrd = message.word};
+    ProtocolTrace("j = " + std::to_string(turn.j));
+    ProtocolTrace("i = " + std::to_string(turn.i));
+    ProtocolTrace("wrd = " + RemoteText(turn.wrd));
+    ProtocolTrace("c = " + RemoteText(std::u16string_view(&turn.c, 1)));
     const bool isOpponentMove = message.mover == opponentMover;
     TurnQueue& queue = isOpponentMove ? Lettrix::opponentTurn : Lettrix::myTurn;
     if (!PutInFirstEmptySlot(queue, std::move(turn), isOpponentMove ? "opponentTurn" : "myTurn")) return;

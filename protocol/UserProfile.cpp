@@ -11,7 +11,7 @@ UserProfile UserProfile::current;
 
 void UserProfile::SetIsWaitingForTable(bool isWaiting) {
     isWaitingForTable = isWaiting;
-    ProtocolLog(LogLevel::Info, std::string("is waiting ") + BoolText(isWaiting));
+    ProtocolLog(LogLevel::Info, std::string("is waiting") + BoolText(isWaiting));
 }
 
 }  // namespace LettrixGame
