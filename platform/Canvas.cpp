@@ -31,11 +31,9 @@ void UiRect::Stretch(float left, float bottom, float right, float top) {
 Vector2 UiRect::PivotIn(const Rect& parent) const {
     const Vector2 low{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
     const Vector2 high{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
-    const Vector2 size{high.x - low.x + sizeDelta.x, high.y - low.y + sizeDelta.y};
     const Vector3 offset = Owner().transform.localPosition;
-    // The pivot sits at its fraction of the rectangle, which is centred on the anchor span.
-    const Vector2 anchorCentre{(low.x + high.x) / 2, (low.y + high.y) / 2};
-    return {anchorCentre.x + (pivot.x - 0.5f) * size.x + offset.x, anchorCentre.y + (pivot.y - 0.5f) * size.y + offset.y};
+    // The pivot's resting place is at its own fraction of the anchor span.
+    return {low.x + pivot.x * (high.x - low.x) + offset.x, low.y + pivot.y * (high.y - low.y) + offset.y};
 }
 
 Rect UiRect::LocalRectIn(const Rect& parent) const {

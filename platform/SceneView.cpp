@@ -2,6 +2,7 @@
 // object costs one matrix product whatever its depth.
 #include "platform/SceneView.h"
 
+#include "platform/Animation.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
@@ -42,6 +43,11 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
 }
 
+float FadeOf(const GameObject& object) {
+    const Fade* fade = object.GetComponent<Fade>();
+    return fade != nullptr && fade->IsEnabled() ? fade->alpha : 1.0f;
+}
+
 template <typename Visit>
 void ForEachActiveRoot(const World& world, Visit visit) {
     for (GameObject* root : world.Roots())
@@ -53,12 +59,13 @@ public:
     WorldCollector(const Camera& camera, Vector2 viewPixels)
         : camera_(camera), worldToView_(camera.WorldToView(viewPixels)) {}
 
-    void Walk(GameObject& object, const Affine& parentToWorld, float parentDepth) {
+    void Walk(GameObject& object, const Affine& parentToWorld, float parentDepth, float parentAlpha) {
         if (!object.ActiveSelf() || object.GetComponent<Canvas>() != nullptr) return;
         const Affine toWorld = parentToWorld * object.LocalMatrix();
         const float depth = parentDepth + object.transform.localPosition.z;
-        if ((camera_.cullingMask >> (object.layer & 31) & 1u) != 0) AddParts(object, worldToView_ * toWorld, depth);
-        for (std::size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), toWorld, depth);
+        const float alpha = parentAlpha * FadeOf(object);
+        if ((camera_.cullingMask >> (object.layer & 31) & 1u) != 0) AddParts(object, worldToView_ * toWorld, depth, alpha);
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), toWorld, depth, alpha);
     }
 
     std::vector<DrawItem> Finish() {
@@ -70,7 +77,7 @@ public:
     }
 
 private:
-    void AddParts(GameObject& object, const Affine& toView, float depth) {
+    void AddParts(GameObject& object, const Affine& toView, float depth, float alpha) {
         for (const auto& component : object.Components()) {
             if (!component->IsEnabled()) continue;
             DrawItem item;
@@ -98,6 +105,7 @@ private:
             } else {
                 continue;
             }
+            item.color = item.color.WithAlpha(alpha);
             items_.push_back(item);
         }
     }
@@ -111,8 +119,9 @@ class CanvasCollector {
 public:
     explicit CanvasCollector(std::vector<DrawItem>& items) : items_(items) {}
 
-    void Walk(GameObject& object, const Affine& parentToView, const Rect& parentRect, const Rect* clip) {
+    void Walk(GameObject& object, const Affine& parentToView, const Rect& parentRect, const Rect* clip, float parentAlpha) {
         if (!object.ActiveSelf()) return;
+        const float alpha = parentAlpha * FadeOf(object);
         const UiRect* rect = object.GetComponent<UiRect>();
         const Vector2 pivot = rect != nullptr ? rect->PivotIn(parentRect)
                                               : Vector2{parentRect.x + parentRect.width / 2, parentRect.y + parentRect.height / 2}
@@ -120,18 +129,18 @@ public:
         const Rect local = rect != nullptr ? rect->LocalRectIn(parentRect)
                                            : Rect{-parentRect.width / 2, -parentRect.height / 2, parentRect.width, parentRect.height};
         const Affine toView = parentToView * Translation(pivot) * RotationScale(object.transform);
-        AddParts(object, toView, local, clip);
+        AddParts(object, toView, local, clip, alpha);
         Rect childClip;
         if (rect != nullptr && rect->clipsChildren) {
             childClip = BoundsInView(toView, local);
             if (clip != nullptr) childClip = Intersect(childClip, *clip);
             clip = &childClip;
         }
-        for (std::size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), toView, local, clip);
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), toView, local, clip, alpha);
     }
 
 private:
-    void AddParts(GameObject& object, const Affine& toView, const Rect& local, const Rect* clip) {
+    void AddParts(GameObject& object, const Affine& toView, const Rect& local, const Rect* clip, float alpha) {
         for (const auto& component : object.Components()) {
             if (!component->IsEnabled()) continue;
             DrawItem item;
@@ -156,6 +165,7 @@ private:
             } else {
                 continue;
             }
+            item.color = item.color.WithAlpha(alpha);
             items_.push_back(item);
         }
     }
@@ -232,7 +242,7 @@ Camera* FindMainCamera(const World& world) {
 
 std::vector<DrawItem> CollectWorld(const World& world, const Camera& camera, Vector2 viewPixels) {
     WorldCollector collector(camera, viewPixels);
-    ForEachActiveRoot(world, [&](GameObject& root) { collector.Walk(root, Affine{}, 0.0f); });
+    ForEachActiveRoot(world, [&](GameObject& root) { collector.Walk(root, Affine{}, 0.0f, 1.0f); });
     return collector.Finish();
 }
 
@@ -243,7 +253,7 @@ std::vector<DrawItem> CollectCanvases(const World& world, Vector2 screenPixels) 
         const Vector2 size = canvas->SizeFor(screenPixels);
         const Rect canvasRect{0, 0, size.x, size.y};
         const Affine toView = CanvasToView(*canvas, screenPixels);
-        for (std::size_t i = 0; i < object->ChildCount(); ++i) collector.Walk(*object->Child(i), toView, canvasRect, nullptr);
+        for (std::size_t i = 0; i < object->ChildCount(); ++i) collector.Walk(*object->Child(i), toView, canvasRect, nullptr, FadeOf(*object));
     }
     return items;
 }
@@ -259,6 +269,15 @@ GameObject* HitTest(const std::vector<DrawItem>& items, Vector2 viewPoint) {
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (it->isHitTarget && Covers(*it, viewPoint)) return it->object;
     return nullptr;
+}
+
+std::optional<UiPlacement> PlaceOnCanvas(const GameObject& object, Vector2 screenPixels) {
+    Affine toView;
+    UiPlacement placement;
+    if (!UiFrame(object, screenPixels, toView, placement.local)) return std::nullopt;
+    for (const GameObject* above = &object; above != nullptr; above = above->Parent())
+        if (const Canvas* canvas = above->GetComponent<Canvas>()) placement.canvasScale = canvas->ScaleFor(screenPixels);
+    return placement;
 }
 
 Rect ScreenRectOf(const World& world, const GameObject& object, Vector2 screenPixels) {

@@ -6,6 +6,7 @@
 #include "platform/Texture.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Platform {
@@ -53,5 +54,13 @@ bool Covers(const DrawItem& item, Vector2 viewPoint);
 // The rectangle of an object in view pixels as the canvases or the main camera show it;
 // empty when it is not shown. Tests tap objects through it.
 Rect ScreenRectOf(const World& world, const GameObject& object, Vector2 screenPixels);
+
+// For an object below a canvas: its rectangle in its own units, and the screen pixels per
+// canvas unit. Nullopt when it is not below a canvas.
+struct UiPlacement {
+    Rect local;
+    float canvasScale = 1;
+};
+std::optional<UiPlacement> PlaceOnCanvas(const GameObject& object, Vector2 screenPixels);
 
 }  // namespace Platform

@@ -98,16 +98,34 @@ void World::Destroy(GameObject& object) {
     destroyQueue_.push_back(&object);
 }
 
+namespace {
+
+// Depth-first: the first object named `first` whose subtree holds the rest of the path.
+GameObject* FindPathBelow(GameObject& object, std::string_view first, std::string_view rest, bool hasRest) {
+    if (object.name == first) {
+        GameObject* found = hasRest ? object.FindChild(rest) : &object;
+        if (found != nullptr) return found;
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i)
+        if (GameObject* found = FindPathBelow(*object.Child(i), first, rest, hasRest)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
 GameObject* World::Find(std::string_view nameOrPath) const {
+    const bool isFromRoot = nameOrPath.starts_with('/');
+    if (isFromRoot) nameOrPath.remove_prefix(1);
     const std::size_t slash = nameOrPath.find('/');
+    const bool hasRest = slash != std::string_view::npos;
+    const std::string_view first = nameOrPath.substr(0, slash);
+    const std::string_view rest = hasRest ? nameOrPath.substr(slash + 1) : std::string_view{};
     for (const auto* roots : {&sceneRoots_, &keptRoots_}) {
         for (const auto& root : *roots) {
-            if (slash != std::string_view::npos) {
-                if (root->name == nameOrPath.substr(0, slash))
-                    if (GameObject* found = root->FindChild(nameOrPath.substr(slash + 1))) return found;
-            } else if (GameObject* found = root->FindInSubtree(nameOrPath)) {
-                return found;
-            }
+            GameObject* found = nullptr;
+            if (!isFromRoot) found = FindPathBelow(*root, first, rest, hasRest);
+            else if (root->name == first) found = hasRest ? root->FindChild(rest) : root.get();
+            if (found != nullptr) return found;
         }
     }
     return nullptr;

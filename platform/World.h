@@ -80,7 +80,8 @@ public:
     // Destroys the object and its subtree at the end of the frame.
     void Destroy(GameObject& object);
     // The first object by that name, depth-first through the scene and then the kept objects,
-    // active or not; a path "Canvas/Panel/OK" starts at a root. Null when missing.
+    // active or not. A path "Panel/OK" is an object "OK" under an object "Panel" anywhere;
+    // "/Canvas/Panel/OK" starts at a root. Null when missing.
     GameObject* Find(std::string_view nameOrPath) const;
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
     // Find, then SendMessage; a missing object gets only a debug line.

@@ -113,7 +113,10 @@ TEST(World, FindsByNameAndByPathInTheSceneAndTheKeptObjects) {
     world.KeepOnLoad(kept);
     EXPECT_EQ(world.Find("OK"), canvas.Child(0)->Child(0));
     EXPECT_EQ(world.Find("Canvas/Panel/OK"), canvas.Child(0)->Child(0));
-    EXPECT_EQ(world.Find("Panel/OK"), nullptr);  // a path starts at a root
+    EXPECT_EQ(world.Find("Panel/OK"), canvas.Child(0)->Child(0));
+    EXPECT_EQ(world.Find("/Canvas/Panel/OK"), canvas.Child(0)->Child(0));
+    EXPECT_EQ(world.Find("/Panel/OK"), nullptr);  // a leading slash starts at a root
+    EXPECT_EQ(world.Find("Panel/Cancel"), nullptr);
     EXPECT_EQ(world.Find("Client"), &kept);
     EXPECT_EQ(canvas.Child(1), nullptr);
 }

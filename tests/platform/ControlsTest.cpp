@@ -1,0 +1,168 @@
+// Interface controls driven by the scripted pointer and keyboard: text field, scroll view,
+// vertical layout and the hit test's notion of "top".
+#include "PlatformTestApp.h"
+
+#include "platform/Button.h"
+#include "platform/HitBox.h"
+#include "platform/Image.h"
+#include "platform/ScrollView.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/TextField.h"
+#include "platform/TextLabel.h"
+#include "platform/VerticalLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+
+namespace {
+
+GameObject& AddBox(GameObject& parent, std::string name, Vector2 anchor, Vector2 size, Color color) {
+    GameObject& box = parent.CreateChild(std::move(name));
+    UiRect::Anchored(box.AddComponent<UiRect>(), anchor, size, {0.5f, 0.5f});
+    box.AddComponent<Image>(color);
+    return box;
+}
+
+struct TextFieldTest : ::testing::Test {
+    void SetUp() override {
+        LoadTestScene(app_, [this](World&, GameObject& canvas) {
+            GameObject& field = AddBox(canvas, "NameField", {0.5f, 0.7f}, {400, 70}, Color{255, 255, 255, 255});
+            field.CreateChild("Text").AddComponent<TextLabel>(u"", 32).horizontalAlign = HorizontalAlign::Left;
+            field_ = &field.AddComponent<TextField>();
+            field_->placeholder = u"Имя";
+            field_->characterLimit = 6;
+            field_->OnSubmit([this](const std::u16string& text) { submitted_ = text; });
+            AddBox(canvas, "Elsewhere", {0.5f, 0.2f}, {200, 70}, Color{0, 0, 0, 255});
+        });
+    }
+    const std::u16string& Shown() { return app_.Find("NameField/Text")->GetComponent<TextLabel>()->text; }
+    HeadlessApp app_{FakeClock{}, 3, WithShippedFonts()};
+    TextField* field_ = nullptr;
+    std::u16string submitted_;
+};
+
+TEST_F(TextFieldTest, TakesTypedCyrillicOnlyWhileFocused) {
+    EXPECT_EQ(Shown(), u"Имя");
+    app_.Type(u"нет");
+    EXPECT_EQ(field_->Text(), u"");
+    ASSERT_TRUE(app_.Tap("NameField"));
+    EXPECT_TRUE(field_->IsFocused());
+    EXPECT_TRUE(app_.GetWorld().GetInput().WantsTextInput());
+    app_.Type(u"Ёжик");
+    EXPECT_EQ(field_->Text(), u"Ёжик");
+    app_.PressKey(Key::Backspace);
+    EXPECT_EQ(field_->Text(), u"Ёжи");
+    ASSERT_TRUE(app_.Tap("Elsewhere"));
+    EXPECT_FALSE(field_->IsFocused());
+    EXPECT_FALSE(app_.GetWorld().GetInput().WantsTextInput());
+    EXPECT_EQ(Shown(), u"Ёжи");
+}
+
+TEST_F(TextFieldTest, StopsAtTheLimitDropsControlCharactersAndSubmitsOnEnter) {
+    ASSERT_TRUE(app_.Tap("NameField"));
+    app_.Type(u"аб\tв\x7Fгдеёж");
+    EXPECT_EQ(field_->Text(), u"абвгде");
+    app_.PressKey(Key::Enter);
+    EXPECT_EQ(submitted_, u"абвгде");
+    EXPECT_FALSE(field_->IsFocused());
+}
+
+TEST_F(TextFieldTest, BackspaceRemovesAWholeSurrogatePair) {
+    field_->characterLimit = 0;
+    field_->SetText(u"a\U0001F600");
+    ASSERT_TRUE(app_.Tap("NameField"));
+    app_.PressKey(Key::Backspace);
+    EXPECT_EQ(field_->Text(), u"a");
+}
+
+struct ScrollViewTest : ::testing::Test {
+    void SetUp() override {
+        LoadTestScene(app_, [this](World&, GameObject& canvas) {
+            GameObject& view = AddBox(canvas, "List", {0.5f, 0.5f}, {400, 300}, Color{230, 230, 230, 255});
+            GameObject& content = view.CreateChild("Content");
+            content.AddComponent<UiRect>();
+            VerticalLayout& layout = content.AddComponent<VerticalLayout>();
+            layout.spacing = 10;
+            layout.fitsHeight = true;
+            for (int i = 0; i < 10; ++i) {
+                GameObject& row = AddBox(content, "Row" + std::to_string(i), {0.5f, 1}, {0, 90}, Color{42, 157, 143, 255});
+                row.AddComponent<Button>().OnClick([this, i] { clicked_ = i; });
+            }
+            scroll_ = &view.AddComponent<ScrollView>();
+        });
+    }
+    HeadlessApp app_{FakeClock{}, 3, WithShippedFonts()};
+    ScrollView* scroll_ = nullptr;
+    int clicked_ = -1;
+};
+
+TEST_F(ScrollViewTest, LayoutStacksRowsFromTheTopAndClipsThemToTheView) {
+    const Rect view = ScreenRectOf(app_.GetWorld(), *app_.Find("List"), {540, 960});
+    const Rect first = ScreenRectOf(app_.GetWorld(), *app_.Find("Row0"), {540, 960});
+    const Rect second = ScreenRectOf(app_.GetWorld(), *app_.Find("Row1"), {540, 960});
+    EXPECT_FLOAT_EQ(first.y, view.y);
+    EXPECT_FLOAT_EQ(first.width, view.width);
+    EXPECT_FLOAT_EQ(second.y, first.y + 100);
+    // Row 3 starts below the view's bottom edge: it must not be drawn there.
+    EXPECT_EQ(app_.PixelAt(270, static_cast<int>(view.y + view.height) + 20), paperColor);
+}
+
+TEST_F(ScrollViewTest, DragMovesTheContentWithinItsBoundsAndDoesNotClick) {
+    app_.Drag({270, 560}, {270, 360});
+    EXPECT_EQ(clicked_, -1);
+    EXPECT_NEAR(scroll_->Offset().y, 200, 0.5);
+    app_.Drag({270, 600}, {270, 0});
+    EXPECT_NEAR(scroll_->Offset().y, 10 * 90 + 9 * 10 - 300, 0.5);  // no further than the last row
+    EXPECT_NEAR(scroll_->NormalizedPosition(), 1.0, 1e-4);
+    app_.Drag({270, 400}, {270, 950});
+    EXPECT_NEAR(scroll_->Offset().y, 690 - 550, 0.5);
+    app_.Drag({270, 400}, {270, 950});
+    EXPECT_EQ(scroll_->Offset().y, 0);  // no further than the first row
+}
+
+TEST_F(ScrollViewTest, WheelScrollsAndATapStillClicksTheRowUnderIt) {
+    app_.PointerMove({270, 480});
+    app_.GetWorld().GetInput().Wheel(-2);
+    app_.RunFrames(1);
+    EXPECT_NEAR(scroll_->Offset().y, 120, 0.5);
+    app_.Click({270, 340});  // 10 units below the view's top edge
+    EXPECT_EQ(clicked_, 1);  // row 1 spans 100..190 of the content, now shown from 120
+}
+
+struct HitTestTest : ::testing::Test {
+    HeadlessApp app_{FakeClock{}, 3, WithShippedFonts()};
+};
+
+TEST_F(HitTestTest, FindsTheNearestWorldObjectAndCanvasControlsOverTheWorld) {
+    LoadTestScene(app_, [](World& world, GameObject& canvas) {
+        GameObject& far = world.CreateObject("Far");
+        far.transform.localPosition.z = 5;
+        far.AddComponent<HitBox>(Vector2{2, 2});
+        GameObject& near = world.CreateObject("Near");
+        near.transform.localPosition = {0.5f, 0, 1};
+        near.AddComponent<HitBox>(Vector2{1, 1});
+        GameObject& rotated = world.CreateObject("Rotated");
+        rotated.transform.localPosition = {0, 3, 0};
+        rotated.transform.localRotationDegrees = 45;
+        rotated.AddComponent<HitBox>(Vector2{1, 1});
+        AddBox(canvas, "Panel", {0.5f, 0.1f}, {540, 100}, Color{0, 0, 0, 255});
+    });
+    // The camera shows 10 units over 960 pixels: 96 pixels a unit, the origin at the centre.
+    auto targetAt = [&](float x, float y) {
+        app_.PointerMove({x, y});
+        app_.RunFrames(1);
+        const GameObject* target = app_.GetWorld().GetInput().PointerTarget();
+        return target != nullptr ? target->name : std::string("none");
+    };
+    EXPECT_EQ(targetAt(270 + 48, 480), "Near");
+    EXPECT_EQ(targetAt(270 - 80, 480), "Far");
+    EXPECT_EQ(targetAt(270 + 40, 480 - 288 - 40), "none");       // a corner of the rotated box's bounds only
+    EXPECT_EQ(targetAt(270, 480 - 288 - 60), "Rotated");          // its tip, along the diagonal
+    EXPECT_EQ(targetAt(270, 960 - 96), "Panel");
+    const Vector2 world = app_.GetWorld().GetInput().PointerWorld();
+    EXPECT_NEAR(world.x, 0, 1e-4);
+    EXPECT_NEAR(world.y, -4, 1e-4);
+}
+
+}  // namespace
