@@ -62,11 +62,19 @@ Parsed<int> ParseDifficulty(std::string_view text) {
     return parsed;
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on chained '+' of short literals.
+std::string Quoted(std::string_view text, std::string_view after) {
+    std::string message;
+    message.reserve(text.size() + after.size() + 2);
+    message.append("'").append(text).append("'").append(after);
+    return message;
+}
+
 Parsed<std::u16string> ParseWord(std::string_view text) {
     const std::optional<std::u16string> word = Utf8ToUtf16(text);
-    if (!word) return {std::nullopt, "'" + std::string(text) + "' is not valid UTF-8"};
+    if (!word) return {std::nullopt, Quoted(text, " is not valid UTF-8")};
     if (word->empty()) return {std::nullopt, "empty word"};
-    if (!IsBoardWord(*word)) return {std::nullopt, "'" + std::string(text) + "' has a character outside а-я"};
+    if (!IsBoardWord(*word)) return {std::nullopt, Quoted(text, " has a character outside а-я")};
     return {word, {}};
 }
 
