@@ -59,6 +59,7 @@ const std::map<std::string, Setter>& Setters() {
         {"data_dir", [](ServerConfig& c, const std::string& v) { c.dataDir = v; return !v.empty(); }},
         {"db", [](ServerConfig& c, const std::string& v) { c.db = v; return true; }},
         {"content_dir", [](ServerConfig& c, const std::string& v) { c.contentDir = v; return true; }},
+        {"bot_names_file", [](ServerConfig& c, const std::string& v) { c.botNamesFile = v; return true; }},
         // A comma-separated list: the app's default port and, for a developer, its local-server port.
         {"tcp_listen", [](ServerConfig& c, const std::string& v) {
              std::vector<ListenAddress> addresses;

@@ -22,6 +22,7 @@ struct ServerConfig {
     ListenAddress httpListen{"0.0.0.0", 8284};
     std::vector<uint16_t> drainingPorts;  // listed in /slist.txt with flag 0
     std::filesystem::path contentDir;     // empty = the build's content folder
+    std::filesystem::path botNamesFile;   // empty = the list that comes with the server
 
     int32_t minClientVersion = 100;
     bool botsEnabled = true;

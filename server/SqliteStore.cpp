@@ -283,14 +283,15 @@ void SqliteStore::AddLike(int32_t giver, int32_t receiver, int64_t day) {
     Prepare("UPDATE accounts SET likes = likes + 1 WHERE id = ?").Bind(1, receiver).Run();
 }
 
-int32_t SqliteStore::NextTableId() {
+int32_t SqliteStore::ReserveTableIds(int32_t count) {
     int64_t id = 0;
     {
         Statement next = Prepare("SELECT value FROM meta WHERE key = 'next_table_id'");
         if (!next.Step()) throw StoreError("meta.next_table_id is missing");
         id = std::stoll(next.Text(0));
     }
-    Prepare("UPDATE meta SET value = ? WHERE key = 'next_table_id'").Bind(1, std::to_string(id + 1)).Run();
+    if (count < 1 || id + count > 2147483647) throw StoreError("table numbers are used up");
+    Prepare("UPDATE meta SET value = ? WHERE key = 'next_table_id'").Bind(1, std::to_string(id + count)).Run();
     return static_cast<int32_t>(id);
 }
 

@@ -36,7 +36,7 @@ public:
     void AddOffer(int32_t from, int32_t to, int64_t now) override;
     void RemoveOffer(int32_t from, int32_t to) override;
     void AddLike(int32_t giver, int32_t receiver, int64_t day) override;
-    int32_t NextTableId() override;
+    int32_t ReserveTableIds(int32_t count) override;
     void SaveCheckpoint(const TableCheckpoint& table, int64_t now) override;
     void DeleteCheckpoint(int32_t tableId) override;
     void SaveGame(const GameRecord& game) override;

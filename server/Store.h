@@ -38,7 +38,8 @@ public:
     virtual void RemoveOffer(int32_t from, int32_t to) = 0;
     virtual void AddLike(int32_t giver, int32_t receiver, int64_t day) = 0;  // and the receiver's count
 
-    virtual int32_t NextTableId() = 0;
+    // The first of count table numbers nobody has had; they stay reserved even if unused.
+    virtual int32_t ReserveTableIds(int32_t count) = 0;
     virtual void SaveCheckpoint(const TableCheckpoint& table, int64_t now) = 0;
     virtual void DeleteCheckpoint(int32_t tableId) = 0;
     virtual void SaveGame(const GameRecord& game) = 0;

@@ -1,0 +1,228 @@
+// Wiring of the server: the store, the word lists, the game on the network thread, the TCP
+// listeners, the HTTP side, the signals. The program runs in the foreground and logs to stderr.
+#include "server/ServerApp.h"
+
+#include "server/Credentials.h"
+#include "server/Dictionary.h"
+#include "server/GameServer.h"
+#include "server/HttpSide.h"
+#include "server/PromoFeeds.h"
+#include "server/ServerConfig.h"
+#include "server/ServerLog.h"
+#include "server/Session.h"
+#include "server/StoreWorker.h"
+
+#include "content/ContentFiles.h"
+#include "engine/Utf.h"
+#include "engine/WordListText.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/signal_set.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#ifndef LETTRIX_SERVER_SOURCE_DIR
+#define LETTRIX_SERVER_SOURCE_DIR "."
+#endif
+
+namespace LettrixServer {
+namespace {
+
+constexpr int32_t tableIdBlock = 1000;
+
+constexpr const char* usage =
+    "usage:\n"
+    "  lettrix-server serve [--config FILE] [--data-dir DIR] [--db URI] [--tcp HOST:PORT] [--http HOST:PORT]\n"
+    "      runs the server in the foreground; port 0 picks a free port, and the first line on\n"
+    "      standard output then says \"tcp_port=N http_port=M\"\n"
+    "  lettrix-server migrate [--config FILE] [--data-dir DIR] --db URI\n"
+    "      creates or upgrades the store's schema and exits\n"
+    "  lettrix-server check-promo --data-dir DIR\n"
+    "      checks the promo feed files and exits non-zero on a fault\n"
+    "  lettrix-server --help\n";
+
+// The subcommand's options; nullopt (after a line on err) when they are malformed.
+std::optional<ServerConfig> ParseOptions(std::span<const std::string> args, std::ostream& err) {
+    ServerConfig config;
+    // The config file first, so that the flags override it whatever their order.
+    for (std::size_t k = 0; k + 1 < args.size(); ++k) {
+        if (args[k] == "--config") {
+            if (auto error = LoadConfigFile(config, args[k + 1])) {
+                err << "lettrix-server: " << *error << "\n";
+                return std::nullopt;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& flag = args[k];
+        if (k + 1 >= args.size()) {
+            err << "lettrix-server: " << flag << " needs a value\n" << usage;
+            return std::nullopt;
+        }
+        const std::string& value = args[++k];
+        std::optional<std::string> error;
+        if (flag == "--config") continue;
+        if (flag == "--data-dir") error = ApplySetting(config, "data_dir", value);
+        else if (flag == "--db") error = ApplySetting(config, "db", value);
+        else if (flag == "--tcp") error = ApplySetting(config, "tcp_listen", value);
+        else if (flag == "--http") error = ApplySetting(config, "http_listen", value);
+        else error = "unknown option " + flag;
+        if (error) {
+            err << "lettrix-server: " << *error << "\n" << usage;
+            return std::nullopt;
+        }
+    }
+    return config;
+}
+
+std::vector<std::u16string> LoadBotNames(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    std::vector<std::u16string> names;
+    const auto text = LettrixGame::Utf8ToUtf16(bytes.str());
+    if (text) {
+        LettrixGame::ForEachLine(*text, [&](std::u16string_view line) {
+            if (!line.empty() && line.size() <= 24) names.emplace_back(line);
+        });
+    }
+    if (names.empty()) LogWarning("no computer player names in {}", path.string());
+    return names;
+}
+
+asio::awaitable<void> AcceptLoop(asio::ip::tcp::acceptor& acceptor, GameServer& game, const ServerConfig& config) {
+    uint64_t nextId = 1;
+    for (;;) {
+        std::error_code error;
+        asio::ip::tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, error));
+        if (error == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+        if (error) {
+            // Out of descriptors and the like: keep serving the sessions we have.
+            LogWarning("accept failed: {}", error.message());
+            asio::steady_timer pause(acceptor.get_executor(), std::chrono::milliseconds(50));
+            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            continue;
+        }
+        game.OnSessionOpened(std::make_shared<Session>(std::move(socket), game, config, nextId++));
+    }
+}
+
+int Serve(const ServerConfig& config, std::ostream& out) {
+    if (!InitCrypto()) {
+        LogError("libsodium could not be initialised");
+        return 1;
+    }
+    std::error_code folderError;
+    std::filesystem::create_directories(config.dataDir, folderError);
+    std::unique_ptr<Store> store = OpenStore(StoreUri(config), config.sqliteFullSync);
+    store->Migrate();
+    const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
+    StoreSnapshot snapshot = store->Load(today - 1);
+    store->Begin();
+    const int32_t firstTableId = store->ReserveTableIds(tableIdBlock);
+    store->Commit();
+
+    const std::filesystem::path contentDir = config.contentDir.empty() ? LettrixGame::ContentDir() : config.contentDir;
+    const Dictionary dictionary(contentDir);
+    const std::filesystem::path namesPath =
+        config.botNamesFile.empty() ? std::filesystem::path(LETTRIX_SERVER_SOURCE_DIR) / "bot-names.txt" : config.botNamesFile;
+
+    StoreWorker worker(std::move(store));
+    asio::io_context network(1);
+    auto game = std::make_unique<GameServer>(network, config, dictionary, worker, LoadBotNames(namesPath));
+    game->Load(std::move(snapshot), firstTableId, tableIdBlock);
+
+    std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
+    std::vector<GamePort> ports;
+    for (const ListenAddress& address : config.tcpListen) {
+        asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
+        auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(network);
+        acceptor->open(endpoint.protocol());
+        acceptor->set_option(asio::socket_base::reuse_address(true));
+        acceptor->bind(endpoint);
+        acceptor->listen(asio::socket_base::max_listen_connections);
+        const uint16_t port = acceptor->local_endpoint().port();
+        const bool isDraining = std::find(config.drainingPorts.begin(), config.drainingPorts.end(), port) != config.drainingPorts.end();
+        ports.push_back({port, !isDraining});
+        asio::co_spawn(network, AcceptLoop(*acceptor, *game, config), asio::detached);
+        acceptors.push_back(std::move(acceptor));
+    }
+
+    const PromoFeeds promo(config.dataDir);
+    HttpSide http(config, ports, promo, *game);
+    const std::optional<uint16_t> httpPort = http.Start();
+    if (!httpPort) {
+        LogError("the HTTP side cannot listen on {}:{}", config.httpListen.host, config.httpListen.port);
+        return 1;
+    }
+    out << "tcp_port=" << (ports.empty() ? 0 : ports.front().port) << " http_port=" << *httpPort << std::endl;
+    LogInfo("listening: game on port {}, HTTP on port {}", ports.empty() ? 0 : ports.front().port, *httpPort);
+
+    asio::signal_set signals(network, SIGINT, SIGTERM);
+    signals.async_wait([&](const std::error_code& error, int signal) {
+        if (error) return;
+        LogInfo("signal {}: stopping", signal);
+        for (auto& acceptor : acceptors) {
+            std::error_code ignored;
+            acceptor->close(ignored);
+        }
+        game->Shutdown();
+        // Let the closing sessions' last work finish, then stop.
+        asio::post(network, [&network] { network.stop(); });
+    });
+    game->StartTimers();
+    network.run();
+
+    http.Stop();
+    worker.Flush();
+    LogInfo("stopped; the store is flushed");
+    return 0;
+}
+
+int Migrate(const ServerConfig& config, std::ostream& out) {
+    std::unique_ptr<Store> store = OpenStore(StoreUri(config), config.sqliteFullSync);
+    out << "schema version " << store->Migrate() << "\n";
+    return 0;
+}
+
+int CheckPromo(const ServerConfig& config, std::ostream& out, std::ostream& err) {
+    const PromoFeeds promo(config.dataDir);
+    for (const std::string& problem : promo.Problems()) err << problem << "\n";
+    if (!promo.Problems().empty()) return 1;
+    out << "promo files are sound\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunServerCli(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        (args.empty() ? err : out) << usage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::string& command = args[0];
+    if (command != "serve" && command != "migrate" && command != "check-promo") {
+        err << "lettrix-server: unknown command " << command << "\n" << usage;
+        return 2;
+    }
+    const std::optional<ServerConfig> config = ParseOptions(args.subspan(1), err);
+    if (!config) return 2;
+    try {
+        if (command == "serve") return Serve(*config, out);
+        if (command == "migrate") return Migrate(*config, out);
+        return CheckPromo(*config, out, err);
+    } catch (const std::exception& error) {
+        LogError("{}", error.what());
+        return 1;
+    }
+}
+
+}  // namespace LettrixServer

@@ -1,0 +1,158 @@
+// The session's reader and writer coroutines.
+#include "server/Session.h"
+
+#include "server/GameServer.h"
+#include "server/ServerConfig.h"
+#include "server/ServerLog.h"
+
+#include "protocol/Framing.h"
+#include "protocol/PacketTypeID.h"
+#include "protocol/ProtocolError.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/read.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+
+#include <array>
+
+namespace LettrixServer {
+
+using LettrixGame::FrameDirection;
+
+Session::Session(asio::ip::tcp::socket socket, GameServer& server, const ServerConfig& config, uint64_t id)
+    : socket_(std::move(socket)), writeSignal_(socket_.get_executor()), server_(server), config_(config), id_(id),
+      connectedAt_(std::chrono::steady_clock::now()), lastFrameAt_(connectedAt_), allowance_(config.frameBurst),
+      allowanceAt_(connectedAt_) {
+    std::error_code error;
+    const auto endpoint = socket_.remote_endpoint(error);
+    if (!error) {
+        remoteAddress_ = endpoint.address().to_string();
+        isLoopback_ = endpoint.address().is_loopback();
+    }
+    socket_.set_option(asio::ip::tcp::no_delay(true), error);
+    writeSignal_.expires_at(SteadyTime::max());
+}
+
+void Session::Start() {
+    auto self = shared_from_this();
+    asio::co_spawn(socket_.get_executor(), [self]() { return self->ReadLoop(); }, asio::detached);
+    asio::co_spawn(socket_.get_executor(), [self]() { return self->WriteLoop(); }, asio::detached);
+}
+
+void Session::Send(std::vector<uint8_t> frame) {
+    if (!IsOpen()) return;
+    if (outbox_.size() >= config_.outboxFrames || outboxBytes_ + frame.size() > config_.outboxBytes) {
+        LogWarning("session {}: account {} does not drain its messages; closing", id_, accountId_);
+        Close();
+        return;
+    }
+    outboxBytes_ += frame.size();
+    outbox_.push_back(std::move(frame));
+    writeSignal_.cancel();
+}
+
+void Session::CloseAfterFlush() {
+    if (!IsOpen()) return;
+    isClosing_ = true;
+    writeSignal_.cancel();
+}
+
+void Session::Close() {
+    if (isClosed_) return;
+    isClosed_ = true;
+    std::error_code ignored;
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    writeSignal_.cancel();
+    if (!hasEnded_) {
+        hasEnded_ = true;
+        server_.OnSessionClosed(shared_from_this());
+    }
+}
+
+void Session::CountRefused(const char* what) {
+    LogInfo("session {}: account {}: {}", id_, accountId_, what);
+    if (++refusedFrames_ >= config_.maxMalformedFrames) {
+        LogWarning("session {}: {} malformed or refused frames; closing", id_, refusedFrames_);
+        Close();
+    }
+}
+
+bool Session::TakeFrameAllowance() {
+    const SteadyTime now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - allowanceAt_).count();
+    allowanceAt_ = now;
+    allowance_ = std::min(config_.frameBurst, allowance_ + seconds * config_.framesPerSecond);
+    if (allowance_ < 1.0) return false;
+    allowance_ -= 1.0;
+    return true;
+}
+
+asio::awaitable<void> Session::ReadLoop() {
+    auto self = shared_from_this();
+    std::array<uint8_t, 4> lengthField{};
+    std::vector<uint8_t> packet;
+    std::error_code error;
+    while (!isClosed_) {
+        co_await asio::async_read(socket_, asio::buffer(lengthField), asio::redirect_error(asio::use_awaitable, error));
+        if (error || isClosed_) break;
+        const uint32_t length = (uint32_t{lengthField[0]} << 24) | (uint32_t{lengthField[1]} << 16) |
+                                (uint32_t{lengthField[2]} << 8) | uint32_t{lengthField[3]};
+        const auto packetBytes = LettrixGame::PacketBytesAfterLength(FrameDirection::Request, length, config_.maxFrameBytes + 4);
+        if (!packetBytes) {
+            LogWarning("session {}: frame length {} out of bounds; closing", id_, length);
+            break;
+        }
+        packet.resize(*packetBytes);
+        co_await asio::async_read(socket_, asio::buffer(packet), asio::redirect_error(asio::use_awaitable, error));
+        if (error || isClosed_) break;
+        lastFrameAt_ = std::chrono::steady_clock::now();
+        if (isClosing_) continue;  // leaving: nothing more is served
+        if (!TakeFrameAllowance()) {
+            if (++rateDroppedFrames_ >= config_.maxRateDroppedFrames) {
+                LogWarning("session {}: {} frames over the rate limit; closing", id_, rateDroppedFrames_);
+                break;
+            }
+            continue;
+        }
+        std::optional<LettrixGame::Request> request;
+        try {
+            request = LettrixGame::DecodeRequest(packet);
+        } catch (const LettrixGame::ProtocolError& problem) {
+            const int16_t id = static_cast<int16_t>((packet[0] << 8) | packet[1]);
+            LogInfo("session {}: dropped a malformed frame (id {}): {}", id_, id, problem.what());
+            CountRefused("malformed frame");
+            continue;
+        }
+        co_await server_.Handle(self, *request);
+    }
+    Close();
+}
+
+asio::awaitable<void> Session::WriteLoop() {
+    auto self = shared_from_this();
+    std::vector<uint8_t> batch;
+    std::error_code error;
+    while (!isClosed_) {
+        if (outbox_.empty()) {
+            if (isClosing_) break;
+            writeSignal_.expires_at(SteadyTime::max());
+            co_await writeSignal_.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            continue;
+        }
+        batch.clear();
+        while (!outbox_.empty()) {
+            batch.insert(batch.end(), outbox_.front().begin(), outbox_.front().end());
+            outboxBytes_ -= outbox_.front().size();
+            outbox_.pop_front();
+        }
+        co_await asio::async_write(socket_, asio::buffer(batch), asio::redirect_error(asio::use_awaitable, error));
+        if (error) break;
+    }
+    Close();
+}
+
+}  // namespace LettrixServer

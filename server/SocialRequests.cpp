@@ -1,0 +1,280 @@
+// Requests between people: the friends list, friendship offers, invitations to play and likes.
+#include "server/GameServer.h"
+
+#include "server/ServerLog.h"
+#include "server/TextRules.h"
+
+#include "engine/SocialRecords.h"
+#include "engine/Utf.h"
+
+#include <algorithm>
+
+namespace LettrixServer {
+
+using namespace LettrixGame;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::size_t mostFriends = 500;
+using InviteStatus = FriendInvite::Status;
+
+}  // namespace
+
+bool GameServer::AreFriends(int32_t a, int32_t b) const {
+    const auto found = friends_.find(a);
+    return found != friends_.end() && found->second.contains(b);
+}
+
+bool GameServer::HasOffer(int32_t from, int32_t to) const { return offers_.contains({from, to}); }
+
+std::size_t GameServer::FriendCount(int32_t accountId) const {
+    const auto found = friends_.find(accountId);
+    return found == friends_.end() ? 0 : found->second.size();
+}
+
+uint8_t GameServer::FriendFlag(int32_t recipient, int32_t other, bool isFriend) const {
+    // The app applies the flag to its current opponent, so it is only meant when that is who this is about.
+    const auto found = tableOfAccount_.find(recipient);
+    if (found == tableOfAccount_.end()) return 2;
+    const auto table = tables_.find(found->second);
+    if (table == tables_.end()) return 2;
+    const int seat = table->second->SeatOf(recipient);
+    if (seat < 0 || table->second->seats[static_cast<std::size_t>(1 - seat)].accountId != other) return 2;
+    return isFriend ? 1 : 0;
+}
+
+void GameServer::SendInvite(int32_t recipient, int32_t other, InviteStatus status, bool isFriend) {
+    const SessionPtr session = SessionOf(recipient);
+    const Account* account = FindAccount(other);
+    if (!session || !account) return;
+    const uint8_t flag = status == InviteStatus::OK ? 2 : FriendFlag(recipient, other, isFriend);
+    session->Send(InviteFriendMessage{other, static_cast<int8_t>(status), flag, account->name});
+}
+
+asio::awaitable<void> GameServer::On(SessionPtr session, const FriendsGetRequest&) {
+    const int32_t me = session->AccountId();
+    struct Row {
+        int group;  // shown first: 0 offers, 1 online friends, 2 the other friends
+        FriendEntry entry;
+    };
+    std::vector<Row> rows;
+    const auto entryFor = [this](int32_t id, int8_t status) {
+        const Account& account = accounts_.at(id);
+        return FriendEntry{static_cast<uint8_t>(IsOnline(id) ? 1 : 0), status, id, account.exp, account.name, account.likes,
+                           account.avatarStatus == 2 ? 2 : 0, account.exp};
+    };
+    for (auto it = offers_.begin(); it != offers_.end(); ++it) {
+        if (it->second == me && accounts_.contains(it->first)) rows.push_back({0, entryFor(it->first, 3)});
+    }
+    if (const auto found = friends_.find(me); found != friends_.end()) {
+        for (const int32_t id : found->second) {
+            if (!accounts_.contains(id)) continue;
+            FriendEntry entry = entryFor(id, 4);
+            rows.push_back({entry.online ? 1 : 2, std::move(entry)});
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.group != b.group ? a.group < b.group : a.entry.userName < b.entry.userName;
+    });
+    if (rows.size() > mostFriends) rows.resize(mostFriends);
+    // The app builds its rows from the last entry to the first: send the reverse of the order shown.
+    FriendsGetMessage message;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) message.friends.push_back(it->entry);
+    session->Send(message);
+    co_return;
+}
+
+asio::awaitable<void> GameServer::On(SessionPtr session, const InviteFriendRequest& request) {
+    if (request.opponentID < 0) co_return;  // a computer player: the app has already said "sent"
+    if (request.action > 2) {
+        session->CountRefused("friendship action out of range");
+        co_return;
+    }
+    co_await Invite(session, request.opponentID, request.action);
+}
+
+asio::awaitable<void> GameServer::On(SessionPtr session, const AddFriendWithMailRequest& request) {
+    const int32_t me = session->AccountId();
+    if (!offersByAccount_.IsBelowLimit(me, Now())) {
+        LogInfo("account {}: friendship by e-mail over the hourly limit; dropped", me);
+        co_return;
+    }
+    const auto found = accountByEmail_.find(NormaliseEmail(Utf16ToUtf8(request.mail)));
+    if (found == accountByEmail_.end() || found->second == me) {
+        session->Send(InviteFriendMessage{0, static_cast<int8_t>(InviteStatus::Error), 2, u""});
+        co_return;
+    }
+    co_await Invite(session, found->second, 0);
+}
+
+asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint8_t action) {
+    const int32_t me = session->AccountId();
+    if (other == me || !FindAccount(other)) {
+        LogInfo("account {}: friendship action towards {} (no such person); dropped", me, other);
+        co_return;
+    }
+    const auto answer = [&](int32_t recipient, int32_t about, InviteStatus status, bool isFriend) {
+        SendInvite(recipient, about, status, isFriend);
+    };
+    if (AreFriends(me, other) && action != 2) {
+        answer(me, other, InviteStatus::YouAreFriends, true);
+        co_return;
+    }
+    const auto befriend = [&]() -> asio::awaitable<bool> {
+        if (FriendCount(me) >= mostFriends || FriendCount(other) >= mostFriends) {
+            session->Send(InviteFriendMessage{other, static_cast<int8_t>(InviteStatus::Error), 2, accounts_.at(other).name});
+            co_return false;
+        }
+        friends_[me].insert(other);
+        friends_[other].insert(me);
+        offers_.erase({me, other});
+        offers_.erase({other, me});
+        co_await store_.Run([me, other, now = UnixNow()](Store& s) {
+            s.AddFriendship(me, other, now);
+            s.RemoveOffer(me, other);
+            s.RemoveOffer(other, me);
+        });
+        co_return true;
+    };
+    if (action == 0) {
+        if (!offersByAccount_.TryAdd(me, Now())) {
+            LogInfo("account {}: friendship offers over the hourly limit; dropped", me);
+            co_return;
+        }
+        if (HasOffer(other, me)) {
+            if (!co_await befriend()) co_return;
+            answer(me, other, InviteStatus::YouAreFriends, true);
+            answer(other, me, InviteStatus::YouAreFriends, true);
+        } else if (HasOffer(me, other)) {
+            answer(me, other, InviteStatus::YouInviteThisPerson, false);
+        } else {
+            offers_.emplace(me, other);
+            co_await store_.Run([me, other, now = UnixNow()](Store& s) { s.AddOffer(me, other, now); });
+            answer(me, other, InviteStatus::YouInviteThisPerson, false);
+            answer(other, me, InviteStatus::YouInvitedByThisPerson, false);
+        }
+        co_return;
+    }
+    if (!HasOffer(other, me)) {
+        answer(me, other, InviteStatus::OK, false);
+        co_return;
+    }
+    if (action == 1) {
+        if (!co_await befriend()) co_return;
+        answer(me, other, InviteStatus::YouAreFriends, true);
+        answer(other, me, InviteStatus::YouAreFriends, true);
+        co_return;
+    }
+    offers_.erase({other, me});
+    co_await store_.Run([me, other](Store& s) { s.RemoveOffer(other, me); });
+    answer(me, other, InviteStatus::YouDeclineInvitation, false);
+    answer(other, me, InviteStatus::YourInvitationWasDeclined, false);
+}
+
+asio::awaitable<void> GameServer::On(SessionPtr session, const RemoveFriendRequest& request) {
+    const int32_t me = session->AccountId();
+    const int32_t other = request.friendID;
+    if (other == me) co_return;
+    if (auto found = friends_.find(me); found != friends_.end()) found->second.erase(other);
+    if (auto found = friends_.find(other); found != friends_.end()) found->second.erase(me);
+    offers_.erase({me, other});
+    offers_.erase({other, me});
+    store_.Submit([me, other](Store& s) {
+        s.RemoveFriendship(me, other);
+        s.RemoveOffer(me, other);
+        s.RemoveOffer(other, me);
+    }, nullptr);
+    co_return;
+}
+
+asio::awaitable<void> GameServer::On(SessionPtr session, const PlayWithFriendRequest& request) {
+    const int32_t me = session->AccountId();
+    const int32_t other = request.friendID;
+    if (other <= 0 || other == me || !FindAccount(other)) {
+        session->CountRefused("invitation to play for nobody");
+        co_return;
+    }
+    const std::u16string& myName = accounts_.at(me).name;
+    const std::u16string& otherName = accounts_.at(other).name;
+    const auto isAtRunningTable = [this](int32_t id) {
+        const LiveTable* table = TableOf(id);
+        return table && table->IsRunning();
+    };
+    switch (static_cast<PlayInvite::Action>(request.action)) {
+        case PlayInvite::Action::Request: {
+            if (!AreFriends(me, other) || isAtRunningTable(me)) {
+                LogInfo("account {}: invitation to play {} dropped (not friends, or playing)", me, other);
+                co_return;
+            }
+            const SessionPtr friendSession = SessionOf(other);
+            if (!friendSession) {
+                session->Send(PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::Offline), otherName});
+                co_return;
+            }
+            if (isAtRunningTable(other) || friendSession->isOnGameScreen) {
+                session->Send(PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::InGame), otherName});
+                co_return;
+            }
+            const int32_t tableType = request.tableType == 2 ? 2 : 1;
+            playInvitations_[{me, other}] = PlayInvitation{tableType, Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                                   std::chrono::duration<double>(config_.playInviteSeconds))};
+            friendSession->Send(PlayWithFriendMessage{me, static_cast<uint8_t>(PlayInvite::Action::Request), myName});
+            co_return;
+        }
+        case PlayInvite::Action::Accept: {
+            const auto invitation = playInvitations_.find({other, me});
+            const SessionPtr inviterSession = SessionOf(other);
+            if (invitation == playInvitations_.end() || !inviterSession || isAtRunningTable(other)) {
+                if (isAtRunningTable(other)) {
+                    session->Send(PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::InGame), otherName});
+                }
+                co_return;
+            }
+            const int32_t tableType = invitation->second.tableType;
+            playInvitations_.erase(invitation);
+            inviterSession->Send(PlayWithFriendMessage{me, static_cast<uint8_t>(PlayInvite::Action::Accept), myName});
+            session->isOnGameScreen = false;
+            for (const int32_t id : {other, me}) {
+                LeaveTableFor(id);
+                RemoveFromQueue(id);
+            }
+            FormTable(tableType, {other, me}, inviterSession, session, std::uniform_int_distribution<int>(0, 1)(random_), std::nullopt);
+            co_return;
+        }
+        case PlayInvite::Action::Decline: {
+            if (playInvitations_.erase({other, me}) == 0) co_return;
+            if (const SessionPtr inviterSession = SessionOf(other)) {
+                inviterSession->Send(PlayWithFriendMessage{me, static_cast<uint8_t>(PlayInvite::Action::Decline), myName});
+            }
+            co_return;
+        }
+        default:
+            LogInfo("account {}: invitation action {} dropped", me, request.action);
+            co_return;
+    }
+}
+
+asio::awaitable<void> GameServer::On(SessionPtr session, const AddLikeRequest& request) {
+    const int32_t me = session->AccountId();
+    const int32_t other = request.userID;
+    if (other < 0) co_return;  // a computer player; the app never sends one
+    const int64_t today = Today();
+    if (other == me || !FindAccount(other) || likes_.contains({me, other, today}) || !likesByAccount_.TryAdd(me, Now())) {
+        session->Send(AddLikeMessage{-1});
+        co_return;
+    }
+    likes_.emplace(me, other, today);
+    ++accounts_.at(other).likes;
+    const bool committed = co_await store_.Run([me, other, today](Store& s) { s.AddLike(me, other, today); });
+    if (!committed) {
+        likes_.erase({me, other, today});
+        if (Account* receiver = FindAccount(other)) --receiver->likes;
+        session->Send(AddLikeMessage{-1});
+        co_return;
+    }
+    session->Send(AddLikeMessage{accounts_.at(me).likes});
+    if (const SessionPtr receiver = SessionOf(other)) receiver->Send(AddLikeMessage{accounts_.at(other).likes});
+}
+
+}  // namespace LettrixServer
