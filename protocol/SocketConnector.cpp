@@ -1,0 +1,232 @@
+// The receive worker runs one asio io_context: the connect and the read loop are one coroutine,
+// and sends are posted to it from the main loop. Kill() stops the io_context, which wakes a
+// blocked receive at once, and the worker then shuts the socket down.
+#include "protocol/SocketConnector.h"
+
+#include "engine/Lettrix.h"
+#include "engine/Utf.h"
+#include "protocol/ByteReader.h"
+#include "protocol/PacketBaseInput.h"
+#include "protocol/PacketBaseOutput.h"
+#include "protocol/ProtocolError.h"
+#include "protocol/ProtocolLog.h"
+
+#include <asio.hpp>
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace LettrixGame {
+
+using asio::ip::tcp;
+
+struct SocketConnector::Connection {
+    asio::io_context io;
+    tcp::socket socket{io};
+    asio::steady_timer pause{io};
+    // Keeps the worker serving sends after the read loop has ended, until Kill().
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keepServing;
+    std::atomic<bool> isConnected{false};
+    std::atomic<bool> isWorkerRunning{true};
+    std::atomic<bool> isStopping{false};
+    // Touched only on the worker: the frames waiting to be written, oldest first.
+    std::deque<std::vector<std::uint8_t>> outgoing;
+    std::size_t outgoingBytes = 0;
+};
+
+namespace {
+
+std::string ErrorLine(const asio::error_code& error) { return error.message() + " Error code: " + std::to_string(error.value()); }
+
+// Writes the queued frames one at a time, so two frames never interleave on the stream.
+void WriteNext(auto* connection) {
+    asio::async_write(connection->socket, asio::buffer(connection->outgoing.front()),
+                      [connection](const asio::error_code& error, std::size_t) {
+                          if (error) {
+                              if (!connection->isStopping) ProtocolLog(LogLevel::Error, ErrorLine(error));
+                              connection->outgoing.clear();
+                              connection->outgoingBytes = 0;
+                              return;
+                          }
+                          connection->outgoingBytes -= connection->outgoing.front().size();
+                          connection->outgoing.pop_front();
+                          if (!connection->outgoing.empty()) WriteNext(connection);
+                      });
+}
+
+// One decoded frame: its effects are applied by the decoder under Lettrix::lock.
+void DecodeFrame(const std::vector<std::uint8_t>& packet) {
+    ProtocolTrace("SIZE = " + std::to_string(packet.size()));
+    ProtocolTrace("SIZE ARRAY = " + std::to_string(packet.size()));
+    ProtocolTrace("READ");
+    ByteReader reader(packet);
+    PacketBaseInput::read(reader);
+    std::lock_guard guard(Lettrix::lock);
+    Lettrix::isWaitingForAnswer = false;
+}
+
+template <typename Connection>
+asio::awaitable<void> ReadFrames(Connection* connection, const ConnectorSettings& settings) {
+    FrameAssembler frames(FrameDirection::ServerMessage, settings.maxFrameBytes);
+    std::array<std::uint8_t, 4096> received{};
+    std::vector<std::uint8_t> packet;
+    asio::error_code error;
+    while (!connection->isStopping) {
+        const FrameStatus status = frames.Next(packet);
+        if (status == FrameStatus::Frame) {
+            ProtocolTrace("ExpectedSize" + std::to_string(packet.size()));
+            try {
+                DecodeFrame(packet);
+            } catch (const ProtocolError& failure) {
+                // The stream can no longer be read in step with the server; sends go on and the
+                // controller's ping finds that nothing answers.
+                ProtocolLog(LogLevel::Error, std::string("receive worker stopped: ") + failure.what());
+                co_return;
+            }
+            connection->pause.expires_after(settings.pauseAfterFrame);
+            co_await connection->pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            continue;
+        }
+        if (status == FrameStatus::BadLength) {
+            ProtocolLog(LogLevel::Error, "bad frame length " + std::to_string(*frames.BadLengthField()) + ": connection closed");
+            connection->isConnected = false;
+            connection->socket.shutdown(tcp::socket::shutdown_both, error);
+            connection->socket.close(error);
+            co_return;
+        }
+        const std::size_t count =
+            co_await connection->socket.async_read_some(asio::buffer(received), asio::redirect_error(asio::use_awaitable, error));
+        if (error) {
+            if (connection->isStopping) co_return;
+            if (const std::optional<std::size_t> partial = frames.PartialPacketBytes()) {
+                ProtocolLog(LogLevel::Warning, "ReceiveError size=" + std::to_string(*partial));
+            } else if (frames.BufferedBytes() > 0) {
+                ProtocolLog(LogLevel::Warning, "ReceiveError0");
+            }
+            ProtocolLog(LogLevel::Info, "connection ended: " + error.message());
+            connection->isConnected = false;
+            co_return;
+        }
+        frames.Append(std::span(received).first(count));
+    }
+}
+
+template <typename Connection>
+asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings settings, std::int32_t port) {
+    asio::error_code error;
+    tcp::endpoint endpoint;
+    const asio::ip::address literal = asio::ip::make_address(settings.host, error);
+    if (!error) {
+        endpoint = tcp::endpoint(literal, static_cast<unsigned short>(port));
+    } else {
+        tcp::resolver resolver(connection->io);
+        const tcp::resolver::results_type results = co_await resolver.async_resolve(
+            tcp::v4(), settings.host, std::to_string(port), asio::redirect_error(asio::use_awaitable, error));
+        if (error || results.empty()) {
+            ProtocolLog(LogLevel::Error, "cannot resolve " + settings.host + ": " + (error ? error.message() : "no address"));
+            co_return;
+        }
+        endpoint = results.begin()->endpoint();
+    }
+    ProtocolLog(LogLevel::Info, endpoint.address().to_string());
+    {
+        std::lock_guard guard(Lettrix::lock);
+        Lettrix::uploadURL = settings.webAddress;
+    }
+    ProtocolLog(LogLevel::Info, Utf16ToUtf8(settings.webAddress));
+    ProtocolLog(LogLevel::Info, "Port = " + std::to_string(port));
+    co_await connection->socket.async_connect(endpoint, asio::redirect_error(asio::use_awaitable, error));
+    ProtocolLog(LogLevel::Info, "Connecting");
+    if (error) {
+        if (connection->isStopping) co_return;
+        ProtocolLog(LogLevel::Error, "connect failed: " + error.message());
+        ProtocolLog(LogLevel::Info, "Connected = False");
+        co_return;
+    }
+    connection->socket.set_option(tcp::no_delay(true), error);
+    connection->isConnected = true;
+    connection->keepServing.emplace(connection->io.get_executor());
+    ProtocolLog(LogLevel::Info, "Connected = True");
+    co_await ReadFrames(connection, settings);
+}
+
+}  // namespace
+
+SocketConnector::SocketConnector(ConnectorSettings settings) : settings_(std::move(settings)) {}
+
+SocketConnector::~SocketConnector() { Kill(); }
+
+void SocketConnector::Start() {
+    Kill();
+    std::int32_t port = 0;
+    {
+        std::lock_guard guard(Lettrix::lock);
+        port = Lettrix::port;
+    }
+    auto connection = std::make_shared<Connection>();
+    {
+        std::lock_guard guard(mutex_);
+        connection_ = connection;
+    }
+    worker_ = std::thread([this, connection, port] { Connect(*connection, port); });
+}
+
+void SocketConnector::Connect(Connection& connection, std::int32_t port) {
+    asio::co_spawn(connection.io, ConnectAndRead(&connection, settings_, port), asio::detached);
+    connection.io.run();
+    // Stopped by Kill(), or nothing left to do after a failed connect.
+    asio::error_code error;
+    connection.isConnected = false;
+    connection.socket.shutdown(tcp::socket::shutdown_both, error);
+    connection.socket.close(error);
+    connection.isWorkerRunning = false;
+}
+
+void SocketConnector::Send(const PacketBaseOutput& packet) {
+    std::vector<std::uint8_t> frame = packet.getBytesToSend();
+    std::lock_guard guard(mutex_);
+    if (!connection_ || !connection_->isConnected) {
+        ProtocolLog(LogLevel::Error, ErrorLine(asio::error::not_connected));
+        return;
+    }
+    Connection* connection = connection_.get();
+    asio::post(connection->io, [connection, frame = std::move(frame), limit = settings_.maxPendingSendBytes]() mutable {
+        if (connection->outgoingBytes + frame.size() > limit) {
+            ProtocolLog(LogLevel::Error, "send queue full: request of " + std::to_string(frame.size()) + " bytes dropped");
+            return;
+        }
+        connection->outgoingBytes += frame.size();
+        connection->outgoing.push_back(std::move(frame));
+        if (connection->outgoing.size() == 1) WriteNext(connection);
+    });
+    ProtocolTrace("Send = True");  // the write is always still in progress when Send returns
+}
+
+void SocketConnector::Kill() {
+    std::shared_ptr<Connection> connection;
+    {
+        std::lock_guard guard(mutex_);
+        connection = std::move(connection_);
+    }
+    if (connection) {
+        connection->isStopping = true;
+        connection->io.stop();  // wakes the worker wherever it waits
+    }
+    if (worker_.joinable()) worker_.join();
+}
+
+bool SocketConnector::IsConnected() const {
+    std::lock_guard guard(mutex_);
+    return connection_ && connection_->isConnected;
+}
+
+bool SocketConnector::IsWorkerRunning() const {
+    std::lock_guard guard(mutex_);
+    return connection_ && connection_->isWorkerRunning;
+}
+
+}  // namespace LettrixGame

@@ -1,0 +1,188 @@
+// The transport against a small peer on loopback: frames however they are split, a peer that
+// closes mid-frame, bad lengths, sends, and a Kill() that ends a worker blocked in a receive.
+#include "protocol/SocketConnector.h"
+
+#include "engine/Lettrix.h"
+#include "protocol/Codec.h"
+#include "protocol/PacketPingOutput.h"
+#include "protocol/PacketUserWantRevengeOutput.h"
+#include "protocol/UserProfile.h"
+#include "tests/protocol/Bytes.h"
+#include "tests/protocol/LogCapture.h"
+#include "tests/protocol/LoopbackPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace LettrixGame {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Polls a condition on the shared record until it holds or five seconds pass.
+bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            std::lock_guard guard(Lettrix::lock);
+            if (condition()) return true;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return false;
+}
+
+std::ptrdiff_t LineIndex(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) - lines.begin();
+}
+
+class SocketConnectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Lettrix::Reset();
+        UserProfile::getCurrentUser().ResetForTests();
+        Lettrix::port = peer_.Port();
+    }
+    void TearDown() override {
+        connector_.Kill();
+        Lettrix::Reset();
+    }
+    void StartConnected() {
+        connector_.Start();
+        peer_.Accept();
+        ASSERT_TRUE(WaitUntil([&] { return connector_.IsConnected(); }));
+    }
+
+    LogCapture log_;
+    LoopbackPeer peer_;
+    SocketConnector connector_{ConnectorSettings{.host = "127.0.0.1", .webAddress = u"http://127.0.0.1:9999"}};
+};
+
+TEST_F(SocketConnectorTest, ConnectsAndSetsTheUploadAddress) {
+    StartConnected();
+    EXPECT_TRUE(WaitUntil([] { return Lettrix::uploadURL == u"http://127.0.0.1:9999"; }));
+    EXPECT_TRUE(log_.Contains("Port = " + std::to_string(peer_.Port())));
+    EXPECT_TRUE(log_.Contains("Connected = True"));
+}
+
+TEST_F(SocketConnectorTest, CollectsAFrameSplitIntoOneBytePieces) {
+    StartConnected();
+    {
+        std::lock_guard guard(Lettrix::lock);
+        Lettrix::isWaitingForAnswer = true;
+    }
+    const std::vector<std::uint8_t> ping = Bytes("00 00 00 06 00 21");
+    for (std::size_t k = 0; k + 1 < ping.size(); ++k) {
+        peer_.Write(std::span(ping).subspan(k, 1));
+        std::this_thread::sleep_for(3ms);
+    }
+    {
+        std::lock_guard guard(Lettrix::lock);
+        EXPECT_FALSE(Lettrix::pingIsDone) << "a frame was decoded before its last byte";
+    }
+    peer_.Write(std::span(ping).last(1));
+    EXPECT_TRUE(WaitUntil([] { return Lettrix::pingIsDone && !Lettrix::isWaitingForAnswer; }));
+    EXPECT_TRUE(log_.Contains("ExpectedSize2"));
+}
+
+TEST_F(SocketConnectorTest, DecodesSeveralFramesOfOneSegmentInOrder) {
+    StartConnected();
+    const std::vector<std::uint8_t> segment = Concat(Concat(EncodeFrame(DeleteTableMessage{.tableID = 7}), EncodeFrame(PingMessage{})),
+                                                     EncodeFrame(GetMoveTimeMessage{.elapsedMs = 5000}));
+    peer_.Write(segment);
+    ASSERT_TRUE(WaitUntil([] { return Lettrix::serverTimeCorrect == 5000; }));
+    const std::vector<std::string> lines = log_.Lines();
+    const std::ptrdiff_t deleted = LineIndex(lines, "Table7Deleted");
+    const std::ptrdiff_t ping = LineIndex(lines, "PingFromServer");
+    const std::ptrdiff_t moveTime = LineIndex(lines, "TurnStartedAt5");
+    EXPECT_LT(deleted, ping);
+    EXPECT_LT(ping, moveTime);
+    EXPECT_LT(moveTime, static_cast<std::ptrdiff_t>(lines.size()));
+}
+
+TEST_F(SocketConnectorTest, DropsAFrameCutOffByThePeerClosing) {
+    StartConnected();
+    peer_.Write(Bytes("00 00 00 0A 00 1F 00"));  // a table deletion with one of its four body bytes
+    peer_.Close();
+    EXPECT_TRUE(WaitUntil([&] { return log_.Contains("ReceiveError size=3") && !connector_.IsConnected(); }));
+    std::lock_guard guard(Lettrix::lock);
+    EXPECT_EQ(Lettrix::tableID, 0);
+}
+
+TEST_F(SocketConnectorTest, KillEndsAWorkerBlockedInReceiveAtOnce) {
+    StartConnected();
+    std::this_thread::sleep_for(20ms);  // let the worker settle in its receive
+    const auto start = std::chrono::steady_clock::now();
+    connector_.Kill();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, 100ms);
+    EXPECT_FALSE(connector_.IsWorkerRunning());
+    EXPECT_FALSE(connector_.IsConnected());
+    EXPECT_TRUE(peer_.SeesEndOfStream());
+}
+
+TEST_F(SocketConnectorTest, SendsRequestFramesWholeAndInOrder) {
+    StartConnected();
+    connector_.Send(PacketPingOutput{});
+    connector_.Send(PacketUserWantRevengeOutput(5));
+    EXPECT_EQ(peer_.Read(13), Bytes("00 00 00 02 00 21  00 00 00 03 00 14 05"));
+    EXPECT_TRUE(log_.Contains("Send = True"));
+}
+
+TEST_F(SocketConnectorTest, LogsASendWithoutAConnectionAndDropsIt) {
+    connector_.Send(PacketPingOutput{});
+    const std::vector<std::string> lines = log_.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find(" Error code: 107") != std::string::npos;
+    }));
+}
+
+TEST_F(SocketConnectorTest, EndsTheWorkerWhenTheConnectIsRefused) {
+    peer_.StopListening();
+    connector_.Start();
+    EXPECT_TRUE(WaitUntil([&] { return !connector_.IsWorkerRunning(); }));
+    EXPECT_FALSE(connector_.IsConnected());
+    EXPECT_TRUE(log_.Contains("Connected = False"));
+}
+
+TEST_F(SocketConnectorTest, KillWithoutAConnectionDoesNothing) {
+    SocketConnector idle;
+    idle.Kill();
+    idle.Kill();
+    EXPECT_FALSE(idle.IsConnected());
+    EXPECT_FALSE(idle.IsWorkerRunning());
+}
+
+TEST_F(SocketConnectorTest, ClosesTheConnectionOnALengthOutOfBounds) {
+    StartConnected();
+    peer_.Write(Bytes("00 00 00 05 00 21"));
+    EXPECT_TRUE(peer_.SeesEndOfStream());
+    EXPECT_TRUE(log_.Contains("bad frame length 5: connection closed"));
+    EXPECT_FALSE(connector_.IsConnected());
+}
+
+TEST_F(SocketConnectorTest, StopsReadingAfterAnUndecodableFrameButKeepsSending) {
+    StartConnected();
+    peer_.Write(Concat(Bytes("00 00 00 06 00 17"), EncodeFrame(PingMessage{})));
+    ASSERT_TRUE(WaitUntil([&] { return log_.Contains("receive worker stopped: Bad packet ID23"); }));
+    connector_.Send(PacketPingOutput{});
+    EXPECT_EQ(peer_.Read(6), Bytes("00 00 00 02 00 21"));
+    std::lock_guard guard(Lettrix::lock);
+    EXPECT_FALSE(Lettrix::pingIsDone);  // the frame after the undecodable one is never read
+}
+
+TEST_F(SocketConnectorTest, StartsAgainOnANewSocket) {
+    StartConnected();
+    connector_.Start();
+    EXPECT_TRUE(peer_.SeesEndOfStream());
+    peer_.Accept();
+    EXPECT_TRUE(WaitUntil([&] { return connector_.IsConnected(); }));
+}
+
+}  // namespace
+}  // namespace LettrixGame
