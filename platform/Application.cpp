@@ -4,7 +4,12 @@
 
 #include "platform/ImageCodecs.h"
 #include "platform/Log.h"
+#include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/DataFolder.h"
+#include "platform/HttpClient.h"
+#include "platform/SettingsStore.h"
+#include "platform/UrlOpener.h"
 #include "platform/SceneView.h"
 
 #include "engine/Utf.h"
@@ -14,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace Platform {
 namespace {
@@ -40,7 +46,31 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
         else clock_ = std::make_shared<SystemClock>();
     }
     fakeClock_ = dynamic_cast<FakeClock*>(clock_.get());
+    std::filesystem::path dataRoot;
+    if (options_.dataDir) {
+        dataRoot = *options_.dataDir;
+    } else if (options_.isHeadless) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lettrix-headless-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) temporaryDataDir_ = pattern;
+        dataRoot = temporaryDataDir_.value_or(std::filesystem::temp_directory_path());
+    } else {
+        dataRoot = DataFolder::DefaultRoot();
+    }
+    dataFolder_ = std::make_unique<DataFolder>(dataRoot);
+    if (options_.logsToFile) Log::OpenFile(dataRoot / "lettrix.log");
+    settings_ = std::make_unique<SettingsStore>(dataRoot / "settings.txt");
+    credentials_ = std::make_unique<CredentialStore>(dataRoot / "credentials");
+    http_ = std::make_unique<HttpClient>();
+    audio_ = std::make_unique<Audio>(!options_.hasSound.value_or(!options_.isHeadless));
+    urlOpener_ = std::make_unique<UrlOpener>();
     world_ = std::make_unique<World>(options_.seed, options_.localDateTime);
+    Services& services = world_->GetServices();
+    services.dataFolder = dataFolder_.get();
+    services.settings = settings_.get();
+    services.credentials = credentials_.get();
+    services.http = http_.get();
+    services.audio = audio_.get();
+    services.urlOpener = urlOpener_.get();
 
     if (options_.isHeadless) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -78,7 +108,18 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
-    world_.reset();  // components may still use the renderer's services while they go
+    world_.reset();  // components may still use the services while they go
+    urlOpener_.reset();
+    audio_.reset();
+    http_.reset();
+    credentials_.reset();
+    settings_.reset();  // saves what is unsaved
+    dataFolder_.reset();
+    if (options_.logsToFile) Log::CloseFile();
+    if (temporaryDataDir_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*temporaryDataDir_, ignored);
+    }
     renderer_.reset();
     if (sdlRenderer_ != nullptr) {
         SDL_DestroyRenderer(sdlRenderer_);
@@ -134,10 +175,12 @@ void Application::RunFrame() {
     if (!options_.isHeadless) TakeEvents();
     world_->SetScreenSize(renderer_->OutputSize());
     world_->BeginFrame(clock_->Now());
-    if (frameHook_) frameHook_();
+    http_->Poll();  // finished replies wake their tasks in this frame's task step
+    urlOpener_->ReapFinished();
     world_->Advance();
     renderer_->Draw(*world_);
     world_->EndFrame();
+    if (settings_->HasUnsavedChanges()) settings_->Save();
     if (fakeClock_ != nullptr) fakeClock_->Advance(Seconds(1.0 / options_.framesPerSecond));
     if (!options_.isHeadless) {
         SDL_RenderPresent(sdlRenderer_);

@@ -10,9 +10,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
+namespace Platform {
+class Audio;
+class CredentialStore;
+class DataFolder;
+class HttpClient;
+class SettingsStore;
+class UrlOpener;
+}  // namespace Platform
 struct SDL_Renderer;
 struct SDL_Surface;
 
@@ -29,6 +38,11 @@ struct AppOptions {
     // The clock; null gives a fake clock headless and the system clock in a window.
     std::shared_ptr<RealClock> clock;
     LocalDateTimeSource localDateTime = SystemLocalDateTime;
+    // Settings, credentials, the log and the player's files. Unset: the XDG data folder in a
+    // window, a fresh temporary folder (removed afterwards) headless.
+    std::optional<std::filesystem::path> dataDir;
+    bool logsToFile = true;  // the log file "lettrix.log" in the data folder
+    std::optional<bool> hasSound;  // unset: sound in a window, silence headless
 };
 
 class Application {
@@ -41,6 +55,12 @@ public:
     // False when SDL could not give us a window or a renderer (the log says why).
     bool IsReady() const { return renderer_ != nullptr; }
     World& GetWorld() { return *world_; }
+    DataFolder& Data() { return *dataFolder_; }
+    SettingsStore& Settings() { return *settings_; }
+    CredentialStore& Credentials() { return *credentials_; }
+    HttpClient& Http() { return *http_; }
+    Audio& Sound() { return *audio_; }
+    UrlOpener& Urls() { return *urlOpener_; }
     Renderer& GetRenderer() { return *renderer_; }
     const AppOptions& Options() const { return options_; }
     // The fake clock of a headless run; null otherwise.
@@ -57,8 +77,6 @@ public:
     PixelImage Screenshot();
     bool SaveScreenshot(const std::filesystem::path& path);
 
-    // Called at the start of each frame after the input step (the HTTP client's poll goes here).
-    void SetFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
 private:
     void TakeEvents();
@@ -71,8 +89,14 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<World> world_;
-    std::function<void()> frameHook_;
+    std::optional<std::filesystem::path> temporaryDataDir_;
+    std::unique_ptr<DataFolder> dataFolder_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<CredentialStore> credentials_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<UrlOpener> urlOpener_;
+    std::unique_ptr<World> world_;  // last, so it goes first: components may use the services
     bool isQuitRequested_ = false;
     bool hasInitialisedVideo_ = false;
 };
