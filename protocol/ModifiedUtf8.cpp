@@ -23,6 +23,10 @@ std::optional<std::u16string> Decode(std::span<const std::uint8_t> bytes) {
         const std::uint8_t lead = bytes[k];
         switch (lead >> 4) {
         case 0x0: case 0x1: case 0x2: case 0x3: case 0x4: case 0x5: case 0x6: case 0x7:
+            // The encoder writes U+0000 as C0 80, never as a zero byte.
+            if constexpr (strict) {
+                if (lead == 0) return std::nullopt;
+            }
             text.push_back(lead);
             k += 1;
             break;
@@ -39,7 +43,12 @@ std::optional<std::u16string> Decode(std::span<const std::uint8_t> bytes) {
                 if constexpr (strict) return std::nullopt;
                 ProtocolLog(LogLevel::Warning, "malformed input around byte " + std::to_string(k + 2));
             }
-            text.push_back(static_cast<char16_t>(((lead & 0x1F) << 6) | (second & 0x3F)));
+            const auto unit = static_cast<char16_t>(((lead & 0x1F) << 6) | (second & 0x3F));
+            // Strictly, only the encoder's own form: two bytes for U+0000 and U+0080..U+07FF.
+            if constexpr (strict) {
+                if (unit != 0 && unit < 0x80) return std::nullopt;
+            }
+            text.push_back(unit);
             k += 2;
             break;
         }
@@ -57,7 +66,11 @@ std::optional<std::u16string> Decode(std::span<const std::uint8_t> bytes) {
                 if constexpr (strict) return std::nullopt;
                 ProtocolLog(LogLevel::Warning, "malformed input around byte " + std::to_string(k + 2));
             }
-            text.push_back(static_cast<char16_t>(((lead & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F)));
+            const auto unit = static_cast<char16_t>(((lead & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F));
+            if constexpr (strict) {
+                if (unit < 0x800) return std::nullopt;
+            }
+            text.push_back(unit);
             k += 3;
             break;
         }

@@ -25,7 +25,8 @@ void AppendModifiedUtf8WithCount(std::u16string_view text, std::vector<std::uint
 // U+FFFD and decoding goes on after it. Never reads past the bytes given.
 std::u16string DecodeModifiedUtf8(std::span<const std::uint8_t> bytes);
 
-// Strict decoding for the server: nullopt on any malformed sequence.
+// Strict decoding for the server: nullopt on any malformed sequence and on any form the encoder
+// does not write (a zero byte, an overlong sequence), so what decodes encodes back the same.
 std::optional<std::u16string> DecodeModifiedUtf8Strict(std::span<const std::uint8_t> bytes);
 
 }  // namespace LettrixGame

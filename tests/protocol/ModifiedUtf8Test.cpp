@@ -70,6 +70,22 @@ TEST(ModifiedUtf8, DecodesMalformedInputLenientlyWithItsLogLine) {
     }
 }
 
+TEST(ModifiedUtf8, StrictlyRefusesFormsTheEncoderNeverWrites) {
+    struct Case { const char* bytes; std::u16string lenient; };
+    const std::vector<Case> cases = {
+        {"3F 00", std::u16string(u"?") + u'\0'},  // a raw zero byte; U+0000 travels as C0 80
+        {"C1 81", u"A"},                          // 'A' in two bytes
+        {"E0 81 81", u"A"},                       // 'A' in three bytes
+        {"E0 9F BF", u"\u07FF"},                 // U+07FF in three bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::vector<std::uint8_t> bytes = Bytes(c.bytes);
+        EXPECT_EQ(DecodeModifiedUtf8Strict(bytes), std::nullopt);
+        EXPECT_EQ(DecodeModifiedUtf8(bytes), c.lenient);
+    }
+}
+
 TEST(ModifiedUtf8, ReadsAStringFieldWithItsCount) {
     const std::vector<std::uint8_t> field = Bytes("00 04 D0 95 D0 B6 FF");
     ByteReader reader(field);
