@@ -1,6 +1,7 @@
 // The word engine on the shipped lists: building the tries (the app's start-up path), the
 // computer's move on self-play positions, and the player's word check.
 #include "content/ContentFiles.h"
+#include "engine/EngineLog.h"
 #include "engine/Lettrix.h"
 #include "engine/SelfPlay.h"
 #include "engine/WordListFile.h"
@@ -53,6 +54,7 @@ BENCHMARK(BM_BuildTries)->Unit(benchmark::kMillisecond);
 void PrepareRecord() {
     static bool prepared = false;
     if (prepared) return;
+    SetEngineLogSink({});  // positions without a move would log "Error" on every search
     Lettrix::Reset();
     for (std::string_view file : {botWordListFile, fullWordListFile}) {
         Lettrix::dict = ShippedList(file);

@@ -32,12 +32,7 @@ SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
         forwardRanges_[node] = range;
     }
 
-    if (inverted.HasPartialPartners()) {
-        Relink(forward, inverted);
-        links_ = &ownLinks_;
-    } else {
-        links_ = &inverted.Partners();
-    }
+    if (inverted.HasPartialPartners()) Relink(forward, inverted);
     const std::size_t invertedCount = inverted.NodeCount();
     invertedRanges_.assign(invertedCount, LengthRange{});
     for (Trie::NodeId node = static_cast<Trie::NodeId>(invertedCount); node-- > 0;) {

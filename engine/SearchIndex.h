@@ -29,7 +29,9 @@ public:
     // Letters on the path to a forward node: the length of the word it stores.
     uint8_t ForwardDepth(Trie::NodeId node) const { return forwardDepths_[node]; }
     // The forward node for the prefix stored at an inverted node.
-    Trie::NodeId Link(Trie::NodeId invertedNode) const { return (*links_)[invertedNode]; }
+    Trie::NodeId Link(Trie::NodeId invertedNode) const {
+        return ownLinks_.empty() ? inverted_->Partner(invertedNode) : ownLinks_[invertedNode];
+    }
 
     std::size_t Bytes() const;
 
@@ -43,8 +45,7 @@ private:
     std::vector<uint8_t> forwardDepths_;
     std::vector<LengthRange> forwardRanges_;
     std::vector<LengthRange> invertedRanges_;
-    std::vector<Trie::NodeId> ownLinks_;  // used only when some link had to be recomputed
-    const std::vector<Trie::NodeId>* links_ = nullptr;
+    std::vector<Trie::NodeId> ownLinks_;  // filled only when some link had to be recomputed
 };
 
 }  // namespace LettrixGame

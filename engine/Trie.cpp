@@ -44,8 +44,20 @@ void Trie::ReleaseBlock(uint32_t start, uint32_t size) {
     freeBlocks_[static_cast<std::size_t>(blockClass)].push_back(start);
 }
 
+void Trie::MakeIndirect() {
+    if (!isDirect_) return;
+    childIds_.resize(links_.size() > 0 ? links_.size() - 1 : 0);
+    for (std::size_t k = 0; k < childIds_.size(); ++k) childIds_[k] = static_cast<NodeId>(k + 1);
+    // Every child id k + 1 sits at position k: the block positions stay as they are.
+    for (Links& links : links_) {
+        if (links.mask != 0) links.firstChild -= 1;
+    }
+    isDirect_ = false;
+}
+
 Trie::NodeId Trie::ChildOrAdd(NodeId node, int letter) {
     assert(letter >= 0 && letter < 32 && "a trie letter is an index into the 32-letter alphabet");
+    MakeIndirect();
     const uint32_t bit = 1u << letter;
     const uint32_t mask = links_[node].mask;
     const auto position = static_cast<uint32_t>(std::popcount(mask & (bit - 1)));
@@ -78,7 +90,7 @@ void Trie::MarkTerminal(NodeId node) {
 }
 
 void Trie::Compact() {
-    if (compactedVersion_ == version_) return;
+    if (compactedVersion_ == version_ || isDirect_) return;
     std::vector<NodeId> packed;
     packed.reserve(links_.size());
     for (std::size_t node = 0; node < links_.size(); ++node) {

@@ -1,7 +1,8 @@
 // A letter trie held as a node pool: node ids are indices, children are found through a letter
 // mask and a block of child ids sorted by letter, so a lookup is one bit test and one popcount.
 // Each node also remembers its rank among its siblings, which gives back the order in which the
-// children were first inserted.
+// children were first inserted. A trie rebuilt in breadth-first order keeps every node's children
+// at consecutive ids and needs no block of child ids at all (the direct layout).
 #pragma once
 #include <array>
 #include <bit>
@@ -38,7 +39,8 @@ public:
         const Links& links = links_[node];
         const uint32_t bit = 1u << letter;
         if ((links.mask & bit) == 0) return noNode;
-        return childIds_[links.firstChild + static_cast<uint32_t>(std::popcount(links.mask & (bit - 1)))];
+        const uint32_t at = links.firstChild + static_cast<uint32_t>(std::popcount(links.mask & (bit - 1)));
+        return isDirect_ ? at : childIds_[at];
     }
     // Bit k set when the node has a child for letter k.
     uint32_t LetterMask(NodeId node) const { return links_[node].mask; }
@@ -67,10 +69,35 @@ public:
         uint32_t position = links_[node].firstChild;
         while (mask != 0) {
             const int letter = std::countr_zero(mask);
-            visit(letter, childIds_[position++]);
+            visit(letter, isDirect_ ? position : childIds_[position]);
+            ++position;
             mask &= mask - 1;
         }
     }
+
+    // What the last InsertWords fed in: lets the reversed-prefix builder see that the forward
+    // trie grew by exactly the text it is given.
+    struct TextStamp {
+        std::size_t hash = 0;
+        uint64_t versionBefore = 0;
+        uint64_t versionAfter = 0;
+    };
+    const TextStamp& LastText() const { return lastText_; }
+    void NoteText(TextStamp stamp) { lastText_ = stamp; }
+
+    // Reversed-prefix tries: the forward trie (and its version) whose every node's path this trie
+    // holds reversed, and nothing else; forward == nullptr when not known to mirror one.
+    struct Mirror {
+        const Trie* forward = nullptr;
+        uint64_t forwardVersion = 0;
+    };
+    const Mirror& Mirrors() const { return mirror_; }
+    void SetMirror(Mirror mirror) { mirror_ = mirror; }
+
+    // Replaces this reversed-prefix trie with the paths of every node of forward read backwards,
+    // in breadth-first order (direct layout); siblings keep the order in which inserting the
+    // prefixes word by word would have added them.
+    void RebuildFromForward(const Trie& forward);
 
 private:
     struct Links {
@@ -83,6 +110,8 @@ private:
     static constexpr int blockClasses = 6;        // capacities 1, 2, 4 ... 32
 
     NodeId AddNode(uint32_t rank);
+    // Gives a direct-layout trie its block of child ids back, so that it can grow again.
+    void MakeIndirect();
     uint32_t AllocateBlock(uint32_t capacity);
     void ReleaseBlock(uint32_t start, uint32_t size);
 
@@ -93,6 +122,9 @@ private:
     std::vector<NodeId> partners_;  // empty for forward tries
     std::array<std::vector<uint32_t>, blockClasses> freeBlocks_;
     bool hasPartialPartners_ = false;
+    bool isDirect_ = false;
+    TextStamp lastText_;
+    Mirror mirror_;
     uint64_t version_ = 0;
     uint64_t compactedVersion_ = 0;
 };

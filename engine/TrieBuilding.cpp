@@ -6,11 +6,19 @@
 #include "engine/WordListText.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace LettrixGame {
 
+namespace {
+
+std::size_t TextHash(std::u16string_view text) { return std::hash<std::u16string_view>{}(text); }
+
+}  // namespace
+
 void InsertWords(Trie& forward, std::u16string_view text) {
+    const uint64_t versionBefore = forward.Version();
     ForEachLine(text, [&](std::u16string_view line) {
         if (!IsBoardWord(line)) return;
         Trie::NodeId node = Trie::rootId;
@@ -18,9 +26,25 @@ void InsertWords(Trie& forward, std::u16string_view text) {
         forward.MarkTerminal(node);
     });
     forward.Compact();
+    forward.NoteText({TextHash(text), versionBefore, forward.Version()});
 }
 
 void InsertReversedPrefixes(Trie& inverted, const Trie& forward, std::u16string_view text) {
+    // When the forward trie holds exactly what this trie mirrors plus this very text, the result
+    // is every forward node reversed: rebuilding from the forward trie is far cheaper than
+    // inserting each prefix.
+    const Trie::TextStamp& last = forward.LastText();
+    const Trie::Mirror& mirror = inverted.Mirrors();
+    const bool isFresh = inverted.NodeCount() == 1 && last.versionBefore == Trie().Version();
+    const bool mirrorsBefore = mirror.forward == &forward && mirror.forwardVersion == last.versionBefore;
+    const bool mirrorsNow = mirror.forward == &forward && mirror.forwardVersion == forward.Version();
+    if (forward.Version() == last.versionAfter && (isFresh || mirrorsBefore || mirrorsNow) &&
+        last.hash == TextHash(text)) {
+        if (!mirrorsNow) inverted.RebuildFromForward(forward);
+        return;
+    }
+    inverted.SetMirror({});
+
     // For the previous line, valid up to the letters it shares with the current one:
     // forwardAt[k] is the forward node of its first k letters, or the deepest existing one when
     // isComplete[k] is false (a walk that stops at the first missing letter ends there).

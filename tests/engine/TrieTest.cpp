@@ -2,6 +2,7 @@
 // word or prefix) against a plain reference built node by node as the builders describe.
 #include "engine/Lettrix.h"
 #include "engine/Trie.h"
+#include "tests/engine/LiteralSearch.h"
 #include "tests/engine/TestBoards.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,55 @@ TEST_F(TrieTest, MatchesTheReferenceOnRandomListsFedOneAfterAnother) {
         const std::size_t invertedNodes = ExpectSameTree(Lettrix::invRoot, inverted, u"");
         EXPECT_EQ(forwardNodes, Lettrix::root.Pool().NodeCount());
         EXPECT_EQ(invertedNodes, Lettrix::invRoot.Pool().NodeCount());
+    }
+}
+
+// The builders need not run in pairs on the same text: a list may reach one trie only, or the
+// reversed-prefix trie first. The tries must still match the reference, and the move search,
+// which links the two, must still agree with the step-by-step search.
+TEST_F(TrieTest, MatchesTheReferenceWhateverOrderTheBuildersRunIn) {
+    enum class Step { Both, ForwardOnly, InvertedOnly, InvertedFirst };
+    const std::vector<std::vector<Step>> orders = {
+        {Step::Both, Step::Both, Step::Both},
+        {Step::ForwardOnly, Step::Both, Step::InvertedOnly},
+        {Step::InvertedOnly, Step::Both},
+        {Step::InvertedFirst, Step::Both, Step::ForwardOnly, Step::Both},
+        {Step::Both, Step::InvertedFirst, Step::Both},
+    };
+    std::mt19937 random(5);
+    for (std::size_t order = 0; order < orders.size(); ++order) {
+        SCOPED_TRACE("order " + std::to_string(order));
+        Lettrix::Reset();
+        ReferenceNode forward;
+        ReferenceNode inverted;
+        for (const Step step : orders[order]) {
+            Lettrix::dict = RandomList(random, 200, 6);
+            const auto buildForward = [&] {
+                Lettrix::BuildTree();
+                ReferenceBuildTree(forward, *Lettrix::dict);
+            };
+            const auto buildInverted = [&] {
+                Lettrix::BuildInvertedTree();
+                ReferenceBuildInvertedTree(inverted, *Lettrix::dict);
+            };
+            if (step == Step::InvertedFirst || step == Step::InvertedOnly) buildInverted();
+            if (step != Step::InvertedOnly) buildForward();
+            if (step == Step::Both) buildInverted();
+        }
+        EXPECT_EQ(ExpectSameTree(Lettrix::root, forward, u""), Lettrix::root.Pool().NodeCount());
+        EXPECT_EQ(ExpectSameTree(Lettrix::invRoot, inverted, u""), Lettrix::invRoot.Pool().NodeCount());
+
+        std::u16string rows;
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 5; ++x) rows += random() % 3 == 0 ? u'.' : static_cast<char16_t>(u'а' + random() % 6);
+            if (y < 4) rows += u'/';
+        }
+        Lettrix::field = Testing::BoardFromRows(rows);
+        Lettrix::count.reset();
+        for (Lettrix::difficulty = 0; Lettrix::difficulty <= 3; ++Lettrix::difficulty) {
+            const std::optional<Turn> literal = Testing::LiteralGetTurn();
+            EXPECT_EQ(Lettrix::GetTurn(), literal) << "difficulty " << Lettrix::difficulty;
+        }
     }
 }
 
