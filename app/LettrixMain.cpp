@@ -1,22 +1,29 @@
-// main() of the game: reads the command line, sets up the app and runs it, in a window or
-// headless (a fixed number of frames on the fake clock, optionally replaying a script first and
-// saving the last frame as PNG).
+// main() of the game: reads the command line, sets up the app and runs it in a window, or
+// headless: replays a script if given, runs N frames on the fake clock (30 per second of game
+// time) and saves the last frame as PNG.
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/CommandLine.h"
+#include "platform/HeadlessApp.h"
 #include "platform/Log.h"
+#include "platform/Script.h"
 #include "platform/TextLabel.h"
 
 #include "content/ContentFiles.h"
 
+#include <ctime>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 using namespace Platform;
 
 namespace {
+
+constexpr const char* firstScene = "Placeholder";
 
 // Until the game's screens are wired in, the app opens on a plain title screen.
 void BuildPlaceholder(World& world) {
@@ -25,8 +32,46 @@ void BuildPlaceholder(World& world) {
     canvas.AddComponent<Canvas>();
     GameObject& title = canvas.CreateChild("Title");
     UiRect::Anchored(title.AddComponent<UiRect>(), {0.5f, 0.6f}, {500, 100}, {0.5f, 0.5f});
-    TextLabel& label = title.AddComponent<TextLabel>(u"Леттрикс", 72);
-    label.style = FontStyle::Bold;
+    title.AddComponent<TextLabel>(u"Леттрикс", 72).style = FontStyle::Bold;
+}
+
+void RegisterScenes(World& world) { world.RegisterScene(firstScene, BuildPlaceholder); }
+
+AppOptions OptionsFor(const RunOptions& run) {
+    AppOptions options;
+    options.isHeadless = run.isHeadless;
+    options.fontDir = LettrixGame::ContentPath("fonts");
+    options.dataDir = run.dataDir;
+    // A window plays a new game each time; a headless run repeats exactly.
+    options.seed = run.isHeadless ? 1u : static_cast<std::uint32_t>(std::time(nullptr));
+    return options;
+}
+
+int RunHeadless(const RunOptions& run) {
+    std::vector<ScriptAction> actions;
+    if (run.script) {
+        std::ifstream file(*run.script, std::ios::binary);
+        if (!file) {
+            std::cerr << "cannot read the script " << run.script->string() << "\n";
+            return 2;
+        }
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ParsedScript parsed = ParseScript(text);
+        if (!parsed.error.empty()) {
+            std::cerr << run.script->string() << ": " << parsed.error << "\n";
+            return 2;
+        }
+        actions = std::move(parsed.actions);
+    }
+    AppOptions options = OptionsFor(run);
+    HeadlessApp app(FakeClock{}, options.seed, options);
+    if (!app.App().IsReady()) return 1;
+    RegisterScenes(app.GetWorld());
+    app.LoadScene(firstScene);
+    bool isAllSaved = RunScript(app, actions);
+    app.RunFrames(run.frames.value_or(1));
+    if (run.screenshot) isAllSaved = app.SaveScreenshot(*run.screenshot) && isAllSaved;
+    return isAllSaved ? 0 : 1;
 }
 
 }  // namespace
@@ -38,17 +83,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const RunOptions& run = parsed.options;
-    AppOptions options;
-    options.isHeadless = run.isHeadless;
-    options.fontDir = LettrixGame::ContentPath("fonts");
-    Application app(options);
-    if (!app.IsReady()) return 1;
-    app.GetWorld().RegisterScene("Placeholder", BuildPlaceholder);
-    app.GetWorld().LoadScene("Placeholder");
-    app.GetWorld().ApplyPendingChanges();
-    if (!run.isHeadless) return app.Run();
+    if (!run.isHeadless && (run.frames || run.screenshot || run.script)) {
+        std::cerr << "--frames, --screenshot and --script need --headless\n" << commandLineUsage << "\n";
+        return 2;
+    }
+    if (run.isHeadless) return RunHeadless(run);
 
-    for (int frame = 0; frame < run.frames.value_or(1); ++frame) app.RunFrame();
-    if (run.screenshot && !app.SaveScreenshot(*run.screenshot)) return 1;
-    return 0;
+    Application app(OptionsFor(run));
+    if (!app.IsReady()) return 1;
+    RegisterScenes(app.GetWorld());
+    app.GetWorld().LoadScene(firstScene);
+    app.GetWorld().ApplyPendingChanges();
+    return app.Run();
 }
