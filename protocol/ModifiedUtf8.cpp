@@ -14,8 +14,11 @@ bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 // One walk serves both decoders; a strict caller stops at the first fault.
 template <bool strict>
 std::optional<std::u16string> Decode(std::span<const std::uint8_t> bytes) {
+    // One unit per byte that is not a continuation byte: the exact length of well-formed text.
+    std::size_t units = 0;
+    for (const std::uint8_t byte : bytes) units += !IsContinuation(byte);
     std::u16string text;
-    text.reserve(bytes.size());
+    text.reserve(units);
     std::size_t k = 0;
     // The common case, plain ASCII, is copied unit for unit before the general walk.
     while (k < bytes.size() && bytes[k] != 0 && bytes[k] < 0x80) text.push_back(bytes[k++]);
@@ -101,23 +104,29 @@ std::size_t ModifiedUtf8Size(std::u16string_view text) {
     return size;
 }
 
+void WriteModifiedUtf8(std::u16string_view text, std::uint8_t* out) {
+    for (const char16_t unit : text) {
+        if (unit >= 0x0001 && unit <= 0x007F) {
+            *out++ = static_cast<std::uint8_t>(unit);
+        } else if (unit <= 0x07FF) {
+            *out++ = static_cast<std::uint8_t>(0xC0 | ((unit >> 6) & 0x1F));
+            *out++ = static_cast<std::uint8_t>(0x80 | (unit & 0x3F));
+        } else {
+            *out++ = static_cast<std::uint8_t>(0xE0 | (unit >> 12));
+            *out++ = static_cast<std::uint8_t>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<std::uint8_t>(0x80 | (unit & 0x3F));
+        }
+    }
+}
+
 void AppendModifiedUtf8WithCount(std::u16string_view text, std::vector<std::uint8_t>& out) {
     const std::size_t size = ModifiedUtf8Size(text);
     if (size > maxStringBytes) throw ProtocolError("encoded string too long: " + std::to_string(size) + " bytes");
-    out.push_back(static_cast<std::uint8_t>(size >> 8));
-    out.push_back(static_cast<std::uint8_t>(size & 0xFF));
-    for (const char16_t unit : text) {
-        if (unit >= 0x0001 && unit <= 0x007F) {
-            out.push_back(static_cast<std::uint8_t>(unit));
-        } else if (unit <= 0x07FF) {
-            out.push_back(static_cast<std::uint8_t>(0xC0 | ((unit >> 6) & 0x1F)));
-            out.push_back(static_cast<std::uint8_t>(0x80 | (unit & 0x3F)));
-        } else {
-            out.push_back(static_cast<std::uint8_t>(0xE0 | (unit >> 12)));
-            out.push_back(static_cast<std::uint8_t>(0x80 | ((unit >> 6) & 0x3F)));
-            out.push_back(static_cast<std::uint8_t>(0x80 | (unit & 0x3F)));
-        }
-    }
+    const std::size_t start = out.size();
+    out.resize(start + 2 + size);
+    out[start] = static_cast<std::uint8_t>(size >> 8);
+    out[start + 1] = static_cast<std::uint8_t>(size & 0xFF);
+    WriteModifiedUtf8(text, out.data() + start + 2);
 }
 
 std::u16string DecodeModifiedUtf8(std::span<const std::uint8_t> bytes) { return *Decode<false>(bytes); }

@@ -16,6 +16,9 @@ inline constexpr std::size_t maxStringBytes = 65535;  // the field's 16-bit coun
 // The encoded size in bytes, without the two count bytes.
 std::size_t ModifiedUtf8Size(std::u16string_view text);
 
+// Writes the encoded units (ModifiedUtf8Size(text) bytes, no count) to out.
+void WriteModifiedUtf8(std::u16string_view text, std::uint8_t* out);
+
 // Appends the count and the encoded units. Throws ProtocolError ("encoded string too long: N
 // bytes") when the encoding exceeds 65,535 bytes; nothing is appended then.
 void AppendModifiedUtf8WithCount(std::u16string_view text, std::vector<std::uint8_t>& out);

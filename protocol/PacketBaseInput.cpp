@@ -76,7 +76,7 @@ const std::array<Factory, idSlots>& DispatchTable() {
 
 std::unique_ptr<PacketBaseInput> PacketBaseInput::read(ByteReader& reader) {
     const std::int16_t id = reader.ReadShort();
-    ProtocolTrace("PACKET_BASE_INPUT_ID = " + std::to_string(id));
+    if (ProtocolTraceEnabled()) ProtocolTrace("PACKET_BASE_INPUT_ID = " + std::to_string(id));
     std::unique_ptr<PacketBaseInput> packet = getPacket(id);
     if (!packet) throw ProtocolError("Bad packet ID" + std::to_string(id));
     packet->get(reader);
@@ -84,7 +84,7 @@ std::unique_ptr<PacketBaseInput> PacketBaseInput::read(ByteReader& reader) {
 }
 
 std::unique_ptr<PacketBaseInput> PacketBaseInput::getPacket(std::int16_t id) {
-    ProtocolTrace("Input packet=" + std::string(PacketType::getPacketType(id).value_or("")));
+    if (ProtocolTraceEnabled()) ProtocolTrace("Input packet=" + std::string(PacketType::getPacketType(id).value_or("")));
     if (id < 0 || static_cast<std::size_t>(id) >= idSlots) return nullptr;
     const Factory factory = DispatchTable()[static_cast<std::size_t>(id)];
     return factory ? factory() : nullptr;

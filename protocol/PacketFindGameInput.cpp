@@ -37,7 +37,9 @@ void PacketFindGameInput::Apply(const FindGameMessage& message) {
             const char16_t letter = StoredLetter(message.letters[next++]);
             (*Lettrix::field)(x, y) = letter;
             if (letter != emptyCell) startWord.push_back(letter);
-            ProtocolTrace(std::to_string(y) + " " + std::to_string(x) + " " + Utf16ToUtf8(std::u16string_view(&letter, 1)));
+            if (ProtocolTraceEnabled()) {
+                ProtocolTrace(std::to_string(y) + " " + std::to_string(x) + " " + Utf16ToUtf8(std::u16string_view(&letter, 1)));
+            }
         }
     }
     Lettrix::lastWord = 0;

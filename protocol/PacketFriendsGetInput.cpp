@@ -36,7 +36,7 @@ void PacketFriendsGetInput::Apply(const FriendsGetMessage& message) {
         ProtocolTrace("online" + std::to_string(entry.online));
         if (entry.status == static_cast<std::int8_t>(FriendInfo::Status::YouInvitedByThisPerson)) Lettrix::hasInvites = true;
         if (entry.status == static_cast<std::int8_t>(FriendInfo::Status::YouAreFriends)) Lettrix::friendsCount += 1;
-        ProtocolTrace(RemoteText(entry.userName) + " avatar " + std::to_string(entry.avatarStatus));
+        if (ProtocolTraceEnabled()) ProtocolTrace(RemoteText(entry.userName) + " avatar " + std::to_string(entry.avatarStatus));
     }
     Lettrix::friendsInfo = std::move(friends);
     ProtocolLog(LogLevel::Info, "Invites " + std::to_string(static_cast<std::int64_t>(message.friends.size()) - Lettrix::friendsCount));

@@ -80,7 +80,7 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
         }
         Lettrix::lastWord += 1;
         Lettrix::words[static_cast<std::size_t>(Lettrix::lastWord)] = word;
-        ProtocolTrace(RemoteText(word));
+        if (ProtocolTraceEnabled()) ProtocolTrace(RemoteText(word));
     }
     ProtocolTrace("NewGame");
     Lettrix::newGameInfo = true;

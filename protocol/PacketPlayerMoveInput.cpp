@@ -44,10 +44,12 @@ void PacketPlayerMoveInput::Apply(const PlayerMoveMessage& message) {
     }
     // A skip arrives as r = x = -1, so its j becomes 5; no reader uses a skip's cell.
     Turn turn{.c = message.c, .i = message.column, .j = lastServerRow - message.row, .wrd = message.word};
-    ProtocolTrace("j = " + std::to_string(turn.j));
-    ProtocolTrace("i = " + std::to_string(turn.i));
-    ProtocolTrace("wrd = " + RemoteText(turn.wrd));
-    ProtocolTrace("c = " + RemoteText(std::u16string_view(&turn.c, 1)));
+    if (ProtocolTraceEnabled()) {
+        ProtocolTrace("j = " + std::to_string(turn.j));
+        ProtocolTrace("i = " + std::to_string(turn.i));
+        ProtocolTrace("wrd = " + RemoteText(turn.wrd));
+        ProtocolTrace("c = " + RemoteText(std::u16string_view(&turn.c, 1)));
+    }
     const bool isOpponentMove = message.mover == opponentMover;
     TurnQueue& queue = isOpponentMove ? Lettrix::opponentTurn : Lettrix::myTurn;
     if (!PutInFirstEmptySlot(queue, std::move(turn), isOpponentMove ? "opponentTurn" : "myTurn")) return;

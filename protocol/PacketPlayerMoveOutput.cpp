@@ -31,12 +31,14 @@ PlayerMoveRequest PacketPlayerMoveOutput::Body() const {
 }
 
 std::vector<std::uint8_t> PacketPlayerMoveOutput::getBytesToSend() const {
-    ProtocolTrace("Sending");
-    ProtocolTrace(std::to_string(i_));
-    ProtocolTrace(std::to_string(j_));
-    ProtocolTrace(Utf16ToUtf8(std::u16string_view(&c_, 1)));
-    ProtocolTrace(Utf16ToUtf8(word_));
-    ProtocolTrace("TableID = " + std::to_string(tableID_));
+    if (ProtocolTraceEnabled()) {
+        ProtocolTrace("Sending");
+        ProtocolTrace(std::to_string(i_));
+        ProtocolTrace(std::to_string(j_));
+        ProtocolTrace(Utf16ToUtf8(std::u16string_view(&c_, 1)));
+        ProtocolTrace(Utf16ToUtf8(word_));
+        ProtocolTrace("TableID = " + std::to_string(tableID_));
+    }
     return EncodeRequest(Body());
 }
 

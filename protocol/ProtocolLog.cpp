@@ -3,6 +3,7 @@
 
 #include "engine/Utf.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -20,6 +21,8 @@ struct SinkHolder {
     };
 };
 
+std::atomic<bool> traceEnabled{false};
+
 SinkHolder& Holder() {
     static SinkHolder holder;
     return holder;
@@ -34,11 +37,14 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-void SetProtocolLogSink(ProtocolLogSink sink) {
+void SetProtocolLogSink(ProtocolLogSink sink, bool wantsTrace) {
     SinkHolder& holder = Holder();
     std::lock_guard guard(holder.mutex);
+    traceEnabled = wantsTrace && static_cast<bool>(sink);
     holder.sink = std::move(sink);
 }
+
+bool ProtocolTraceEnabled() { return traceEnabled.load(std::memory_order_relaxed); }
 
 void ProtocolLog(LogLevel level, std::string_view line) {
     SinkHolder& holder = Holder();

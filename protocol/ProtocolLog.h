@@ -12,10 +12,16 @@ enum class LogLevel { Trace, Info, Warning, Error };
 
 using ProtocolLogSink = std::function<void(LogLevel level, std::string_view line)>;
 
-// Replaces the sink; an empty function silences the protocol.
-void SetProtocolLogSink(ProtocolLogSink sink);
+// Replaces the sink; an empty function silences the protocol. wantsTrace false drops the trace
+// lines (those that are not failures) before they are even formatted.
+void SetProtocolLogSink(ProtocolLogSink sink, bool wantsTrace = true);
 void ProtocolLog(LogLevel level, std::string_view line);
-inline void ProtocolTrace(std::string_view line) { ProtocolLog(LogLevel::Trace, line); }
+// Whether trace lines reach a sink; hot paths test it before they build a line. The default
+// sink drops traces.
+bool ProtocolTraceEnabled();
+inline void ProtocolTrace(std::string_view line) {
+    if (ProtocolTraceEnabled()) ProtocolLog(LogLevel::Trace, line);
+}
 
 // Text that came from the network, made safe for one log line: UTF-8, control characters and
 // backslashes escaped, cut to at most 1 KiB so a hostile peer cannot flood or forge lines.
