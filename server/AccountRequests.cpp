@@ -10,6 +10,8 @@
 
 #include "engine/Utf.h"
 
+#include <functional>
+
 namespace LettrixServer {
 
 using namespace LettrixGame;
@@ -54,10 +56,11 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AutoregRequest& r
     record.lang = Utf16ToUtf8(std::u16string_view(request.lang).substr(0, longestLang));
     record.createdAt = record.lastSeenAt = UnixNow();
     auto id = std::make_shared<int32_t>(0);
-    const bool committed = co_await store_.Run([record, id](Store& s) {
+    StoreWorker::Work create = [record, id](Store& s) {
         *id = s.CreateAccount(record);
         s.SetName(*id, record.name + std::to_string(*id));
-    });
+    };
+    const bool committed = co_await store_.Run(std::move(create));
     if (!committed) co_return;  // logged by the store; no answer, so the app tries again
     record.id = *id;
     record.name += std::to_string(*id);
@@ -119,12 +122,13 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByMailRequest
         bool matches = false;
         std::optional<std::string> rehash;
     };
-    const Outcome outcome = co_await RunOn(passwordPool_.get_executor(), [stored, password, cost, isKnown]() {
+    std::function<Outcome()> verify = [stored, password, cost, isKnown]() {
         Outcome result;
         result.matches = VerifyPassword(stored, password) && isKnown;
         if (result.matches && PasswordNeedsRehash(stored, cost)) result.rehash = HashPassword(password, cost);
         return result;
-    });
+    };
+    const Outcome outcome = co_await RunOn(passwordPool_.get_executor(), std::move(verify));
     --passwordJobs_;
     Account* signedIn = accountId ? FindAccount(accountId) : nullptr;
     if (!outcome.matches || !signedIn) {
@@ -178,9 +182,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const RegByMailRequest&
     const int32_t accountId = account->id;
     const PasswordCost cost{config_.pwhashOpsLimit, config_.pwhashMemLimitBytes};
     ++passwordJobs_;
-    const std::optional<std::string> hash = co_await RunOn(passwordPool_.get_executor(), [password, cost]() {
-        return HashPassword(password, cost);
-    });
+    std::function<std::optional<std::string>()> makeHash = [password, cost]() { return HashPassword(password, cost); };
+    const std::optional<std::string> hash = co_await RunOn(passwordPool_.get_executor(), std::move(makeHash));
     --passwordJobs_;
     // The address may have been taken while the hash was being made.
     if (!hash || accountByEmail_.contains(mail)) {
@@ -189,9 +192,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const RegByMailRequest&
     }
     accountByEmail_[mail] = accountId;  // reserved now, so a second registration sees it taken
     const std::string nameText = Utf16ToUtf8(*name);
-    const bool committed = co_await store_.Run([accountId, nameText, mail, hash](Store& s) {
-        s.SetEmailAccount(accountId, nameText, mail, *hash);
-    });
+    StoreWorker::Work save = [accountId, nameText, mail, hash](Store& s) { s.SetEmailAccount(accountId, nameText, mail, *hash); };
+    const bool committed = co_await store_.Run(std::move(save));
     Account* registered = FindAccount(accountId);
     if (!committed || !registered) {
         accountByEmail_.erase(mail);
@@ -216,7 +218,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const ChangePlayerNameR
         co_return;
     }
     const int32_t accountId = account->id;
-    const bool committed = co_await store_.Run([accountId, text = Utf16ToUtf8(*name)](Store& s) { s.SetName(accountId, text); });
+    StoreWorker::Work rename = [accountId, text = Utf16ToUtf8(*name)](Store& s) { s.SetName(accountId, text); };
+    const bool committed = co_await store_.Run(std::move(rename));
     Account* renamed = FindAccount(accountId);
     if (!renamed) co_return;
     if (!committed) {

@@ -130,11 +130,12 @@ asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint
         friends_[other].insert(me);
         offers_.erase({me, other});
         offers_.erase({other, me});
-        co_await store_.Run([me, other, now = UnixNow()](Store& s) {
+        StoreWorker::Work saveFriendship = [me, other, now = UnixNow()](Store& s) {
             s.AddFriendship(me, other, now);
             s.RemoveOffer(me, other);
             s.RemoveOffer(other, me);
-        });
+        };
+        co_await store_.Run(std::move(saveFriendship));
         co_return true;
     };
     if (action == 0) {
@@ -150,7 +151,8 @@ asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint
             answer(me, other, InviteStatus::YouInviteThisPerson, false);
         } else {
             offers_.emplace(me, other);
-            co_await store_.Run([me, other, now = UnixNow()](Store& s) { s.AddOffer(me, other, now); });
+            StoreWorker::Work saveOffer = [me, other, now = UnixNow()](Store& s) { s.AddOffer(me, other, now); };
+            co_await store_.Run(std::move(saveOffer));
             answer(me, other, InviteStatus::YouInviteThisPerson, false);
             answer(other, me, InviteStatus::YouInvitedByThisPerson, false);
         }
@@ -167,7 +169,8 @@ asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint
         co_return;
     }
     offers_.erase({other, me});
-    co_await store_.Run([me, other](Store& s) { s.RemoveOffer(other, me); });
+    StoreWorker::Work dropOffer = [me, other](Store& s) { s.RemoveOffer(other, me); };
+    co_await store_.Run(std::move(dropOffer));
     answer(me, other, InviteStatus::YouDeclineInvitation, false);
     answer(other, me, InviteStatus::YourInvitationWasDeclined, false);
 }
@@ -266,7 +269,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AddLikeRequest& r
     }
     likes_.emplace(me, other, today);
     ++accounts_.at(other).likes;
-    const bool committed = co_await store_.Run([me, other, today](Store& s) { s.AddLike(me, other, today); });
+    StoreWorker::Work saveLike = [me, other, today](Store& s) { s.AddLike(me, other, today); };
+    const bool committed = co_await store_.Run(std::move(saveLike));
     if (!committed) {
         likes_.erase({me, other, today});
         if (Account* receiver = FindAccount(other)) --receiver->likes;

@@ -54,15 +54,17 @@ void StoreWorker::ForgetCheckpoint(int32_t tableId) {
 }
 
 asio::awaitable<bool> StoreWorker::Run(Work work) {
-    const asio::any_io_executor executor = co_await asio::this_coro::executor;
-    co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(bool)>(
-        [this, executor, work = std::move(work)](auto handler) mutable {
+    // Not a coroutine itself: the operation starts when awaited and completes on the awaiting
+    // coroutine's executor.
+    return asio::async_initiate<decltype(asio::use_awaitable), void(bool)>(
+        [this](auto handler, Work job) {
             auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-            Submit(std::move(work), [executor, shared](bool committed) {
-                asio::post(executor, [shared, committed]() mutable { (*shared)(committed); });
+            Submit(std::move(job), [shared](bool committed) {
+                const auto home = asio::get_associated_executor(*shared);
+                asio::post(home, [shared, committed]() mutable { (*shared)(committed); });
             });
         },
-        asio::use_awaitable);
+        asio::use_awaitable, std::move(work));
 }
 
 void StoreWorker::Flush() {

@@ -91,7 +91,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const PlayerMoveRequest
     const int32_t tableId = table->id;
     table->moveStartedAt = Now();
     Checkpoint(*table);
-    co_await store_.Run([](Store&) {});
+    StoreWorker::Work commitTick = [](Store&) {};
+    co_await store_.Run(std::move(commitTick));
     table = FindTable(tableId);
     if (!table) co_return;
     Broadcast(*table, move, seat);

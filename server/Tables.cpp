@@ -338,12 +338,13 @@ asio::awaitable<void> GameServer::StoreEnding(int32_t tableId, GameEnding ending
     }
     store_.ForgetCheckpoint(tableId);
     // The result and both experience changes are durable before anybody hears of them.
-    const bool committed = co_await store_.Run([record, deltas](Store& s) {
+    StoreWorker::Work save = [record, deltas](Store& s) {
         s.SaveGame(record);
         if (deltas[0] != 0) s.AddExperience(record.player0, deltas[0]);
         if (deltas[1] != 0) s.AddExperience(record.player1, deltas[1]);
         s.DeleteCheckpoint(record.id);
-    });
+    };
+    const bool committed = co_await store_.Run(std::move(save));
     if (!committed) LogError("table {}: the result could not be stored", tableId);
     table = FindTable(tableId);
     if (!table) co_return;
@@ -441,7 +442,8 @@ asio::awaitable<std::optional<int32_t>> GameServer::FinishedResult(int32_t table
     }
     if (tableId <= 0) co_return std::nullopt;
     auto game = std::make_shared<std::optional<GameRecord>>();
-    const bool committed = co_await store_.Run([game, tableId](Store& s) { *game = s.FindGame(tableId); });
+    StoreWorker::Work findGame = [game, tableId](Store& s) { *game = s.FindGame(tableId); };
+    const bool committed = co_await store_.Run(std::move(findGame));
     if (!committed || !*game) co_return std::nullopt;
     if ((*game)->player0 == accountId) co_return (*game)->result0;
     if ((*game)->player1 == accountId) co_return OtherResult((*game)->result0);

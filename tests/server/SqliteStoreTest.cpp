@@ -104,8 +104,8 @@ TEST_F(SqliteStoreTest, KeepsRelationsLikesCheckpointsAndGames) {
     store.AddOffer(2, 3, 5);
     store.AddLike(1, 2, 20000);
     store.AddLike(1, 2, 19000);
-    EXPECT_EQ(store.NextTableId(), 1);
-    EXPECT_EQ(store.NextTableId(), 2);
+    EXPECT_EQ(store.ReserveTableIds(1), 1);
+    EXPECT_EQ(store.ReserveTableIds(100), 2);
     store.SaveCheckpoint({7, 1, 1, -3, {1, 2, 3}}, 0);
     store.SaveCheckpoint({7, 1, 1, -3, {4, 5}}, 0);
     store.SaveCheckpoint({8, 2, 1, 2, {6}}, 0);
@@ -130,7 +130,7 @@ TEST_F(SqliteStoreTest, KeepsRelationsLikesCheckpointsAndGames) {
     ASSERT_EQ(snapshot.tables.size(), 1u);
     EXPECT_EQ(snapshot.tables[0].state, (std::vector<uint8_t>{4, 5}));
     EXPECT_EQ(snapshot.tables[0].player1, -3);
-    EXPECT_EQ(snapshot.nextTableId, 3);
+    EXPECT_EQ(snapshot.nextTableId, 102);
     ASSERT_TRUE(store.FindGame(5).has_value());
     EXPECT_EQ(store.FindGame(5)->result0, -1);
     EXPECT_FALSE(store.FindGame(6).has_value());
