@@ -48,6 +48,18 @@ public:
                 marks_[cell] = marks != nullptr ? (*marks)(x, y) : 1;
             }
         }
+        // Each cell's lettered neighbours in visiting order: the walks never look at an empty
+        // cell or the border. The new cell is empty here, and a walk never steps onto it anyway.
+        for (int x = 0; x < field.Width(); ++x) {
+            for (int y = 0; y < field.Height(); ++y) {
+                const int cell = CellOf(x, y);
+                for (const int offset : offsets_) {
+                    if (letters_[cell + offset] != noLetter) {
+                        neighbours_[cell][neighbourCounts_[cell]++] = static_cast<int16_t>(cell + offset);
+                    }
+                }
+            }
+        }
         for (const std::u16string& word : usedWords) {
             Trie::NodeId node = Trie::rootId;
             for (const char16_t c : word) {
@@ -63,6 +75,9 @@ public:
             for (int y = 0; y < field_.Height() && !isFinal_; ++y) {
                 if (field_(x, y) != emptyCell) continue;
                 newCell_ = CellOf(x, y);
+                // Alone, the new letter makes words of at most one letter (none with a partial
+                // link): skip the cell when such a word cannot replace the best.
+                if (neighbourCounts_[newCell_] == 0 && !MayImprove({0, 1})) continue;
                 newX_ = x;
                 newY_ = y;
                 for (int letter = 0; letter < letterCount && !isFinal_; ++letter) {
@@ -104,10 +119,10 @@ private:
             }
         }
         const uint32_t mask = inverted_.LetterMask(node);
-        for (const int offset : offsets_) {
-            const int next = cell + offset;
+        for (int k = 0; k < neighbourCounts_[cell]; ++k) {
+            const int next = neighbours_[cell][k];
             const int8_t letter = letters_[next];
-            if (letter == noLetter || (mask & (1u << letter)) == 0 || marks_[next] < 1) continue;
+            if ((mask & (1u << letter)) == 0 || marks_[next] < 1) continue;
             const Trie::NodeId child = inverted_.Child(node, letter);
             if (!MayImprove(index_.InvertedRange(child))) continue;
             backward_[depth] = letter;
@@ -123,10 +138,10 @@ private:
         if (forward_.IsTerminal(node)) Consider(node, depth, steps);
         if (isFinal_) return;
         const uint32_t mask = forward_.LetterMask(node);
-        for (const int offset : offsets_) {
-            const int next = cell + offset;
+        for (int k = 0; k < neighbourCounts_[cell]; ++k) {
+            const int next = neighbours_[cell][k];
             const int8_t letter = letters_[next];
-            if (letter == noLetter || (mask & (1u << letter)) == 0 || marks_[next] < 1) continue;
+            if ((mask & (1u << letter)) == 0 || marks_[next] < 1) continue;
             const Trie::NodeId child = forward_.Child(node, letter);
             if (!MayImprove(index_.ForwardRange(child))) continue;
             forwardLetters_[steps] = letter;
@@ -163,6 +178,8 @@ private:
     std::array<int, 4> offsets_{};
     std::array<int8_t, paddedSide * paddedSide> letters_{};
     std::array<int32_t, paddedSide * paddedSide> marks_{};
+    std::array<std::array<int16_t, 4>, paddedSide * paddedSide> neighbours_{};
+    std::array<uint8_t, paddedSide * paddedSide> neighbourCounts_{};
     std::array<int8_t, paddedSide * paddedSide> backward_{};
     std::array<int8_t, paddedSide * paddedSide> forwardLetters_{};
     std::vector<Trie::NodeId> usedNodes_;
