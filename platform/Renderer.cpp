@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::uint64_t textKeepFrames = 90;  // a label not drawn for three seconds loses its texture
 
+// The software renderer's surface format: textures in it blit without a conversion per pixel.
+constexpr std::uint32_t nativeFormat = SDL_PIXELFORMAT_ARGB8888;
+
 bool IsAxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f; }
 
 Rect ViewBounds(const Affine& m, const Rect& local) {
@@ -35,7 +38,7 @@ SDL_FRect ToSdl(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path fontDir) : renderer_(renderer), fonts_(std::move(fontDir)) {
-    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    white_ = SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const std::uint32_t whitePixel = 0xFFFFFFFFu;
     if (white_ != nullptr) {
         SDL_UpdateTexture(white_, nullptr, &whitePixel, 4);
@@ -46,6 +49,7 @@ Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path fontDir) : rend
 Renderer::~Renderer() {
     for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : scaled_) SDL_DestroyTexture(entry.texture);
     if (white_ != nullptr) SDL_DestroyTexture(white_);
 }
 
@@ -159,7 +163,7 @@ void Renderer::DrawItemNow(const DrawItem& item, Vector2) {
             const float width = source.width * fit, height = source.height * fit;
             local = {local.x + (local.width - width) / 2, local.y + (local.height - height) / 2, width, height};
         }
-        DrawTextured(item, texture, source, local);
+        DrawTextured(item, texture, source, local, item.sprite->texture.get());
         break;
     }
     case DrawKind::Text: DrawText(item); break;
@@ -178,26 +182,43 @@ void Renderer::DrawSolid(const DrawItem& item) {
     DrawTextured(item, white_, {0, 0, 1, 1}, item.local);
 }
 
-void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local) {
+void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,
+                            const Texture* pixels) {
     if (texture == nullptr) return;
-    SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
-    SDL_SetTextureAlphaMod(texture, item.color.a);
-    const SDL_Rect source{static_cast<int>(sourcePixels.x), static_cast<int>(sourcePixels.y), static_cast<int>(sourcePixels.width),
-                          static_cast<int>(sourcePixels.height)};
+    SDL_Rect source{static_cast<int>(sourcePixels.x), static_cast<int>(sourcePixels.y), static_cast<int>(sourcePixels.width),
+                    static_cast<int>(sourcePixels.height)};
     const Affine& m = item.toView;
     if (IsAxisAligned(m)) {
-        const SDL_FRect destination = ToSdl(ViewBounds(m, local));
+        const Rect bounds = ViewBounds(m, local);
+        const int left = static_cast<int>(std::lround(bounds.x)), top = static_cast<int>(std::lround(bounds.y));
+        const SDL_Rect destination{left, top, static_cast<int>(std::lround(bounds.x + bounds.width)) - left,
+                                   static_cast<int>(std::lround(bounds.y + bounds.height)) - top};
+        if (destination.w <= 0 || destination.h <= 0) return;
         // The view's y axis points down, so an unmirrored object has a negative vertical factor.
         const bool flipsX = (m.a < 0) != item.flipX;
         const bool flipsY = m.d > 0;
+        const bool isScaled = destination.w != source.w || destination.h != source.h;
+        const bool isTinted = item.color.r != 255 || item.color.g != 255 || item.color.b != 255;
+        Color colorMod = item.color;
+        if ((isScaled || isTinted) && pixels != nullptr && !pixels->IsRenderTarget()) {
+            if (SDL_Texture* copy = PreparedCopy(texture, *pixels, source, destination.w, destination.h, item.color)) {
+                texture = copy;
+                source = {0, 0, destination.w, destination.h};
+                colorMod = {255, 255, 255, item.color.a};
+            }
+        }
+        SDL_SetTextureColorMod(texture, colorMod.r, colorMod.g, colorMod.b);
+        SDL_SetTextureAlphaMod(texture, item.color.a);
         if (!flipsX && !flipsY) {
-            SDL_RenderCopyF(renderer_, texture, &source, &destination);
+            SDL_RenderCopy(renderer_, texture, &source, &destination);
         } else {
             const int flip = (flipsX ? SDL_FLIP_HORIZONTAL : 0) | (flipsY ? SDL_FLIP_VERTICAL : 0);
-            SDL_RenderCopyExF(renderer_, texture, &source, &destination, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyEx(renderer_, texture, &source, &destination, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         }
         return;
     }
+    SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
+    SDL_SetTextureAlphaMod(texture, item.color.a);
     const Vector2 centre = m.Apply({local.x + local.width / 2, local.y + local.height / 2});
     const float width = local.width * std::hypot(m.a, m.c);
     const float height = local.height * std::hypot(m.b, m.d);
@@ -206,6 +227,56 @@ void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Re
     const SDL_FRect destination{centre.x - width / 2, centre.y - height / 2, width, height};
     const bool flipsX = isMirrored != item.flipX;
     SDL_RenderCopyExF(renderer_, texture, &source, &destination, angle, nullptr, flipsX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+SDL_Texture* Renderer::PreparedCopy(SDL_Texture* texture, const Texture& pixels, const SDL_Rect& source, int width, int height,
+                                    Color tint) {
+    // SDL's software renderer stretches a blended picture through a temporary surface on every
+    // draw, and tints it through a slow per-pixel path; a copy made once at the drawn size and
+    // tint blits on the fast path. A size or tint seen in one frame only (a picture being
+    // animated) is not worth a copy.
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(texture)) + ':' + std::to_string(source.x) + ',' +
+                      std::to_string(source.y) + ',' + std::to_string(source.w) + ',' + std::to_string(source.h) + '>' +
+                      std::to_string(width) + 'x' + std::to_string(height) + '*' + std::to_string(tint.r) + ',' +
+                      std::to_string(tint.g) + ',' + std::to_string(tint.b);
+    ScaledEntry& entry = scaled_[key];
+    if (entry.firstUsedFrame == 0) entry.firstUsedFrame = frame_;
+    entry.lastUsedFrame = frame_;
+    if (entry.texture != nullptr && entry.version == pixels.Version()) return entry.texture;
+    if (entry.texture == nullptr && frame_ - entry.firstUsedFrame < 2) return nullptr;
+    const PixelImage& whole = pixels.Pixels();
+    if (source.x < 0 || source.y < 0 || source.x + source.w > whole.width || source.y + source.h > whole.height) return nullptr;
+    PixelImage region(source.w, source.h);
+    for (int y = 0; y < source.h; ++y) {
+        const auto* from = &whole.rgba[(static_cast<std::size_t>(source.y + y) * whole.width + source.x) * 4];
+        std::copy(from, from + static_cast<std::size_t>(source.w) * 4, &region.rgba[static_cast<std::size_t>(y) * source.w * 4]);
+    }
+    PixelImage resized = width == source.w && height == source.h ? std::move(region) : ResizeBilinear(region, width, height);
+    for (std::size_t i = 0; i < resized.rgba.size(); i += 4) {
+        resized.rgba[i] = static_cast<std::uint8_t>(resized.rgba[i] * tint.r / 255);
+        resized.rgba[i + 1] = static_cast<std::uint8_t>(resized.rgba[i + 1] * tint.g / 255);
+        resized.rgba[i + 2] = static_cast<std::uint8_t>(resized.rgba[i + 2] * tint.b / 255);
+    }
+    if (entry.texture != nullptr && entry.version != pixels.Version()) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    entry.texture = Upload(resized, nullptr);
+    entry.version = pixels.Version();
+    return entry.texture;
+}
+
+SDL_Texture* Renderer::Upload(const PixelImage& pixels, SDL_Texture* existing) {
+    SDL_Texture* texture = existing != nullptr
+                               ? existing
+                               : SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+    if (texture == nullptr) return nullptr;
+    std::vector<std::uint8_t> converted(pixels.rgba.size());
+    SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4, nativeFormat,
+                      converted.data(), pixels.width * 4);
+    SDL_UpdateTexture(texture, nullptr, converted.data(), pixels.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
 }
 
 void Renderer::DrawText(const DrawItem& item) {
@@ -227,7 +298,8 @@ void Renderer::DrawText(const DrawItem& item) {
             pixelSize = std::max(minPixels, static_cast<int>(std::floor(pixelSize * static_cast<float>(boxPixels) / width)));
         }
     }
-    const TextEntry* text = TextTexture(utf8, label.style, pixelSize, label.wraps ? std::max(boxPixels, 1) : 0, label.horizontalAlign);
+    const TextEntry* text = TextTexture(utf8, label.style, pixelSize, label.wraps ? std::max(boxPixels, 1) : 0, label.horizontalAlign,
+                                        item.color);
     if (text == nullptr) return;
     const float width = text->width / pixelsPerUnitX, height = text->height / pixelsPerUnitY;
     const Rect& box = item.local;
@@ -243,6 +315,7 @@ void Renderer::DrawText(const DrawItem& item) {
     case VerticalAlign::Bottom: y = box.y; break;
     }
     DrawItem placed = item;
+    placed.color = {255, 255, 255, item.color.a};  // the glyphs carry their colour: no tint per pixel
     if (IsAxisAligned(m)) {
         // Whole pixels keep glyphs crisp.
         const Vector2 topLeft = m.Apply({x, y + height});
@@ -254,16 +327,17 @@ void Renderer::DrawText(const DrawItem& item) {
 }
 
 const Renderer::TextEntry* Renderer::TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels,
-                                                 HorizontalAlign align) {
+                                                 HorizontalAlign align, Color color) {
     std::string key = std::to_string(static_cast<int>(style)) + ':' + std::to_string(pixelSize) + ':' + std::to_string(wrapPixels) +
-                      ':' + std::to_string(static_cast<int>(align)) + ':' + utf8;
+                      ':' + std::to_string(static_cast<int>(align)) + ':' + std::to_string(color.r) + ',' + std::to_string(color.g) +
+                      ',' + std::to_string(color.b) + ':' + utf8;
     if (const auto found = texts_.find(key); found != texts_.end()) {
         found->second.lastUsedFrame = frame_;
         return &found->second;
     }
     TTF_Font* font = fonts_.Get(style, pixelSize);
     if (font == nullptr) return nullptr;
-    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Color white{color.r, color.g, color.b, 255};
     SDL_Surface* surface = nullptr;
     if (wrapPixels > 0 || utf8.find('\n') != std::string::npos) {
         TTF_SetFontWrappedAlign(font, align == HorizontalAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
@@ -297,7 +371,16 @@ SDL_Texture* Renderer::TextureFor(const std::shared_ptr<Texture>& texture) {
     if (found != textures_.end()) {
         TextureEntry& entry = found->second;
         if (!texture->IsRenderTarget() && entry.version != texture->Version()) {
-            SDL_UpdateTexture(entry.texture, nullptr, texture->Pixels().rgba.data(), texture->Width() * 4);
+            int width = 0, height = 0;
+            SDL_QueryTexture(entry.texture, nullptr, nullptr, &width, &height);
+            if (width != texture->Width() || height != texture->Height()) {
+                SDL_DestroyTexture(entry.texture);
+                entry.texture = Upload(texture->Pixels(), nullptr);
+                if (entry.texture != nullptr)
+                    SDL_SetTextureScaleMode(entry.texture, texture->isSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            } else {
+                Upload(texture->Pixels(), entry.texture);
+            }
             entry.version = texture->Version();
         }
         return entry.texture;
@@ -305,16 +388,15 @@ SDL_Texture* Renderer::TextureFor(const std::shared_ptr<Texture>& texture) {
     TextureEntry entry;
     entry.owner = texture;
     entry.version = texture->Version();
-    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                      texture->IsRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
-                                      texture->Width(), texture->Height());
+    entry.texture = texture->IsRenderTarget()
+                        ? SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_TARGET, texture->Width(), texture->Height())
+                        : Upload(texture->Pixels(), nullptr);
     if (entry.texture == nullptr) {
         Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(entry.texture, texture->isSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    if (!texture->IsRenderTarget()) SDL_UpdateTexture(entry.texture, nullptr, texture->Pixels().rgba.data(), texture->Width() * 4);
     return textures_.emplace(texture.get(), entry).first->second.texture;
 }
 
@@ -327,8 +409,20 @@ void Renderer::ForgetUnused() {
             ++it;
         }
     }
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frame_ - it->second.lastUsedFrame > textKeepFrames) {
+            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
+            // Scaled copies are named by the SDL texture's address, which may now be reused.
+            for (auto& [key, copy] : scaled_)
+                if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
+            scaled_.clear();
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {

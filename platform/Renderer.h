@@ -14,6 +14,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace Platform {
 
@@ -57,10 +58,16 @@ private:
     void DrawView(const std::vector<DrawItem>& items, Vector2 viewPixels);
     void DrawItemNow(const DrawItem& item, Vector2 viewPixels);
     void DrawSolid(const DrawItem& item);
-    void DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local);
+    // `pixels` is the in-memory texture behind `texture`, when there is one: it lets a picture
+    // drawn at another size or tint again and again be drawn from a copy made that way.
+    void DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,
+                      const Texture* pixels = nullptr);
+    SDL_Texture* PreparedCopy(SDL_Texture* texture, const Texture& pixels, const SDL_Rect& source, int width, int height, Color tint);
     void DrawText(const DrawItem& item);
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
-    const TextEntry* TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels, HorizontalAlign align);
+    const TextEntry* TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels, HorizontalAlign align,
+                                 Color color);
+    SDL_Texture* Upload(const PixelImage& pixels, SDL_Texture* existing);
     void ForgetUnused();
 
     SDL_Renderer* renderer_;
@@ -68,6 +75,12 @@ private:
     SDL_Texture* white_ = nullptr;  // one white pixel: solid rectangles that rotate
     std::unordered_map<const Texture*, TextureEntry> textures_;
     std::unordered_map<std::string, TextEntry> texts_;
+    struct ScaledEntry {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+        std::uint64_t firstUsedFrame = 0, lastUsedFrame = 0;
+    };
+    std::unordered_map<std::string, ScaledEntry> scaled_;
     std::uint64_t frame_ = 0;
 };
 
