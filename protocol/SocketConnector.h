@@ -4,7 +4,8 @@
 //
 // Threads: Start, Send, Kill, IsConnected and the destructor belong to the main loop. The
 // worker applies each message under Lettrix::lock, so the main loop must not hold that lock
-// while it calls Kill() or destroys the connector (Kill waits for the worker).
+// while it calls Start() or Kill() or destroys the connector (each waits for the worker), nor
+// while it sends a request that reads the record (PacketInviteFriendOutput, PacketAddLikeOutput).
 #pragma once
 #include "protocol/Framing.h"
 

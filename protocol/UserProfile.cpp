@@ -7,7 +7,10 @@
 
 namespace LettrixGame {
 
-UserProfile UserProfile::current;
+UserProfile& UserProfile::getCurrentUser() {
+    static UserProfile current;
+    return current;
+}
 
 void UserProfile::SetIsWaitingForTable(bool isWaiting) {
     isWaitingForTable = isWaiting;

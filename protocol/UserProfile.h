@@ -11,7 +11,8 @@ namespace LettrixGame {
 
 class UserProfile {
 public:
-    static UserProfile& getCurrentUser() { return current; }
+    // The single instance, created on first use.
+    static UserProfile& getCurrentUser();
 
     bool isPlaying() const { return _isPlaying; }
     void setPlaying(bool playing) { _isPlaying = playing; }
@@ -40,8 +41,6 @@ private:
     std::optional<std::u16string> login;
     std::optional<std::u16string> passwordHash;  // upper-case hexadecimal text
     bool isWaitingForTable = false;
-
-    static UserProfile current;
 };
 
 }  // namespace LettrixGame

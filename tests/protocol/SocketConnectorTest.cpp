@@ -70,6 +70,15 @@ TEST_F(SocketConnectorTest, ConnectsAndSetsTheUploadAddress) {
     EXPECT_TRUE(log_.Contains("Connected = True"));
 }
 
+// Through /etc/hosts: the tests send nothing beyond loopback, not even a DNS query.
+TEST_F(SocketConnectorTest, ResolvesAHostName) {
+    SocketConnector byName(ConnectorSettings{.host = "localhost"});
+    byName.Start();
+    peer_.Accept();
+    EXPECT_TRUE(WaitUntil([&] { return byName.IsConnected(); }));
+    EXPECT_TRUE(log_.Contains("127.0.0.1"));
+}
+
 TEST_F(SocketConnectorTest, CollectsAFrameSplitIntoOneBytePieces) {
     StartConnected();
     {
