@@ -11,6 +11,7 @@
 #include "platform/TextLabel.h"
 
 #include "content/ContentFiles.h"
+#include "engine/EngineLog.h"
 
 #include <ctime>
 #include <fstream>
@@ -77,6 +78,7 @@ int RunHeadless(const RunOptions& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    LettrixGame::SetEngineLogSink([](std::string_view line) { Log::Info(line); });
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::cerr << parsed.error << "\n" << commandLineUsage << "\n";

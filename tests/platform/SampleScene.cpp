@@ -2,6 +2,7 @@
 // loads the board scene, where a Cyrillic label greets the player.
 #include "SampleScene.h"
 
+#include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -63,7 +64,17 @@ void BuildMenu(World& world) {
     AddCamera(world);
     AddTiles(world);
     GameObject& canvas = AddCanvas(world);
-    AddLabel(canvas, "Title", u"Леттрикс", 64, {0.5f, 0.85f}, {500, 90}).GetComponent<TextLabel>()->style = FontStyle::Bold;
+    GameObject& title = AddLabel(canvas, "Title", u"Леттрикс", 64, {0.5f, 0.85f}, {500, 90});
+    title.GetComponent<TextLabel>()->style = FontStyle::Bold;
+    // The title drops in from above the screen and settles with an ease-out.
+    Animator& animator = title.AddComponent<Animator>();
+    AnimationClip drop;
+    drop.name = "Drop";
+    drop.lengthSeconds = 0.5f;
+    drop.tracks.push_back({"", AnimatedProperty::PositionY, {{0, 200, Ease::EaseOut}, {0.5f, 0}}});
+    drop.tracks.push_back({"", AnimatedProperty::Alpha, {{0, 0}, {0.3f, 1}}});
+    animator.AddClip(std::move(drop));
+    animator.defaultClip = "Drop";
     Button& play = *AddButton(canvas, "PlayButton", u"Играть", {0.5f, 0.25f}).GetComponent<Button>();
     World* target = &world;
     play.OnClick([target] {

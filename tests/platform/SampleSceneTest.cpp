@@ -5,6 +5,8 @@
 #include "platform/Camera.h"
 #include "platform/HeadlessApp.h"
 #include "platform/ImageCodecs.h"
+#include "platform/Script.h"
+#include "platform/TextLabel.h"
 
 #include "content/ContentFiles.h"
 
@@ -25,7 +27,7 @@ struct SampleSceneTest : ::testing::Test {
     void SetUp() override {
         SampleScene::Register(app_.GetWorld());
         app_.LoadScene("SampleMenu");
-        app_.RunFrames(1);
+        app_.RunFor(0.6s);  // the title's drop has ended
     }
     HeadlessApp app_{FakeClock{}, /*seed=*/7, WithFonts()};
 };
@@ -69,6 +71,28 @@ TEST_F(SampleSceneTest, TaskWaitsGameTimeThenRealTime) {
     app_.GetWorld().SetPaused(true);
     app_.RunFor(0.6s);
     EXPECT_TRUE(keeper->hasWaitedRealTime);  // real time runs on while paused
+}
+
+TEST_F(SampleSceneTest, ScriptedPlayerPressesTheButton) {
+    const ParsedScript script = ParseScript("# the player taps Play, waits, and goes back with Escape\n"
+                                            "click 270 720\nwait 0.5\n");
+    ASSERT_EQ(script.error, "");
+    ASSERT_TRUE(RunScript(app_, script.actions));
+    EXPECT_EQ(app_.ActiveScene(), "SampleBoard");
+    EXPECT_EQ(app_.Find("Greeting")->GetComponent<TextLabel>()->text, u"Привет, игрок! Ёжик съел щи.");
+}
+
+TEST_F(SampleSceneTest, TitleDropsInWithItsDefaultClip) {
+    app_.LoadScene("SampleMenu");
+    GameObject& title = *app_.Find("Title");
+    EXPECT_FLOAT_EQ(title.transform.localPosition.y, 200);
+    EXPECT_EQ(title.GetComponent<TextLabel>()->color.a, 0);
+    app_.RunFor(0.25s);
+    EXPECT_GT(title.transform.localPosition.y, 0);
+    EXPECT_LT(title.transform.localPosition.y, 50);  // ease-out: most of the way at half time
+    app_.RunFor(0.3s);
+    EXPECT_FLOAT_EQ(title.transform.localPosition.y, 0);
+    EXPECT_EQ(title.GetComponent<TextLabel>()->color.a, 255);
 }
 
 TEST_F(SampleSceneTest, ClickOutsideTheButtonDoesNothing) {
