@@ -47,11 +47,13 @@ struct AnimationClip {
 // Multiplies the alpha of everything drawn in its subtree: fading a window with its content.
 class Fade : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Fade>(*this); }
     float alpha = 1.0f;
 };
 
 class Animator : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Animator>(*this); }
     void AddClip(AnimationClip clip);
     bool HasClip(const std::string& clipName) const { return clips_.count(clipName) != 0; }
     // Played from the start whenever the object becomes active; empty for none.

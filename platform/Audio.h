@@ -65,6 +65,11 @@ private:
 // A sound on a scene object, played through the world's Audio service.
 class AudioSource : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override {
+        auto copy = std::make_unique<AudioSource>(*this);
+        copy->channel_ = -1;  // the original's sound is not the copy's
+        return copy;
+    }
     std::shared_ptr<SoundClip> clip;
     float volume = 1.0f;
     bool loops = false;

@@ -19,6 +19,12 @@ inline constexpr Color buttonDisabledColor = Color::Hex(0xB8B8B8);
 
 class Button : public Component {
 public:
+    // The copy keeps the looks and the listeners, not a press in progress.
+    std::unique_ptr<Component> Clone() const override {
+        auto copy = std::make_unique<Button>(*this);
+        copy->isPressed_ = false;
+        return copy;
+    }
     Color normalColor = buttonColor;
     Color pressedColor = buttonPressedColor;
     Color disabledColor = buttonDisabledColor;

@@ -14,6 +14,7 @@ inline constexpr Color paperColor = Color::Hex(0xF4EBDD);
 
 class Camera : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Camera>(*this); }
     float halfHeight = 5.0f;         // world units from the centre to the top edge
     float minHalfWidth = 0.0f;       // when set, a narrow view grows taller so this much width stays visible
     Color backgroundColor = paperColor;

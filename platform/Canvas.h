@@ -9,6 +9,7 @@ namespace Platform {
 
 class Canvas : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Canvas>(*this); }
     Vector2 referenceSize{540, 960};
     int sortOrder = 0;  // canvases draw in rising order, all over the world
 
@@ -23,6 +24,7 @@ public:
 // An object under a canvas without a UiRect fills its parent.
 class UiRect : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<UiRect>(*this); }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

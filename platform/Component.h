@@ -7,6 +7,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,13 @@ class World;
 class Component {
 public:
     Component() = default;
-    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+
+    // A fresh copy for a cloned object tree: the settings, none of the state of a running
+    // component (owner, tasks, operations, lifecycle). Null for a component that cannot be
+    // copied; a clone then goes without it.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
 
     // Lifecycle, in this order: Awake once when the object is first active in the world, OnEnable
     // each time it becomes active and enabled, Start once before its first Update, Update each
@@ -54,6 +59,10 @@ public:
     void RegisterTaskOperation(std::string name, std::function<Task(const std::any&)> operation);
     // Runs the named operation; false when this component has none by that name.
     bool Invoke(std::string_view name, const std::any& argument);
+
+protected:
+    // Copies nothing of the base: a copy starts unattached, as a new component does.
+    Component(const Component&) : Component() {}
 
 private:
     friend class GameObject;

@@ -116,6 +116,20 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     if (world_ != nullptr) world_->AdoptComponent(added);
 }
 
+std::unique_ptr<GameObject> GameObject::Clone() const {
+    auto copy = std::make_unique<GameObject>(name);
+    copy->tag = tag;
+    copy->layer = layer;
+    copy->transform = transform;
+    copy->isActiveSelf_ = isActiveSelf_;
+    for (const auto& component : components_) {
+        if (auto cloned = component->Clone()) copy->Attach(std::move(cloned));
+        else Log::Warning("a component of \"" + name + "\" cannot be cloned and is left out");
+    }
+    for (const auto& child : children_) copy->AddChild(child->Clone());
+    return copy;
+}
+
 void GameObject::SendMessage(std::string_view operation, const std::any& argument) {
     bool wasHandled = false;
     // By index: an operation may add components to this object.

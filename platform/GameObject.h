@@ -86,6 +86,10 @@ public:
     void SetWorldPosition(Vector2 position);
     bool IsAncestorOf(const GameObject& other) const;
 
+    // A copy of the tree below and including this object, outside any world: names, tags,
+    // layers, active flags, transforms and every component that can be cloned.
+    std::unique_ptr<GameObject> Clone() const;
+
     // The world this object lives in; null while a builder is still putting it together.
     World* GetWorld() const { return world_; }
 
@@ -102,7 +106,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-// A template: a builder that makes a fresh object tree each time it is instantiated.
+// A template: a builder that makes a fresh object tree each time it is instantiated (an
+// object tree kept aside serves too: World::Instantiate clones it).
 using Template = std::function<std::unique_ptr<GameObject>()>;
 
 }  // namespace Platform

@@ -7,6 +7,7 @@ namespace Platform {
 
 class HitBox : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<HitBox>(*this); }
     HitBox() = default;
     explicit HitBox(Vector2 s, Vector2 o = {}) : size(s), offset(o) {}
     Vector2 size{1, 1};

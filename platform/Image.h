@@ -11,6 +11,7 @@ namespace Platform {
 
 class Image : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Image>(*this); }
     Image() = default;
     explicit Image(Color c) : color(c) {}
     Image(Sprite s, Color c = {}) : sprite(std::move(s)), color(c) {}

@@ -10,6 +10,12 @@ namespace Platform {
 
 class ScrollView : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override {
+        auto copy = std::make_unique<ScrollView>(*this);
+        copy->content_ = nullptr;  // found again in the copy's own tree when it wakes
+        copy->isTracking_ = copy->isDragging_ = false;
+        return copy;
+    }
     bool isVertical = true;
     bool isHorizontal = false;
     float wheelUnits = 60;          // canvas units per wheel step

@@ -10,6 +10,7 @@ namespace Platform {
 
 class SpriteRenderer : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<SpriteRenderer>(*this); }
     SpriteRenderer() = default;
     explicit SpriteRenderer(Sprite s) : sprite(std::move(s)) {}
     std::optional<Sprite> sprite;

@@ -16,6 +16,12 @@ class TextLabel;
 
 class TextField : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override {
+        auto copy = std::make_unique<TextField>(*this);
+        copy->isFocused_ = false;
+        copy->label_ = nullptr;  // found again in the copy's own tree when it wakes
+        return copy;
+    }
     std::u16string placeholder;
     std::size_t characterLimit = 0;  // 0: no limit; counted in UTF-16 code units
     bool isPassword = false;         // shows a dot per character

@@ -15,6 +15,7 @@ enum class VerticalAlign { Top, Middle, Bottom };
 
 class TextLabel : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<TextLabel>(*this); }
     TextLabel() = default;
     explicit TextLabel(std::u16string t, float size = 32, Color c = Color::Hex(0x2B2D42)) : text(std::move(t)), fontSize(size), color(c) {}
     std::u16string text;

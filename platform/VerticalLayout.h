@@ -8,6 +8,7 @@ namespace Platform {
 
 class VerticalLayout : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<VerticalLayout>(*this); }
     float spacing = 10;
     float paddingTop = 0, paddingBottom = 0, paddingLeft = 0, paddingRight = 0;
     bool stretchesWidth = true;

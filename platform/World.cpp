@@ -71,6 +71,10 @@ GameObject& World::Instantiate(const Template& objectTemplate, GameObject* paren
     return created;
 }
 
+GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
+    return Instantiate([&original] { return original.Clone(); }, parent);
+}
+
 void World::AddRoot(std::unique_ptr<GameObject> root) {
     GameObject& added = *root;
     if (isBuilding_) {

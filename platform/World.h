@@ -77,6 +77,8 @@ public:
     // Objects.
     GameObject& CreateObject(std::string objectName);
     GameObject& Instantiate(const Template& objectTemplate, GameObject* parent = nullptr);
+    // A clone of `original` (which may sit inactive in the scene as a template).
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
     // Destroys the object and its subtree at the end of the frame.
     void Destroy(GameObject& object);
     // The first object by that name, depth-first through the scene and then the kept objects,

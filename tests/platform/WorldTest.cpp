@@ -90,6 +90,7 @@ TEST(World, InactiveObjectWakesOnlyWhenActivated) {
 
 class Counter : public Component {
 public:
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Counter>(*this); }
     int total = 0;
     void Awake() override {
         RegisterOperation("Add", [this](const std::any& amount) { total += std::any_cast<int>(amount); });
@@ -195,6 +196,37 @@ TEST(World, WorldTransformComposesParentAndChild) {
     child.SetWorldPosition({10, -4});
     EXPECT_NEAR(child.transform.localPosition.x, -2, 1e-5);
     EXPECT_NEAR(child.transform.localPosition.y, 0, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(World, InstantiatesACloneOfAKeptAsideTemplate) {
+    Journal journal;
+    World world;
+    GameObject& row = world.CreateObject("RowTemplate");
+    row.SetActive(false);  // the template itself never runs
+    row.tag = "Row";
+    row.transform.localPosition = {1, 2, 3};
+    row.AddComponent<Recorder>(journal, "template");  // cannot be cloned: left out
+    row.AddComponent<Counter>();
+    row.CreateChild("Name").CreateChild("Text");
+    GameObject& list = world.CreateObject("List");
+    GameObject& copy = world.Instantiate(row, &list);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_NE(&copy, &row);
+    EXPECT_FALSE(copy.ActiveSelf());
+    copy.SetActive(true);
+    EXPECT_EQ(copy.tag, "Row");
+    EXPECT_EQ(copy.transform.localPosition, (Vector3{1, 2, 3}));
+    EXPECT_NE(copy.FindChild("Name/Text"), nullptr);
+    EXPECT_EQ(copy.Parent(), &list);
+    ASSERT_NE(copy.GetComponent<Counter>(), nullptr);
+    EXPECT_EQ(copy.GetComponent<Recorder>(), nullptr);
+    world.SendMessage("List/RowTemplate", "Add", 4);  // the clone, found under its new parent
+    EXPECT_EQ(copy.GetComponent<Counter>()->total, 4);
+    EXPECT_EQ(row.GetComponent<Counter>()->total, 0);
 }
 
 }  // namespace
