@@ -379,11 +379,17 @@ auto GameServer::RunOnNetwork(Work work) -> decltype(work()) {
 
 bool GameServer::TakeUploadToken(int32_t accountId, int64_t token) {
     return RunOnNetwork([&]() {
-        const auto found = uploadTokens_.find(accountId);
-        if (found == uploadTokens_.end()) return false;
-        const UploadToken issued = found->second;
-        uploadTokens_.erase(found);  // single use, whatever comes of this attempt
-        const bool isValid = SameUploadToken(issued.token, token) && Now() - issued.issuedAt < 10min;
+        // The presented token is used up by this attempt whoever it was issued to; every stored
+        // token is compared, each in constant time.
+        auto match = uploadTokens_.end();
+        for (auto it = uploadTokens_.begin(); it != uploadTokens_.end(); ++it) {
+            if (SameUploadToken(it->second.token, token)) match = it;
+        }
+        if (match == uploadTokens_.end()) return false;
+        const int32_t owner = match->first;
+        const UploadToken issued = match->second;
+        uploadTokens_.erase(match);
+        const bool isValid = owner == accountId && Now() - issued.issuedAt < 10min;
         if (isValid && issued.isOverLimit) uploadsOverLimit_.insert(accountId);
         return isValid;
     });
