@@ -5,6 +5,8 @@
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
 
+#include <cstdint>
+#include <limits>
 #include <mutex>
 
 namespace LettrixGame {
@@ -16,7 +18,9 @@ void PacketAddLikeInput::Apply(const AddLikeMessage& message) {
     if (message.value < 0) {
         ProtocolLog(LogLevel::Info, "AlradyHasALike");
         Lettrix::userHasLike = true;
-        Lettrix::opponentLikes -= 1;  // takes back the like counted when it was sent
+        // Takes back the like counted when it was sent; the count came from the server and may
+        // be anything, so it is not taken below the smallest int.
+        if (Lettrix::opponentLikes > std::numeric_limits<std::int32_t>::min()) Lettrix::opponentLikes -= 1;
         return;
     }
     Lettrix::playerLikes = message.value;

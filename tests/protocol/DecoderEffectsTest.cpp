@@ -209,7 +209,7 @@ TEST_F(DecoderEffects, BoundsBonusCells) {
     FindGameMessage table = botTable;
     table.bonuses = {BonusCell{.row = 5, .column = 0, .kind = 1}, BonusCell{.row = 0, .column = -1, .kind = 1},
                      BonusCell{.row = 2, .column = 2, .kind = 9}, BonusCell{.row = 3, .column = 3, .kind = -4},
-                     BonusCell{.row = 4, .column = 4, .kind = 0}};
+                     BonusCell{.row = -2147483647 - 1, .column = 0, .kind = 1}, BonusCell{.row = 4, .column = 4, .kind = 0}};
     Receive(table);
     EXPECT_EQ(*Lettrix::bonuses, [] {
         Grid<std::int32_t> expected(5, 5, -1);
@@ -318,6 +318,13 @@ TEST_F(DecoderEffects, EscapesAndCutsRemoteTextInTheLog) {
         EXPECT_LE(line.size(), 1024u);
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(DecoderEffects, TakesBackARefusedLikeWithoutOverflow) {
+    Lettrix::opponentLikes = -2147483647 - 1;
+    Receive(AddLikeMessage{.value = -1});
+    EXPECT_EQ(Lettrix::opponentLikes, -2147483647 - 1);
+    EXPECT_TRUE(Lettrix::userHasLike);
 }
 
 TEST_F(DecoderEffects, AppliesNothingFromAShortBody) {
