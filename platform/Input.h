@@ -39,9 +39,14 @@ public:
     void CapturePointer(const void* captor) { captor_ = captor; }
     const void* PointerCaptor() const { return captor_; }
     bool IsCapturedByOther(const void* self) const { return captor_ != nullptr && captor_ != self; }
-    // A focused text field asks for text input (the window then turns on SDL's text events).
-    void SetWantsTextInput(bool wants) { wantsTextInput_ = wants; }
-    bool WantsTextInput() const { return wantsTextInput_; }
+    // The focused text field holds the text focus; while someone does, the window turns on
+    // SDL's text events. Releasing is a no-op for anyone but the holder, so the order in which
+    // one field loses and another gains the focus does not matter.
+    void TakeTextFocus(const void* holder) { textFocus_ = holder; }
+    void ReleaseTextFocus(const void* holder) {
+        if (textFocus_ == holder) textFocus_ = nullptr;
+    }
+    bool WantsTextInput() const { return textFocus_ != nullptr; }
     Vector2 PressPosition() const { return pressPosition_; }  // screen pixels where the pointer went down
 
 private:
@@ -60,7 +65,7 @@ private:
     GameObject* pressTarget_ = nullptr;
     const void* captor_ = nullptr;
     Vector2 pressPosition_;
-    bool wantsTextInput_ = false;
+    const void* textFocus_ = nullptr;
 };
 
 }  // namespace Platform

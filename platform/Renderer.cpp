@@ -90,8 +90,8 @@ void Renderer::Draw(const World& world) {
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
     SDL_RenderClear(renderer_);
     for (const Camera* camera : cameras)
-        if (!camera->target) DrawView(CollectWorld(world, *camera, size), size);
-    DrawView(CollectCanvases(world, size), size);
+        if (!camera->target) DrawView(CollectWorld(world, *camera, size));
+    DrawView(CollectCanvases(world, size));
     if (frame_ % 30 == 0) ForgetUnused();
 }
 
@@ -104,7 +104,7 @@ void Renderer::RenderCamera(const World& world, const Camera& camera) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
     SDL_RenderClear(renderer_);
-    DrawView(CollectWorld(world, camera, size), size);
+    DrawView(CollectWorld(world, camera, size));
     SDL_SetRenderTarget(renderer_, nullptr);
 }
 
@@ -131,7 +131,7 @@ PixelImage Renderer::ReadScreen() {
     return image;
 }
 
-void Renderer::DrawView(const std::vector<DrawItem>& items, Vector2 /*viewPixels*/) {
+void Renderer::DrawView(const std::vector<DrawItem>& items) {
     bool isClipped = false;
     for (const DrawItem& item : items) {
         if (item.kind == DrawKind::HitOnly) continue;
@@ -144,12 +144,12 @@ void Renderer::DrawView(const std::vector<DrawItem>& items, Vector2 /*viewPixels
             SDL_RenderSetClipRect(renderer_, nullptr);
             isClipped = false;
         }
-        DrawItemNow(item, {});
+        DrawItemNow(item);
     }
     if (isClipped) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Renderer::DrawItemNow(const DrawItem& item, Vector2) {
+void Renderer::DrawItemNow(const DrawItem& item) {
     if (item.color.a == 0) return;
     switch (item.kind) {
     case DrawKind::Solid: DrawSolid(item); break;

@@ -55,8 +55,8 @@ private:
         std::uint64_t version = 0;
     };
 
-    void DrawView(const std::vector<DrawItem>& items, Vector2 viewPixels);
-    void DrawItemNow(const DrawItem& item, Vector2 viewPixels);
+    void DrawView(const std::vector<DrawItem>& items);
+    void DrawItemNow(const DrawItem& item);
     void DrawSolid(const DrawItem& item);
     // `pixels` is the in-memory texture behind `texture`, when there is one: it lets a picture
     // drawn at another size or tint again and again be drawn from a copy made that way.

@@ -34,7 +34,7 @@ void TextField::Focus() {
     isFocused_ = true;
     if (World* world = GetWorldOrNull()) {
         focusedAtSeconds_ = world->Time().realSeconds;
-        world->GetInput().SetWantsTextInput(true);
+        world->GetInput().TakeTextFocus(this);
     }
     Show();
 }
@@ -42,7 +42,7 @@ void TextField::Focus() {
 void TextField::Blur() {
     if (!isFocused_) return;
     isFocused_ = false;
-    if (World* world = GetWorldOrNull()) world->GetInput().SetWantsTextInput(false);
+    if (World* world = GetWorldOrNull()) world->GetInput().ReleaseTextFocus(this);
     Show();
 }
 

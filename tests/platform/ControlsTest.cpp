@@ -34,11 +34,15 @@ struct TextFieldTest : ::testing::Test {
             field_->characterLimit = 6;
             field_->OnSubmit([this](const std::u16string& text) { submitted_ = text; });
             AddBox(canvas, "Elsewhere", {0.5f, 0.2f}, {200, 70}, Color{0, 0, 0, 255});
+            GameObject& mail = AddBox(canvas, "MailField", {0.5f, 0.5f}, {400, 70}, Color{255, 255, 255, 255});
+            mail.CreateChild("Text").AddComponent<TextLabel>(u"", 32);
+            mail_ = &mail.AddComponent<TextField>();
         });
     }
     const std::u16string& Shown() { return app_.Find("NameField/Text")->GetComponent<TextLabel>()->text; }
     HeadlessApp app_{FakeClock{}, 3, WithShippedFonts()};
     TextField* field_ = nullptr;
+    TextField* mail_ = nullptr;
     std::u16string submitted_;
 };
 
@@ -66,6 +70,20 @@ TEST_F(TextFieldTest, StopsAtTheLimitDropsControlCharactersAndSubmitsOnEnter) {
     app_.PressKey(Key::Enter);
     EXPECT_EQ(submitted_, u"абвгде");
     EXPECT_FALSE(field_->IsFocused());
+}
+
+TEST_F(TextFieldTest, MovingTheFocusBetweenFieldsKeepsTextInputOn) {
+    // The later field hands the focus to the earlier one, which updates first.
+    ASSERT_TRUE(app_.Tap("MailField"));
+    ASSERT_TRUE(app_.Tap("NameField"));
+    EXPECT_TRUE(field_->IsFocused());
+    EXPECT_FALSE(mail_->IsFocused());
+    EXPECT_TRUE(app_.GetWorld().GetInput().WantsTextInput());
+    ASSERT_TRUE(app_.Tap("MailField"));
+    EXPECT_TRUE(app_.GetWorld().GetInput().WantsTextInput());
+    app_.Type(u"a@b");
+    EXPECT_EQ(mail_->Text(), u"a@b");
+    EXPECT_EQ(field_->Text(), u"");
 }
 
 TEST_F(TextFieldTest, BackspaceRemovesAWholeSurrogatePair) {
