@@ -90,6 +90,10 @@ std::optional<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
 }
 
+std::optional<PixelImage> DecodeImage(std::string_view bytes) {
+    return DecodeImage(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 std::optional<PixelImage> LoadImageFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;

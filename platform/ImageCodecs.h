@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace Platform {
@@ -22,6 +23,8 @@ std::optional<PixelImage> DecodeJpeg(std::span<const std::uint8_t> bytes);
 
 // Chooses the decoder by the file's signature (PNG or JPEG).
 std::optional<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes);
+// The same for bytes held as text (an HTTP reply's body, a file read by DataFolder).
+std::optional<PixelImage> DecodeImage(std::string_view bytes);
 std::optional<PixelImage> LoadImageFile(const std::filesystem::path& path);
 
 }  // namespace Platform

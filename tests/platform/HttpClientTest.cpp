@@ -73,7 +73,7 @@ TEST(HttpClient, GetsTextAndPicturesAndFollowsRedirects) {
 
     const HttpResponse picture = Await(http, http.Get(server.Url("/Avatars/5.jpg")));
     ASSERT_TRUE(picture.IsOk());
-    const auto image = DecodeImage({reinterpret_cast<const std::uint8_t*>(picture.body.data()), picture.body.size()});
+    const auto image = DecodeImage(picture.body);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 8);
     EXPECT_NEAR(image->At(4, 4).r, 200, 6);

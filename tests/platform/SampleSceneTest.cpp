@@ -95,6 +95,16 @@ TEST_F(SampleSceneTest, TitleDropsInWithItsDefaultClip) {
     EXPECT_EQ(title.GetComponent<TextLabel>()->color.a, 255);
 }
 
+TEST_F(SampleSceneTest, DisabledButtonLooksGreyAndDoesNotClick) {
+    app_.Find("PlayButton")->GetComponent<Button>()->SetInteractable(false);
+    const Vector2 centre = *app_.ScreenCentreOf("PlayButton");
+    app_.RunFrames(1);
+    EXPECT_EQ(app_.PixelAt(static_cast<int>(centre.x) - 120, static_cast<int>(centre.y)), buttonDisabledColor);
+    app_.Click(centre);
+    app_.RunFrames(1);
+    EXPECT_EQ(app_.ActiveScene(), "SampleMenu");
+}
+
 TEST_F(SampleSceneTest, ClickOutsideTheButtonDoesNothing) {
     app_.Click({10, 10});
     EXPECT_EQ(app_.ActiveScene(), "SampleMenu");
