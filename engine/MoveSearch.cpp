@@ -107,14 +107,14 @@ private:
     }
 
     // At an inverted node: the letters walked from the new cell back to cell spell a prefix read
-    // backwards; backward_[0..depth) holds them.
+    // backwards; backward_[0..depth) holds them. Only nodes that store a prefix have a link.
     void Backward(Trie::NodeId node, int cell, int depth) {
         --marks_[cell];
-        if (inverted_.IsTerminal(node)) {
-            const Trie::NodeId link = index_.Link(node);
-            if (link != Trie::noNode && MayImprove(index_.ForwardRange(link))) {
+        if (const Trie::NodeId link = index_.Link(node); link != Trie::noNode) {
+            const LengthRange range = index_.ForwardRange(link);
+            if (MayImprove(range)) {
                 backwardDepth_ = depth;
-                Forward(link, newCell_, index_.ForwardDepth(link), 0);
+                Forward(link, range, newCell_, index_.ForwardDepth(link), 0);
                 if (isFinal_) return;
             }
         }
@@ -132,10 +132,12 @@ private:
         ++marks_[cell];
     }
 
-    // At a forward node of the given depth; forward_[0..steps) are the letters after the new cell.
-    void Forward(Trie::NodeId node, int cell, int depth, int steps) {
+    // At a forward node of the given depth, whose length range the caller has read;
+    // forward_[0..steps) are the letters after the new cell. The node stores a word exactly when
+    // the shortest word below it is its own.
+    void Forward(Trie::NodeId node, LengthRange range, int cell, int depth, int steps) {
         --marks_[cell];
-        if (forward_.IsTerminal(node)) Consider(node, depth, steps);
+        if (range.shortest == depth) Consider(node, depth, steps);
         if (isFinal_) return;
         const uint32_t mask = forward_.LetterMask(node);
         for (int k = 0; k < neighbourCounts_[cell]; ++k) {
@@ -143,9 +145,10 @@ private:
             const int8_t letter = letters_[next];
             if ((mask & (1u << letter)) == 0 || marks_[next] < 1) continue;
             const Trie::NodeId child = forward_.Child(node, letter);
-            if (!MayImprove(index_.ForwardRange(child))) continue;
+            const LengthRange childRange = index_.ForwardRange(child);
+            if (!MayImprove(childRange)) continue;
             forwardLetters_[steps] = letter;
-            Forward(child, next, depth + 1, steps + 1);
+            Forward(child, childRange, next, depth + 1, steps + 1);
             if (isFinal_) return;
         }
         ++marks_[cell];

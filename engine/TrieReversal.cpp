@@ -1,5 +1,5 @@
 // The reversed-prefix trie built level by level from the forward trie instead of prefix by
-// prefix: each node of the new trie at depth d stands for the forward nodes whose last d letters,
+// prefix (a branch that only one path follows is laid out as a chain at once): each node of the new trie at depth d stands for the forward nodes whose last d letters,
 // read backwards, spell its path. Splitting those by their next letter back gives the children,
 // so every forward node is touched once per letter of its path, in sequential passes.
 //
@@ -17,18 +17,20 @@
 namespace LettrixGame {
 namespace {
 
-// The next letters of an entry's path travel with it (up to twelve, five bits each), so that
-// most steps back read nothing but the entry itself; longer paths refill from the forward trie.
+// The next letters of an entry's path travel with it, so that most steps back read nothing but
+// the entry itself: ten 6-bit slots, the next letter lowest, each holding letter + 1; an empty
+// slot ends the letters known so far (the path itself ends there when the cursor is the root).
 struct Entry {
-    uint64_t ahead;       // bits 0..59: upcoming letters, first in the low bits; bits 60..63: their count
+    uint64_t ahead;
     Trie::NodeId origin;  // the forward node whose reversed path is being followed
     Trie::NodeId cursor;  // the ancestor whose letter follows the ones ahead (the root: none)
-    int32_t Letter() const { return (ahead >> 60) == 0 ? -1 : static_cast<int32_t>(ahead & 31); }
+    uint32_t Key() const { return static_cast<uint32_t>(ahead & slotMask); }  // 0: the path is spelt out
+    int32_t Letter() const { return static_cast<int32_t>(Key()) - 1; }
+
+    static constexpr uint64_t slotBits = 6;
+    static constexpr uint64_t slotMask = (uint64_t{1} << slotBits) - 1;
+    static constexpr uint64_t slots = 10;
 };
-
-constexpr uint64_t aheadCapacity = 12;
-
-uint64_t Ahead(uint64_t letters, uint64_t count) { return letters | count << 60; }
 
 class ForwardSteps {
 public:
@@ -45,16 +47,17 @@ public:
     std::vector<Entry> FirstEntries() const {
         std::vector<Entry> entries(parent_.size());
         entries[0] = {0, 0, Trie::rootId};
+        std::vector<uint8_t> known(parent_.size(), 0);  // letters in each entry's slots
         // Parents come before their children, so a child extends its parent's letters.
         for (Trie::NodeId node = 1; node < parent_.size(); ++node) {
-            const Entry& up = entries[parent_[node]];
-            const uint64_t count = up.ahead >> 60;
-            if (count < aheadCapacity) {
-                const uint64_t letters = (up.ahead & ((uint64_t{1} << 60) - 1)) << 5 | letter_[node];
-                entries[node] = {Ahead(letters, count + 1), node, Trie::rootId};
+            const Trie::NodeId parent = parent_[node];
+            if (known[parent] < Entry::slots - 1) {
+                entries[node] = {entries[parent].ahead << Entry::slotBits | (letter_[node] + 1u), node, Trie::rootId};
+                known[node] = static_cast<uint8_t>(known[parent] + 1);
             } else {
                 entries[node] = {0, node, node};
                 Refill(entries[node]);
+                known[node] = Entry::slots;
             }
         }
         entries.erase(entries.begin());
@@ -63,21 +66,19 @@ public:
 
     // The entry one letter further back along its path.
     Entry Back(Entry entry) const {
-        const uint64_t count = (entry.ahead >> 60) - 1;
-        entry.ahead = Ahead((entry.ahead & ((uint64_t{1} << 60) - 1)) >> 5, count);
-        if (count == 0 && entry.cursor != Trie::rootId) Refill(entry);
+        entry.ahead >>= Entry::slotBits;
+        if (entry.ahead == 0 && entry.cursor != Trie::rootId) Refill(entry);
         return entry;
     }
 
 private:
     void Refill(Entry& entry) const {
-        uint64_t letters = 0;
-        uint64_t count = 0;
-        for (; count < aheadCapacity && entry.cursor != Trie::rootId; ++count) {
-            letters |= uint64_t{letter_[entry.cursor]} << (5 * count);
+        uint64_t ahead = 0;
+        for (uint64_t slot = 0; slot < Entry::slots && entry.cursor != Trie::rootId; ++slot) {
+            ahead |= (letter_[entry.cursor] + uint64_t{1}) << (Entry::slotBits * slot);
             entry.cursor = parent_[entry.cursor];
         }
-        entry.ahead = Ahead(letters, count);
+        entry.ahead = ahead;
     }
 
     std::vector<Trie::NodeId> parent_;
@@ -88,20 +89,20 @@ private:
 void SortByNextLetter(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last,
                       std::vector<Entry>& scratch) {
     const auto size = static_cast<std::size_t>(last - first);
-    if (size <= 24) {
+    if (size <= 12) {
         for (auto it = first + (size > 0 ? 1 : 0); it < last; ++it) {
             const Entry entry = *it;
             auto hole = it;
-            for (; hole != first && (hole - 1)->Letter() > entry.Letter(); --hole) *hole = *(hole - 1);
+            for (; hole != first && (hole - 1)->Key() > entry.Key(); --hole) *hole = *(hole - 1);
             *hole = entry;
         }
         return;
     }
     std::array<uint32_t, 34> starts{};
-    for (auto it = first; it != last; ++it) ++starts[static_cast<std::size_t>(it->Letter() + 2)];
+    for (auto it = first; it != last; ++it) ++starts[it->Key() + 1];
     for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
     scratch.resize(size);
-    for (auto it = first; it != last; ++it) scratch[starts[static_cast<std::size_t>(it->Letter() + 1)]++] = *it;
+    for (auto it = first; it != last; ++it) scratch[starts[it->Key()]++] = *it;
     std::copy(scratch.begin(), scratch.end(), first);
 }
 
@@ -111,68 +112,104 @@ void Trie::RebuildFromForward(const Trie& forward) {
     assert(kind_ == TrieKind::ReversedPrefix && forward.kind_ == TrieKind::Forward);
     const ForwardSteps steps(forward);
 
-    links_.assign(1, Links{});
-    meta_.assign(1, exactBit);
-    partners_.assign(1, noNode);
+    // Growing the pools step by step would copy them and touch fresh pages again and again; the
+    // reversed-prefix trie of a word list has about three nodes per forward node.
+    const std::size_t expected = 3 * forward.NodeCount() + 1;
+    links_.clear();
+    links_.reserve(expected);
+    meta_.clear();
+    meta_.reserve(expected);
+    partners_.clear();
+    partners_.reserve(expected);
+    links_.push_back({});
+    meta_.push_back(exactBit);
+    partners_.push_back(noNode);
     childIds_ = {};
     for (auto& blocks : freeBlocks_) blocks = {};
 
     std::vector<Entry> level = steps.FirstEntries();
-    // level holds the entries of the nodes [levelFirst, levelEnd) in id order; bounds[k] is where
-    // node levelFirst + k starts.
+    // level holds the entries of the nodes levelNodes[k], those of node k from bounds[k].
+    std::vector<NodeId> levelNodes{rootId};
     std::vector<uint32_t> bounds{0, static_cast<uint32_t>(level.size())};
-    NodeId levelFirst = rootId;
     std::vector<Entry> next;
+    std::vector<NodeId> nextNodes;
     std::vector<uint32_t> nextBounds;
     std::vector<Entry> scratch;
     std::vector<std::pair<NodeId, NodeId>> siblings;  // (smallest origin, child id)
+    std::vector<std::pair<NodeId, Entry>> chains;     // children below which only one path goes on
 
-    while (!level.empty()) {
+    const auto addNode = [&] {
+        links_.push_back({});
+        meta_.push_back(exactBit);
+        partners_.push_back(noNode);
+    };
+    const auto markStored = [&](NodeId node, NodeId origin) {
+        meta_[node] = static_cast<uint8_t>(meta_[node] | terminalBit);
+        partners_[node] = origin;
+    };
+
+    next.reserve(level.size());
+    while (!levelNodes.empty()) {
         next.clear();
+        nextNodes.clear();
         nextBounds.assign(1, 0);
-        const NodeId nextFirst = static_cast<NodeId>(links_.size());
-        for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
-            const NodeId node = levelFirst + static_cast<NodeId>(k);
+        for (std::size_t k = 0; k < levelNodes.size(); ++k) {
+            const NodeId node = levelNodes[k];
             const auto first = level.begin() + bounds[k];
             const auto last = level.begin() + bounds[k + 1];
             SortByNextLetter(first, last, scratch);
             auto it = first;
-            if (it != last && it->Letter() < 0) {  // the path is spelt out: a stored prefix
-                meta_[node] = static_cast<uint8_t>(meta_[node] | terminalBit);
-                partners_[node] = it->origin;
-                ++it;
-            }
-            links_[node].firstChild = static_cast<uint32_t>(links_.size());
+            if (it != last && it->Key() == 0) markStored(node, (it++)->origin);  // the path is spelt out
+
+            // The children first, at consecutive ids; then the chains below single-path children.
+            const auto firstChild = static_cast<NodeId>(links_.size());
+            uint32_t mask = 0;
             siblings.clear();
+            chains.clear();
             while (it != last) {
+                const uint32_t key = it->Key();
                 const int32_t letter = it->Letter();
+                const auto child = static_cast<NodeId>(firstChild + siblings.size());
+                const auto groupFirst = it;
                 NodeId smallest = it->origin;
-                for (; it != last && it->Letter() == letter; ++it) {
-                    smallest = std::min(smallest, it->origin);
-                    next.push_back(steps.Back(*it));
+                for (; it != last && it->Key() == key; ++it) smallest = std::min(smallest, it->origin);
+                if (it - groupFirst == 1) {
+                    chains.emplace_back(child, steps.Back(*groupFirst));
+                } else {
+                    for (auto entry = groupFirst; entry != it; ++entry) next.push_back(steps.Back(*entry));
+                    nextNodes.push_back(child);
+                    nextBounds.push_back(static_cast<uint32_t>(next.size()));
                 }
-                nextBounds.push_back(static_cast<uint32_t>(next.size()));
-                links_[node].mask |= 1u << letter;
-                siblings.emplace_back(smallest, static_cast<NodeId>(links_.size()));
-                links_.push_back({});
-                meta_.push_back(exactBit);
-                partners_.push_back(noNode);
+                mask |= 1u << letter;
+                siblings.emplace_back(smallest, child);
             }
-            std::sort(siblings.begin(), siblings.end());
+            for (std::size_t j = 0; j < siblings.size(); ++j) addNode();
+            links_[node] = {mask, mask == 0 ? 0 : firstChild};
+            if (!std::is_sorted(siblings.begin(), siblings.end())) std::sort(siblings.begin(), siblings.end());
             for (std::size_t rank = 0; rank < siblings.size(); ++rank) {
                 uint8_t& meta = meta_[siblings[rank].second];
                 meta = static_cast<uint8_t>(meta | (rank & rankMask));
             }
-            if (links_[node].mask == 0) links_[node].firstChild = 0;
+            for (auto [chainNode, entry] : chains) {
+                for (; entry.Key() != 0; entry = steps.Back(entry)) {
+                    const auto child = static_cast<NodeId>(links_.size());
+                    addNode();
+                    links_[chainNode] = {1u << entry.Letter(), child};
+                    chainNode = child;
+                }
+                markStored(chainNode, entry.origin);
+            }
         }
         std::swap(level, next);
+        std::swap(levelNodes, nextNodes);
         std::swap(bounds, nextBounds);
-        levelFirst = nextFirst;
     }
 
-    links_.shrink_to_fit();
-    meta_.shrink_to_fit();
-    partners_.shrink_to_fit();
+    if (links_.capacity() > links_.size() + links_.size() / 8) {
+        links_.shrink_to_fit();
+        meta_.shrink_to_fit();
+        partners_.shrink_to_fit();
+    }
     isDirect_ = true;
     hasPartialPartners_ = false;
     ++version_;

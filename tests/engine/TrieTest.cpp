@@ -75,8 +75,8 @@ std::size_t ExpectSameTree(const Lettrix::Tree& tree, const ReferenceNode& refer
     return nodes;
 }
 
-std::u16string RandomList(std::mt19937& random, int words, int alphabet) {
-    std::uniform_int_distribution<int> length(1, 7);
+std::u16string RandomList(std::mt19937& random, int words, int alphabet, int longest = 7) {
+    std::uniform_int_distribution<int> length(1, longest);
     std::uniform_int_distribution<int> letter(0, alphabet - 1);
     std::u16string text;
     for (int w = 0; w < words; ++w) {
@@ -133,7 +133,8 @@ TEST_F(TrieTest, MatchesTheReferenceOnRandomListsFedOneAfterAnother) {
         ReferenceNode inverted;
         // Several lists into the same tries: the union, with first-insertion order kept.
         for (int list = 0; list < 3; ++list) {
-            const std::u16string text = RandomList(random, 300, round < 2 ? 4 : 32);
+            // The last round has words longer than any the board holds: deep reversed paths.
+            const std::u16string text = RandomList(random, 300, round < 2 ? 4 : 32, round == 3 ? 40 : 7);
             FeedList(text);
             ReferenceBuildTree(forward, text);
             ReferenceBuildInvertedTree(inverted, text);
