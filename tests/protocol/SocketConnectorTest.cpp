@@ -5,6 +5,7 @@
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/PacketPingOutput.h"
+#include "protocol/PacketPlayerMoveOutput.h"
 #include "protocol/PacketUserWantRevengeOutput.h"
 #include "protocol/UserProfile.h"
 #include "tests/protocol/Bytes.h"
@@ -141,6 +142,19 @@ TEST_F(SocketConnectorTest, SendsRequestFramesWholeAndInOrder) {
     connector_.Send(PacketUserWantRevengeOutput(5));
     EXPECT_EQ(peer_.Read(13), Bytes("00 00 00 02 00 21  00 00 00 03 00 14 05"));
     EXPECT_TRUE(log_.Contains("Send = True"));
+}
+
+TEST_F(SocketConnectorTest, SendsAMoveTheServerSideDecodesBack) {
+    StartConnected();
+    connector_.Send(PacketPlayerMoveOutput(2, 0, u'а', u"да", 0, 0, 77));
+    const std::optional<std::vector<std::uint8_t>> frame = peer_.Read(28);
+    ASSERT_TRUE(frame.has_value());
+    FrameAssembler frames(FrameDirection::Request);
+    frames.Append(*frame);
+    std::vector<std::uint8_t> packet;
+    ASSERT_EQ(frames.Next(packet), FrameStatus::Frame);
+    EXPECT_EQ(DecodeRequest(packet),
+              Request(PlayerMoveRequest{.row = 4, .column = 2, .c = u'а', .word = u"да", .isBot = 0, .cheyHod = 0, .tableID = 77}));
 }
 
 TEST_F(SocketConnectorTest, LogsASendWithoutAConnectionAndDropsIt) {
