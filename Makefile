@@ -34,3 +34,12 @@ bench: release
 
 clean:
 	rm -rf build
+
+# A local game server on loopback (ports 7284 and 7272, HTTP 8284) with its SQLite store in
+# SERVER_DATA; stop it with Ctrl-C.
+SERVER_DATA ?= build/server-data
+.PHONY: server
+server: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target lettrix-server
+	@mkdir -p $(SERVER_DATA)
+	$(RELEASE)/app/lettrix-server serve --config server/lettrix-server.dev.conf --data-dir $(SERVER_DATA)
