@@ -16,12 +16,21 @@
 namespace LettrixGame {
 namespace {
 
-const PlayerMoveMessage move{.mover = 1, .row = 2, .column = 3, .word = u"кошка", .c = u'ш', .score = 14, .bonusKind = 255};
+const PlayerMoveMessage move{
+    .mover = 1, .row = 2, .column = 3, .word = u"кошка", .c = u'ш', .score = 14, .bonusKind = 255};
 
 FullTableInfoMessage RunningTable() {
-    FullTableInfoMessage table{.scores = 40, .opponentScores = 38, .opponentName = u"Соперник", .opponentExp = 250,
-                               .opponentLikes = 12, .like = 0, .boardSize = 5, .letters = std::vector<char16_t>(25, u'а'),
-                               .bonuses = {}, .cheyHod = 1, .words = {}};
+    FullTableInfoMessage table{.scores = 40,
+                               .opponentScores = 38,
+                               .opponentName = u"Соперник",
+                               .opponentExp = 250,
+                               .opponentLikes = 12,
+                               .like = 0,
+                               .boardSize = 5,
+                               .letters = std::vector<char16_t>(25, u'а'),
+                               .bonuses = {},
+                               .cheyHod = 1,
+                               .words = {}};
     for (int k = 0; k < 6; ++k) table.bonuses.push_back(BonusCell{.row = k % 5, .column = (k * 2) % 5, .kind = k});
     for (int k = 0; k < 20; ++k) table.words.push_back(k % 7 == 6 ? u"..." : u"слово");
     return table;
@@ -37,7 +46,8 @@ void BM_EncodeMoveRequest(benchmark::State& state) {
 BENCHMARK(BM_EncodeMoveRequest);
 
 void BM_DecodeMoveRequest(benchmark::State& state) {
-    const std::vector<std::uint8_t> packet = PacketOf(PacketPlayerMoveOutput(3, 2, u'ш', u"кошка", 0, 0, 1234).getBytesToSend());
+    const std::vector<std::uint8_t> packet =
+        PacketOf(PacketPlayerMoveOutput(3, 2, u'ш', u"кошка", 0, 0, 1234).getBytesToSend());
     for (auto _ : state) benchmark::DoNotOptimize(DecodeRequest(packet));
     state.SetItemsProcessed(state.iterations());
 }
@@ -92,7 +102,8 @@ void BM_AssembleAndDecodeRequestStream(benchmark::State& state) {
     std::vector<std::uint8_t> stream;
     constexpr int moves = 1000;
     for (int k = 0; k < moves; ++k) {
-        const std::vector<std::uint8_t> frame = PacketPlayerMoveOutput(k % 5, k % 4, u'а', u"слово", 0, 0, k).getBytesToSend();
+        const std::vector<std::uint8_t> frame =
+            PacketPlayerMoveOutput(k % 5, k % 4, u'а', u"слово", 0, 0, k).getBytesToSend();
         stream.insert(stream.end(), frame.begin(), frame.end());
     }
     std::vector<std::uint8_t> packet;

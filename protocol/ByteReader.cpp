@@ -8,8 +8,8 @@
 namespace LettrixGame {
 
 void ByteReader::ThrowEndOfData(std::size_t count) const {
-    throw ProtocolError("end of data: " + std::to_string(count) + " bytes needed at offset " + std::to_string(position_) + ", " +
-                        std::to_string(Remaining()) + " left");
+    throw ProtocolError("end of data: " + std::to_string(count) + " bytes needed at offset " +
+                        std::to_string(position_) + ", " + std::to_string(Remaining()) + " left");
 }
 
 std::int32_t ByteReader::ReadIntLittleEndian() {

@@ -24,16 +24,20 @@ template <typename Variant>
 Variant DecodePacket(std::span<const std::uint8_t> packet, TextDecoding text, bool isStrict) {
     ByteReader reader(packet);
     const std::int16_t id = reader.ReadShort();
-    Variant result = DecodeAlternative<Variant>(id, reader, text, std::make_index_sequence<std::variant_size_v<Variant>>{});
+    Variant result =
+        DecodeAlternative<Variant>(id, reader, text, std::make_index_sequence<std::variant_size_v<Variant>>{});
     if (isStrict && reader.Remaining() != 0) {
-        throw ProtocolError(std::to_string(reader.Remaining()) + " bytes left over after the body of packet " + std::to_string(id));
+        throw ProtocolError(std::to_string(reader.Remaining()) + " bytes left over after the body of packet " +
+                            std::to_string(id));
     }
     return result;
 }
 
 }  // namespace
 
-Request DecodeRequest(std::span<const std::uint8_t> packet) { return DecodePacket<Request>(packet, TextDecoding::Strict, true); }
+Request DecodeRequest(std::span<const std::uint8_t> packet) {
+    return DecodePacket<Request>(packet, TextDecoding::Strict, true);
+}
 
 ServerMessage DecodeServerMessage(std::span<const std::uint8_t> packet, TextDecoding text) {
     return DecodePacket<ServerMessage>(packet, text, text == TextDecoding::Strict);

@@ -59,12 +59,12 @@ Body DecodeBody(ByteReader& reader, TextDecoding text) {
     return body;
 }
 
-using Request = std::variant<AutoregRequest, FindGameRequest, PlayerMoveRequest, AuthByHashRequest, AuthByMailRequest,
-                             ChangePlayerNameRequest, RegByMailRequest, UserFoldRequest, GetAvatarHashRequest,
-                             InviteFriendRequest, UserWantRevengeRequest, FriendsGetRequest, PlayWithFriendRequest,
-                             TableReconnectRequest, DeleteRequestRequest, GetMoveTimeRequest, AddLikeRequest,
-                             AddNewWordRequest, PingRequest, CheckWordRequest, CheckClientVersionRequest,
-                             RemoveFriendRequest, AddFriendWithMailRequest>;
+using Request =
+    std::variant<AutoregRequest, FindGameRequest, PlayerMoveRequest, AuthByHashRequest, AuthByMailRequest,
+                 ChangePlayerNameRequest, RegByMailRequest, UserFoldRequest, GetAvatarHashRequest, InviteFriendRequest,
+                 UserWantRevengeRequest, FriendsGetRequest, PlayWithFriendRequest, TableReconnectRequest,
+                 DeleteRequestRequest, GetMoveTimeRequest, AddLikeRequest, AddNewWordRequest, PingRequest,
+                 CheckWordRequest, CheckClientVersionRequest, RemoveFriendRequest, AddFriendWithMailRequest>;
 
 using ServerMessage =
     std::variant<AutoregMessage, FindGameMessage, UserInfoMessage, TableNotFoundMessage, PlayerMoveMessage,

@@ -14,7 +14,8 @@ LocalDateTime SystemLocalNow() {
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto sinceEpoch = duration_cast<milliseconds>(now.time_since_epoch()) + duration_cast<milliseconds>(std::chrono::seconds(local.tm_gmtoff));
+    const auto sinceEpoch = duration_cast<milliseconds>(now.time_since_epoch()) +
+                            duration_cast<milliseconds>(std::chrono::seconds(local.tm_gmtoff));
     return LocalDateTime(sinceEpoch);
 }
 

@@ -15,9 +15,9 @@
 namespace LettrixGame {
 
 struct BonusCell {
-    std::int32_t row = 0;     // server row, 0 = top
+    std::int32_t row = 0;  // server row, 0 = top
     std::int32_t column = 0;
-    std::int32_t kind = 0;    // 0..6
+    std::int32_t kind = 0;  // 0..6
     bool operator==(const BonusCell&) const = default;
 };
 inline constexpr std::size_t bonusCellBytes = 12;
@@ -46,9 +46,9 @@ struct FindGameMessage {
     std::int32_t boardSize = 5;
     std::vector<char16_t> letters;  // n by n, from the bottom row up: y outer, x inner
     std::vector<BonusCell> bonuses;
-    std::uint8_t cheyHod = 0;       // 1 the opponent moves first
-    std::int32_t opponentID = 0;    // negative for a computer player run by the server
-    std::uint8_t like = 1;          // 0 = the user has already given this opponent a like
+    std::uint8_t cheyHod = 0;     // 1 the opponent moves first
+    std::int32_t opponentID = 0;  // negative for a computer player run by the server
+    std::uint8_t like = 1;        // 0 = the user has already given this opponent a like
     std::int32_t opponentAvatarStatus = 0;
     std::int32_t opponentExp = 0;
     std::int32_t opponentLikes = 0;
@@ -112,8 +112,8 @@ struct PlayerMoveMessage {
     std::int32_t column = 0;  // -1 for a skip
     std::u16string word;
     char16_t c = u' ';
-    std::int32_t score = 0;       // not used by the client
-    std::uint8_t bonusKind = 255; // not used by the client
+    std::int32_t score = 0;        // not used by the client
+    std::uint8_t bonusKind = 255;  // not used by the client
     static void Fields(auto& body, auto& io) {
         io.Int(body.mover);
         io.Int(body.row);
@@ -193,7 +193,7 @@ struct FriendEntry {
     std::uint8_t online = 0;  // 1 online
     std::int8_t status = 4;   // FriendInfo::Status: 3 offers the user friendship, 4 friends
     std::int32_t userID = 0;
-    std::int64_t exp = 0;     // only the low 32 bits are used
+    std::int64_t exp = 0;  // only the low 32 bits are used
     std::u16string userName;
     std::int32_t likes = 0;
     std::int32_t avatarStatus = 0;
@@ -244,11 +244,11 @@ struct FullTableInfoMessage {
     std::u16string opponentName;
     std::int32_t opponentExp = 0;
     std::int32_t opponentLikes = 0;
-    std::uint8_t like = 0;          // 1 = the user has already given this opponent a like
+    std::uint8_t like = 0;  // 1 = the user has already given this opponent a like
     std::int32_t boardSize = 5;
-    std::vector<char16_t> letters;  // n by n, from the top row down: r outer, x inner
-    std::vector<BonusCell> bonuses; // the bonus cells still unused
-    std::uint8_t cheyHod = 0;       // 1 the opponent's move
+    std::vector<char16_t> letters;      // n by n, from the top row down: r outer, x inner
+    std::vector<BonusCell> bonuses;     // the bonus cells still unused
+    std::uint8_t cheyHod = 0;           // 1 the opponent's move
     std::vector<std::u16string> words;  // every turn after the start word, in the order played
     static void Fields(auto& body, auto& io) {
         io.Int(body.scores);

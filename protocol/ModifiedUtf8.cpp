@@ -24,16 +24,18 @@ std::optional<std::u16string> Decode(std::span<const std::uint8_t> bytes) {
     while (k < bytes.size() && bytes[k] != 0 && bytes[k] < 0x80) text.push_back(bytes[k++]);
     while (k < bytes.size()) {
         const std::uint8_t lead = bytes[k];
-        switch (lead >> 4) {
-        case 0x0: case 0x1: case 0x2: case 0x3: case 0x4: case 0x5: case 0x6: case 0x7:
+        if (lead < 0x80) {
             // The encoder writes U+0000 as C0 80, never as a zero byte.
             if constexpr (strict) {
                 if (lead == 0) return std::nullopt;
             }
             text.push_back(lead);
             k += 1;
-            break;
-        case 0xC: case 0xD: {
+            continue;
+        }
+        switch (lead >> 4) {
+        case 0xC:
+        case 0xD: {
             if (k + 2 > bytes.size()) {
                 if constexpr (strict) return std::nullopt;
                 ProtocolLog(LogLevel::Warning, "malformed input partial character at end");
@@ -131,6 +133,8 @@ void AppendModifiedUtf8WithCount(std::u16string_view text, std::vector<std::uint
 
 std::u16string DecodeModifiedUtf8(std::span<const std::uint8_t> bytes) { return *Decode<false>(bytes); }
 
-std::optional<std::u16string> DecodeModifiedUtf8Strict(std::span<const std::uint8_t> bytes) { return Decode<true>(bytes); }
+std::optional<std::u16string> DecodeModifiedUtf8Strict(std::span<const std::uint8_t> bytes) {
+    return Decode<true>(bytes);
+}
 
 }  // namespace LettrixGame

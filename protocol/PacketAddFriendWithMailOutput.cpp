@@ -8,8 +8,7 @@
 
 namespace LettrixGame {
 
-PacketAddFriendWithMailOutput::PacketAddFriendWithMailOutput(std::u16string mail)
-    : mail_(std::move(mail)) {}
+PacketAddFriendWithMailOutput::PacketAddFriendWithMailOutput(std::u16string mail) : mail_(std::move(mail)) {}
 
 AddFriendWithMailRequest PacketAddFriendWithMailOutput::Body() const { return AddFriendWithMailRequest{.mail = mail_}; }
 

@@ -5,13 +5,10 @@
 
 namespace LettrixGame {
 
-PacketAddNewWordOutput::PacketAddNewWordOutput(std::u16string word)
-    : word_(std::move(word)) {}
+PacketAddNewWordOutput::PacketAddNewWordOutput(std::u16string word) : word_(std::move(word)) {}
 
 AddNewWordRequest PacketAddNewWordOutput::Body() const { return AddNewWordRequest{.word = word_}; }
 
-std::vector<std::uint8_t> PacketAddNewWordOutput::getBytesToSend() const {
-    return EncodeRequest(Body());
-}
+std::vector<std::uint8_t> PacketAddNewWordOutput::getBytesToSend() const { return EncodeRequest(Body()); }
 
 }  // namespace LettrixGame

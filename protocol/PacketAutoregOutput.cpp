@@ -10,8 +10,6 @@ PacketAutoregOutput::PacketAutoregOutput(std::u16string lang, std::int32_t partn
 
 AutoregRequest PacketAutoregOutput::Body() const { return AutoregRequest{.clientKind = 3, .lang = lang_}; }
 
-std::vector<std::uint8_t> PacketAutoregOutput::getBytesToSend() const {
-    return EncodeRequest(Body());
-}
+std::vector<std::uint8_t> PacketAutoregOutput::getBytesToSend() const { return EncodeRequest(Body()); }
 
 }  // namespace LettrixGame

@@ -84,7 +84,8 @@ std::unique_ptr<PacketBaseInput> PacketBaseInput::read(ByteReader& reader) {
 }
 
 std::unique_ptr<PacketBaseInput> PacketBaseInput::getPacket(std::int16_t id) {
-    if (ProtocolTraceEnabled()) ProtocolTrace("Input packet=" + std::string(PacketType::getPacketType(id).value_or("")));
+    if (ProtocolTraceEnabled())
+        ProtocolTrace("Input packet=" + std::string(PacketType::getPacketType(id).value_or("")));
     if (id < 0 || static_cast<std::size_t>(id) >= idSlots) return nullptr;
     const Factory factory = DispatchTable()[static_cast<std::size_t>(id)];
     return factory ? factory() : nullptr;

@@ -12,7 +12,9 @@
 
 namespace LettrixGame {
 
-void PacketChangePlayerNameInput::get(ByteReader& reader) { Apply(DecodeBody<ChangePlayerNameMessage>(reader, TextDecoding::Lenient)); }
+void PacketChangePlayerNameInput::get(ByteReader& reader) {
+    Apply(DecodeBody<ChangePlayerNameMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketChangePlayerNameInput::Apply(const ChangePlayerNameMessage& message) {
     std::lock_guard guard(Lettrix::lock);

@@ -8,10 +8,10 @@ namespace LettrixGame {
 PacketChangePlayerNameOutput::PacketChangePlayerNameOutput(std::int32_t userID, std::u16string login)
     : userID_(userID), login_(std::move(login)) {}
 
-ChangePlayerNameRequest PacketChangePlayerNameOutput::Body() const { return ChangePlayerNameRequest{.userID = userID_, .login = login_}; }
-
-std::vector<std::uint8_t> PacketChangePlayerNameOutput::getBytesToSend() const {
-    return EncodeRequest(Body());
+ChangePlayerNameRequest PacketChangePlayerNameOutput::Body() const {
+    return ChangePlayerNameRequest{.userID = userID_, .login = login_};
 }
+
+std::vector<std::uint8_t> PacketChangePlayerNameOutput::getBytesToSend() const { return EncodeRequest(Body()); }
 
 }  // namespace LettrixGame

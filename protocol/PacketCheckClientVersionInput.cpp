@@ -10,7 +10,9 @@
 
 namespace LettrixGame {
 
-void PacketCheckClientVersionInput::get(ByteReader& reader) { Apply(DecodeBody<CheckClientVersionMessage>(reader, TextDecoding::Lenient)); }
+void PacketCheckClientVersionInput::get(ByteReader& reader) {
+    Apply(DecodeBody<CheckClientVersionMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketCheckClientVersionInput::Apply(const CheckClientVersionMessage& message) {
     std::lock_guard guard(Lettrix::lock);

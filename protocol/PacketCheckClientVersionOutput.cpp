@@ -3,13 +3,12 @@
 
 namespace LettrixGame {
 
-PacketCheckClientVersionOutput::PacketCheckClientVersionOutput(std::int32_t version)
-    : version_(version) {}
+PacketCheckClientVersionOutput::PacketCheckClientVersionOutput(std::int32_t version) : version_(version) {}
 
-CheckClientVersionRequest PacketCheckClientVersionOutput::Body() const { return CheckClientVersionRequest{.version = version_}; }
-
-std::vector<std::uint8_t> PacketCheckClientVersionOutput::getBytesToSend() const {
-    return EncodeRequest(Body());
+CheckClientVersionRequest PacketCheckClientVersionOutput::Body() const {
+    return CheckClientVersionRequest{.version = version_};
 }
+
+std::vector<std::uint8_t> PacketCheckClientVersionOutput::getBytesToSend() const { return EncodeRequest(Body()); }
 
 }  // namespace LettrixGame

@@ -10,7 +10,9 @@
 
 namespace LettrixGame {
 
-void PacketCheckProfileDataInput::get(ByteReader& reader) { Apply(DecodeBody<CheckProfileDataMessage>(reader, TextDecoding::Lenient)); }
+void PacketCheckProfileDataInput::get(ByteReader& reader) {
+    Apply(DecodeBody<CheckProfileDataMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketCheckProfileDataInput::Apply(const CheckProfileDataMessage& message) {
     std::lock_guard guard(Lettrix::lock);

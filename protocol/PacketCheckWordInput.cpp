@@ -10,7 +10,9 @@
 
 namespace LettrixGame {
 
-void PacketCheckWordInput::get(ByteReader& reader) { Apply(DecodeBody<CheckWordMessage>(reader, TextDecoding::Lenient)); }
+void PacketCheckWordInput::get(ByteReader& reader) {
+    Apply(DecodeBody<CheckWordMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketCheckWordInput::Apply(const CheckWordMessage& message) {
     std::lock_guard guard(Lettrix::lock);

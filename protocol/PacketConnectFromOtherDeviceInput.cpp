@@ -8,7 +8,9 @@
 
 namespace LettrixGame {
 
-void PacketConnectFromOtherDeviceInput::get(ByteReader& reader) { Apply(DecodeBody<ConnectFromOtherDeviceMessage>(reader, TextDecoding::Lenient)); }
+void PacketConnectFromOtherDeviceInput::get(ByteReader& reader) {
+    Apply(DecodeBody<ConnectFromOtherDeviceMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketConnectFromOtherDeviceInput::Apply(const ConnectFromOtherDeviceMessage&) {
     std::lock_guard guard(Lettrix::lock);

@@ -10,7 +10,9 @@
 
 namespace LettrixGame {
 
-void PacketDeleteTableInput::get(ByteReader& reader) { Apply(DecodeBody<DeleteTableMessage>(reader, TextDecoding::Lenient)); }
+void PacketDeleteTableInput::get(ByteReader& reader) {
+    Apply(DecodeBody<DeleteTableMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketDeleteTableInput::Apply(const DeleteTableMessage& message) {
     std::lock_guard guard(Lettrix::lock);

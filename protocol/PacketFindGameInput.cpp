@@ -38,7 +38,8 @@ void PacketFindGameInput::Apply(const FindGameMessage& message) {
             (*Lettrix::field)(x, y) = letter;
             if (letter != emptyCell) startWord.push_back(letter);
             if (ProtocolTraceEnabled()) {
-                ProtocolTrace(std::to_string(y) + " " + std::to_string(x) + " " + Utf16ToUtf8(std::u16string_view(&letter, 1)));
+                ProtocolTrace(std::to_string(y) + " " + std::to_string(x) + " " +
+                              Utf16ToUtf8(std::u16string_view(&letter, 1)));
             }
         }
     }

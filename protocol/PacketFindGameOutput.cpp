@@ -8,8 +8,6 @@ PacketFindGameOutput::PacketFindGameOutput(std::uint8_t tableSize, std::uint8_t 
 
 FindGameRequest PacketFindGameOutput::Body() const { return FindGameRequest{.tableSize = 5, .tableType = tableType_}; }
 
-std::vector<std::uint8_t> PacketFindGameOutput::getBytesToSend() const {
-    return EncodeRequest(Body());
-}
+std::vector<std::uint8_t> PacketFindGameOutput::getBytesToSend() const { return EncodeRequest(Body()); }
 
 }  // namespace LettrixGame

@@ -19,7 +19,8 @@ constexpr std::int32_t middleServerRow = 2;
 // board exists gets fresh ones.
 template <typename T>
 Grid<T>& GridOfBoardSize(std::optional<Grid<T>>& grid, T emptyValue) {
-    if (!grid || !grid->HasShape(tableBoardSize, tableBoardSize)) grid.emplace(tableBoardSize, tableBoardSize, emptyValue);
+    if (!grid || !grid->HasShape(tableBoardSize, tableBoardSize))
+        grid.emplace(tableBoardSize, tableBoardSize, emptyValue);
     return *grid;
 }
 

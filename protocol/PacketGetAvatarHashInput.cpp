@@ -10,7 +10,9 @@
 
 namespace LettrixGame {
 
-void PacketGetAvatarHashInput::get(ByteReader& reader) { Apply(DecodeBody<GetAvatarHashMessage>(reader, TextDecoding::Lenient)); }
+void PacketGetAvatarHashInput::get(ByteReader& reader) {
+    Apply(DecodeBody<GetAvatarHashMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketGetAvatarHashInput::Apply(const GetAvatarHashMessage& message) {
     std::lock_guard guard(Lettrix::lock);

@@ -10,7 +10,9 @@
 
 namespace LettrixGame {
 
-void PacketGetMoveTimeInput::get(ByteReader& reader) { Apply(DecodeBody<GetMoveTimeMessage>(reader, TextDecoding::Lenient)); }
+void PacketGetMoveTimeInput::get(ByteReader& reader) {
+    Apply(DecodeBody<GetMoveTimeMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketGetMoveTimeInput::Apply(const GetMoveTimeMessage& message) {
     std::lock_guard guard(Lettrix::lock);

@@ -7,8 +7,7 @@
 
 namespace LettrixGame {
 
-PacketGetMoveTimeOutput::PacketGetMoveTimeOutput(std::int32_t tableID)
-    : tableID_(tableID) {}
+PacketGetMoveTimeOutput::PacketGetMoveTimeOutput(std::int32_t tableID) : tableID_(tableID) {}
 
 GetMoveTimeRequest PacketGetMoveTimeOutput::Body() const { return GetMoveTimeRequest{.tableID = tableID_}; }
 

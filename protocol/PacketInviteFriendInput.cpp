@@ -10,7 +10,9 @@
 
 namespace LettrixGame {
 
-void PacketInviteFriendInput::get(ByteReader& reader) { Apply(DecodeBody<InviteFriendMessage>(reader, TextDecoding::Lenient)); }
+void PacketInviteFriendInput::get(ByteReader& reader) {
+    Apply(DecodeBody<InviteFriendMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketInviteFriendInput::Apply(const InviteFriendMessage& message) {
     std::lock_guard guard(Lettrix::lock);

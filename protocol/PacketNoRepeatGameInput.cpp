@@ -10,7 +10,9 @@
 
 namespace LettrixGame {
 
-void PacketNoRepeatGameInput::get(ByteReader& reader) { Apply(DecodeBody<NoRepeatGameMessage>(reader, TextDecoding::Lenient)); }
+void PacketNoRepeatGameInput::get(ByteReader& reader) {
+    Apply(DecodeBody<NoRepeatGameMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketNoRepeatGameInput::Apply(const NoRepeatGameMessage&) {
     std::lock_guard guard(Lettrix::lock);

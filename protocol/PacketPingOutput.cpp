@@ -5,8 +5,6 @@ namespace LettrixGame {
 
 PingRequest PacketPingOutput::Body() const { return PingRequest{}; }
 
-std::vector<std::uint8_t> PacketPingOutput::getBytesToSend() const {
-    return EncodeRequest(Body());
-}
+std::vector<std::uint8_t> PacketPingOutput::getBytesToSend() const { return EncodeRequest(Body()); }
 
 }  // namespace LettrixGame

@@ -25,7 +25,9 @@ std::string ActionName(PlayInvite::Action action) {
 
 }  // namespace
 
-void PacketPlayWithFriendInput::get(ByteReader& reader) { Apply(DecodeBody<PlayWithFriendMessage>(reader, TextDecoding::Lenient)); }
+void PacketPlayWithFriendInput::get(ByteReader& reader) {
+    Apply(DecodeBody<PlayWithFriendMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketPlayWithFriendInput::Apply(const PlayWithFriendMessage& message) {
     std::lock_guard guard(Lettrix::lock);

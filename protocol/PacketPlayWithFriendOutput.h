@@ -11,7 +11,8 @@ namespace LettrixGame {
 
 class PacketPlayWithFriendOutput : public PacketBaseOutput {
 public:
-    PacketPlayWithFriendOutput(std::int32_t friendID, PlayInvite::Action action, std::uint8_t tableSize, std::uint8_t tableType);
+    PacketPlayWithFriendOutput(std::int32_t friendID, PlayInvite::Action action, std::uint8_t tableSize,
+                               std::uint8_t tableType);
 
     std::vector<std::uint8_t> getBytesToSend() const override;
     std::int16_t getPacketID() const override { return PACKET_PLAY_WITH_FRIEND; }

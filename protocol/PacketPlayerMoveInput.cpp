@@ -19,18 +19,23 @@ namespace {
 
 constexpr std::int32_t opponentMover = 1;
 
-bool IsSkip(const PlayerMoveMessage& message) { return message.row == -1 && message.column == -1 && message.word == skipMarker; }
+bool IsSkip(const PlayerMoveMessage& message) {
+    return message.row == -1 && message.column == -1 && message.word == skipMarker;
+}
 
 // A move the board can take: a skip, or a letter а..я in a cell of the 5 by 5 board.
 bool IsPlayable(const PlayerMoveMessage& message) {
     if (IsSkip(message)) return true;
-    const bool isOnBoard = message.row >= 0 && message.row < tableBoardSize && message.column >= 0 && message.column < tableBoardSize;
+    const bool isOnBoard =
+        message.row >= 0 && message.row < tableBoardSize && message.column >= 0 && message.column < tableBoardSize;
     return isOnBoard && IsBoardLetter(message.c);
 }
 
 }  // namespace
 
-void PacketPlayerMoveInput::get(ByteReader& reader) { Apply(DecodeBody<PlayerMoveMessage>(reader, TextDecoding::Lenient)); }
+void PacketPlayerMoveInput::get(ByteReader& reader) {
+    Apply(DecodeBody<PlayerMoveMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketPlayerMoveInput::Apply(const PlayerMoveMessage& message) {
     const LocalDateTime now = LocalNow();

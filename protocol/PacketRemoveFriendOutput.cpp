@@ -7,8 +7,7 @@
 
 namespace LettrixGame {
 
-PacketRemoveFriendOutput::PacketRemoveFriendOutput(std::int32_t id)
-    : id_(id) {}
+PacketRemoveFriendOutput::PacketRemoveFriendOutput(std::int32_t id) : id_(id) {}
 
 RemoveFriendRequest PacketRemoveFriendOutput::Body() const { return RemoveFriendRequest{.friendID = id_}; }
 

@@ -8,7 +8,9 @@
 
 namespace LettrixGame {
 
-void PacketTableNotFoundInput::get(ByteReader& reader) { Apply(DecodeBody<TableNotFoundMessage>(reader, TextDecoding::Lenient)); }
+void PacketTableNotFoundInput::get(ByteReader& reader) {
+    Apply(DecodeBody<TableNotFoundMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketTableNotFoundInput::Apply(const TableNotFoundMessage&) {
     std::lock_guard guard(Lettrix::lock);

@@ -40,7 +40,9 @@ struct SocketConnector::Connection {
 
 namespace {
 
-std::string ErrorLine(const asio::error_code& error) { return error.message() + " Error code: " + std::to_string(error.value()); }
+std::string ErrorLine(const asio::error_code& error) {
+    return error.message() + " Error code: " + std::to_string(error.value());
+}
 
 // Writes the queued frames one at a time, so two frames never interleave on the stream.
 void WriteNext(auto* connection) {
@@ -92,14 +94,15 @@ asio::awaitable<void> ReadFrames(Connection* connection, const ConnectorSettings
             continue;
         }
         if (status == FrameStatus::BadLength) {
-            ProtocolLog(LogLevel::Error, "bad frame length " + std::to_string(*frames.BadLengthField()) + ": connection closed");
+            ProtocolLog(LogLevel::Error,
+                        "bad frame length " + std::to_string(*frames.BadLengthField()) + ": connection closed");
             connection->isConnected = false;
             connection->socket.shutdown(tcp::socket::shutdown_both, error);
             connection->socket.close(error);
             co_return;
         }
-        const std::size_t count =
-            co_await connection->socket.async_read_some(asio::buffer(received), asio::redirect_error(asio::use_awaitable, error));
+        const std::size_t count = co_await connection->socket.async_read_some(
+            asio::buffer(received), asio::redirect_error(asio::use_awaitable, error));
         if (error) {
             if (connection->isStopping) co_return;
             if (const std::optional<std::size_t> partial = frames.PartialPacketBytes()) {
@@ -127,7 +130,8 @@ asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings s
         const tcp::resolver::results_type results = co_await resolver.async_resolve(
             tcp::v4(), settings.host, std::to_string(port), asio::redirect_error(asio::use_awaitable, error));
         if (error || results.empty()) {
-            ProtocolLog(LogLevel::Error, "cannot resolve " + settings.host + ": " + (error ? error.message() : "no address"));
+            ProtocolLog(LogLevel::Error,
+                        "cannot resolve " + settings.host + ": " + (error ? error.message() : "no address"));
             co_return;
         }
         endpoint = results.begin()->endpoint();
@@ -196,7 +200,8 @@ void SocketConnector::Send(const PacketBaseOutput& packet) {
     Connection* connection = connection_.get();
     asio::post(connection->io, [connection, frame = std::move(frame), limit = settings_.maxPendingSendBytes]() mutable {
         if (connection->outgoingBytes + frame.size() > limit) {
-            ProtocolLog(LogLevel::Error, "send queue full: request of " + std::to_string(frame.size()) + " bytes dropped");
+            ProtocolLog(LogLevel::Error,
+                        "send queue full: request of " + std::to_string(frame.size()) + " bytes dropped");
             return;
         }
         connection->outgoingBytes += frame.size();

@@ -61,8 +61,8 @@ private:
     void Connect(Connection& connection, std::int32_t port);
 
     ConnectorSettings settings_;
-    mutable std::mutex mutex_;               // guards connection_ for Send and Kill
-    std::shared_ptr<Connection> connection_; // the current connection; null when there is none
+    mutable std::mutex mutex_;                // guards connection_ for Send and Kill
+    std::shared_ptr<Connection> connection_;  // the current connection; null when there is none
     std::thread worker_;
 };
 

@@ -16,7 +16,8 @@ constexpr std::int32_t lastBonusKind = 6;
 
 void RequireTableBoardSize(std::string_view messageName, std::int32_t boardSize) {
     if (boardSize == tableBoardSize) return;
-    throw ProtocolError(std::string(messageName) + " with board size " + std::to_string(boardSize) + " refused: the board is 5 by 5");
+    throw ProtocolError(std::string(messageName) + " with board size " + std::to_string(boardSize) +
+                        " refused: the board is 5 by 5");
 }
 
 void PlaceBonus(Grid<std::int32_t>& bonuses, const BonusCell& bonus) {
@@ -39,7 +40,8 @@ bool PutInFirstEmptySlot(TurnQueue& queue, Turn turn, std::string_view queueName
             return true;
         }
     }
-    ProtocolLog(LogLevel::Warning, "move dropped: all " + std::to_string(queue.size()) + " slots of " + std::string(queueName) + " are taken");
+    ProtocolLog(LogLevel::Warning, "move dropped: all " + std::to_string(queue.size()) + " slots of " +
+                                       std::string(queueName) + " are taken");
     return false;
 }
 

@@ -14,7 +14,9 @@ void FieldReader::String(std::u16string& text) {
         return;
     }
     std::optional<std::u16string> decoded = DecodeModifiedUtf8Strict(bytes);
-    if (!decoded) throw ProtocolError("malformed modified UTF-8 in a string field at offset " + std::to_string(reader_.Position() - bytes.size()));
+    if (!decoded)
+        throw ProtocolError("malformed modified UTF-8 in a string field at offset " +
+                            std::to_string(reader_.Position() - bytes.size()));
     text = std::move(*decoded);
 }
 
@@ -23,8 +25,8 @@ void FieldReader::CheckCount(std::int64_t count, std::size_t minItemBytes) const
     // Items that cannot fit in what is left of the frame are refused before any allocation.
     const std::size_t itemBytes = minItemBytes > 0 ? minItemBytes : 1;
     if (static_cast<std::uint64_t>(count) > reader_.Remaining() / itemBytes) {
-        throw ProtocolError("item count " + std::to_string(count) + " exceeds the " + std::to_string(reader_.Remaining()) +
-                            " bytes left in the frame");
+        throw ProtocolError("item count " + std::to_string(count) + " exceeds the " +
+                            std::to_string(reader_.Remaining()) + " bytes left in the frame");
     }
 }
 

@@ -44,7 +44,8 @@ public:
     void Long(std::int64_t) { bytes += 8; }
     void String(const std::u16string& text) {
         const std::size_t encoded = ModifiedUtf8Size(text);
-        if (encoded > maxStringBytes) throw ProtocolError("encoded string too long: " + std::to_string(encoded) + " bytes");
+        if (encoded > maxStringBytes)
+            throw ProtocolError("encoded string too long: " + std::to_string(encoded) + " bytes");
         bytes += 2 + encoded;
     }
     void BytesWithByteCount(const std::vector<std::uint8_t>& data) {
@@ -52,7 +53,9 @@ public:
         bytes += 1 + data.size();
     }
     template <typename T>
-    void Count(const std::vector<T>&, std::size_t) { bytes += 4; }
+    void Count(const std::vector<T>&, std::size_t) {
+        bytes += 4;
+    }
     template <typename T>
     void Items([[maybe_unused]] const std::vector<T>& items, [[maybe_unused]] std::int64_t count, std::size_t) {
         assert(static_cast<std::int64_t>(items.size()) == count && "item list differs from the count it is sent with");
@@ -78,7 +81,9 @@ public:
         frame_.WriteBytes(data);
     }
     template <typename T>
-    void Count(const std::vector<T>& items, std::size_t) { frame_.WriteInt(static_cast<std::int32_t>(items.size())); }
+    void Count(const std::vector<T>& items, std::size_t) {
+        frame_.WriteInt(static_cast<std::int32_t>(items.size()));
+    }
     template <typename T>
     void Items(const std::vector<T>&, std::int64_t, std::size_t) {}
 
@@ -106,7 +111,9 @@ public:
     }
     // minItemBytes: the fewest bytes one item can take on the wire.
     template <typename T>
-    void Count(std::vector<T>& items, std::size_t minItemBytes) { Items(items, reader_.ReadInt(), minItemBytes); }
+    void Count(std::vector<T>& items, std::size_t minItemBytes) {
+        Items(items, reader_.ReadInt(), minItemBytes);
+    }
     template <typename T>
     void Items(std::vector<T>& items, std::int64_t count, std::size_t minItemBytes) {
         CheckCount(count, minItemBytes);
