@@ -15,6 +15,7 @@
 
 #include <array>
 #include <deque>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -181,7 +182,13 @@ void SocketConnector::Start() {
 
 void SocketConnector::Connect(Connection& connection, std::int32_t port) {
     asio::co_spawn(connection.io, ConnectAndRead(&connection, settings_, port), asio::detached);
-    connection.io.run();
+    try {
+        connection.io.run();
+    } catch (const std::exception& failure) {
+        // Decoding failures are handled in the read loop; anything else ends the worker here
+        // instead of the process.
+        ProtocolLog(LogLevel::Error, std::string("receive worker failed: ") + failure.what());
+    }
     // Stopped by Kill(), or nothing left to do after a failed connect.
     asio::error_code error;
     connection.isConnected = false;
