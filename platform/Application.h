@@ -55,6 +55,7 @@ public:
     // False when SDL could not give us a window or a renderer (the log says why).
     bool IsReady() const { return renderer_ != nullptr; }
     World& GetWorld() { return *world_; }
+    const World& GetWorld() const { return *world_; }
     DataFolder& Data() { return *dataFolder_; }
     SettingsStore& Settings() { return *settings_; }
     CredentialStore& Credentials() { return *credentials_; }

@@ -26,6 +26,12 @@ void Component::SetEnabled(bool isEnabled) {
 
 void Component::StartTask(Task task) {
     if (!task.IsValid()) return;
+    // As in the frame loop, only an active, enabled component runs tasks; one started elsewhere
+    // would never be stepped, or would outlive the deactivation that should have ended it.
+    if (owner_ == nullptr || owner_->GetWorld() == nullptr || !owner_->ActiveInHierarchy() || !isEnabled_) {
+        Log::Warning("a task cannot start on the inactive or unbuilt object \"" + (owner_ != nullptr ? owner_->name : std::string("?")) + "\"");
+        return;
+    }
     Task& started = tasks_.emplace_back(std::move(task));
     const bool wasStepping = std::exchange(isSteppingTasks_, true);
     started.Begin(GetWorld().GetTaskClock());

@@ -48,7 +48,8 @@ public:
     bool IsActiveAndEnabled() const { return isEnableCalled_; }
 
     // Starts a task owned by this component; it runs to its first wait at once. The task ends
-    // when it returns, when the object goes inactive, or when the component is destroyed.
+    // when it returns, when the object goes inactive, or when the component is destroyed. On an
+    // inactive or disabled component, or one not yet in the world, it is refused with a warning.
     void StartTask(Task task);
     void StopAllTasks();
     std::size_t RunningTaskCount() const;

@@ -22,7 +22,7 @@ void HeadlessApp::LoadScene(std::string_view sceneName) {
     GetWorld().ApplyPendingChanges();
 }
 
-const std::string& HeadlessApp::ActiveScene() const { return const_cast<Application&>(app_).GetWorld().ActiveScene(); }
+const std::string& HeadlessApp::ActiveScene() const { return app_.GetWorld().ActiveScene(); }
 
 void HeadlessApp::RunFrames(int frames) {
     for (int i = 0; i < frames; ++i) app_.RunFrame();

@@ -19,7 +19,7 @@ public:
     TextLabel() = default;
     explicit TextLabel(std::u16string t, float size = 32, Color c = Color::Hex(0x2B2D42)) : text(std::move(t)), fontSize(size), color(c) {}
     std::u16string text;
-    float fontSize = 32;          // line height in local units (canvas units or world units)
+    float fontSize = 32;          // the font's size (its em) in local units: canvas units or world units
     FontStyle style = FontStyle::Regular;
     Color color = Color::Hex(0x2B2D42);
     HorizontalAlign horizontalAlign = HorizontalAlign::Center;

@@ -209,3 +209,17 @@ TEST(Task, MessageStartsATaskOperation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Task, IsRefusedOnAnInactiveObject) {
+    Frames frames;
+    GameObject& object = frames.world.CreateObject("Host");
+    Host& host = object.AddComponent<Host>();
+    object.SetActive(false);
+    host.StartTask(Steps(host));
+    EXPECT_TRUE(host.log.empty());  // not even its first step ran
+    EXPECT_EQ(host.RunningTaskCount(), 0u);
+}
+
+}  // namespace
