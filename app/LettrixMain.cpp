@@ -11,6 +11,7 @@
 #include "platform/TextLabel.h"
 
 #include "content/ContentFiles.h"
+#include "content/screens/GameScreen.h"
 #include "engine/EngineLog.h"
 
 #include <ctime>
@@ -24,7 +25,7 @@ using namespace Platform;
 
 namespace {
 
-constexpr const char* firstScene = "Placeholder";
+constexpr const char* firstScene = LettrixScreens::gameScene;  // an offline game until the menu exists
 
 // Until the game's screens are wired in, the app opens on a plain title screen.
 void BuildPlaceholder(World& world) {
@@ -36,7 +37,10 @@ void BuildPlaceholder(World& world) {
     title.AddComponent<TextLabel>(u"Леттрикс", 72).style = FontStyle::Bold;
 }
 
-void RegisterScenes(World& world) { world.RegisterScene(firstScene, BuildPlaceholder); }
+void RegisterScenes(World& world) {
+    world.RegisterScene("Placeholder", BuildPlaceholder);
+    LettrixScreens::RegisterGameScreen(world);
+}
 
 AppOptions OptionsFor(const RunOptions& run) {
     AppOptions options;

@@ -1,0 +1,469 @@
+// The game screen's set-up and turn flow: moves of the local player, the computer's and the
+// opponent's moves with their animated word, skip, surrender, cancel and the end by score.
+#include "game/Game.h"
+
+#include "game/Board.h"
+#include "game/ChangeStatusBarColor.h"
+#include "game/DictionaryCache.h"
+#include "game/GameText.h"
+#include "game/MessageStrip.h"
+
+#include "engine/Lettrix.h"
+
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+#include <cmath>
+#include <string>
+
+namespace LettrixGame {
+namespace {
+
+using Platform::GameObject;
+using Platform::TextLabel;
+
+constexpr char16_t emptyCell = u' ';
+
+TextLabel* PlateLabel(Platform::World& world, std::string_view plate) {
+    GameObject* object = world.Find(plate);
+    if (object == nullptr || object->Child(0) == nullptr) return nullptr;
+    return object->Child(0)->GetComponent<TextLabel>();
+}
+
+// Long names shrink on their plate, as the original character-size rule does.
+void ShowName(TextLabel* label, const std::u16string& name) {
+    if (label == nullptr) return;
+    label->text = name;
+    if (name.size() > 10) label->fontSize *= std::max(0.2f, (0.09f - 0.0051f * static_cast<float>(name.size() - 10)) / 0.09f);
+}
+
+bool IsUsed(const std::u16string& text) {
+    for (const std::u16string& used : Lettrix::UsedWords())
+        if (used == text) return true;
+    return false;
+}
+
+// The direction from which a word entered cell `to` from `from`: 0 from below, 1 from the
+// left, 2 from above, 3 from the right.
+int32_t ArrowFrom(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+    if (fromY < toY) return 0;
+    if (fromX < toX) return 1;
+    if (fromY > toY) return 2;
+    return 3;
+}
+
+}  // namespace
+
+int32_t Game::TurnScore(int32_t length, int32_t bonus) {
+    switch (bonus) {
+    case 0: return length - 3;
+    case 1: return length - 2;
+    case 2: return length - 1;
+    case 3: return length + 1;
+    case 4: return length + 2;
+    case 5: return length + 3;
+    case 6: return 2 * length;
+    default: return length;
+    }
+}
+
+void Game::Awake() {
+    RegisterOperation("SetChar", [this](const std::any& c) { SetChar(std::any_cast<char16_t>(c)); });
+    RegisterOperation("AcceptTurn", [this](const std::any& turn) {
+        if (const auto* confirmed = std::any_cast<Turn>(&turn)) AcceptTurn(*confirmed);
+        else AcceptTurn();
+    });
+    RegisterOperation("SkipTurn", [this](const std::any&) { SkipTurn(); });
+    RegisterOperation("Surrender", [this](const std::any&) { Surrender(); });
+    RegisterOperation("CancelTurn", [this](const std::any&) { CancelTurn(); });
+    RegisterOperation("OpponentTurn", [this](const std::any& turn) {
+        if (const auto* given = std::any_cast<Turn>(&turn)) OpponentTurn(*given);
+        else OpponentTurn(std::nullopt);
+    });
+}
+
+void Game::Start() {
+    Platform::World& world = GetWorld();
+    client = world.Find("Client");
+    if (playerScores != nullptr) playerScores->text = NumberText(Lettrix::scores);
+    if (botScores != nullptr) botScores->text = NumberText(Lettrix::opponentScores);
+
+    if (dictionary) UseDictionary(dictionary);
+    Platform::Log::Debug("GameType" + std::to_string(Lettrix::gameType));
+    fieldSize = Lettrix::fieldSize;
+
+    ShowNames();
+    if (playerWords != nullptr) playerWords->text.clear();
+    if (botWords != nullptr) botWords->text.clear();
+    if (word == nullptr)
+        if (GameObject* label = world.Find("Word")) word = label->GetComponent<TextLabel>();
+
+    SetUpBoard();
+
+    if (Lettrix::gameMode == 0 && Lettrix::isServerBot && Lettrix::gameOverStatus == -2) TellClient("SimulateOpponentTurn");
+    Lettrix::gameOverStatus = -2;
+    if (playerWins != nullptr) playerWins->text = NumberText(Lettrix::win);
+    if (botWins != nullptr) botWins->text = NumberText(Lettrix::defeat);
+
+    turnStart = static_cast<float>(world.Time().gameSeconds);
+    Lettrix::realTurnStart = Lettrix::gameStart;
+    Lettrix::serverTimeCorrect = INT64_MIN;
+    Lettrix::isPlayerTurn = isPlayerTurn;
+
+    Platform::Log::Debug("lastword" + std::to_string(Lettrix::lastWord));
+    if (hasNoStartWord_) {
+        // Without a start word there is no board to play on; say so instead of a board.
+        if (status != nullptr) status->text = u"Нет слова для начала";
+        TellClient("ShowMessage", std::u16string(u"В словаре нет слова из ") + NumberText(fieldSize) + u" букв");
+        return;
+    }
+    if (fieldScript != nullptr) fieldScript->Init();
+    for (int32_t x = 0; x < fieldSize; ++x)
+        for (int32_t y = 0; y < fieldSize; ++y) Redraw(x, y);
+}
+
+void Game::ShowNames() {
+    Platform::World& world = GetWorld();
+    if (Lettrix::gameMode == 1) {
+        ShowName(PlateLabel(world, "Player1"), u"Человек");
+    } else {
+        if (Lettrix::gameMode == 0) Lettrix::turnTime = 116;
+        ShowName(PlateLabel(world, "Player1"), Lettrix::userName.value_or(u""));
+        ShowName(PlateLabel(world, "Player2"), Lettrix::opponentName.value_or(u""));
+    }
+}
+
+void Game::SetUpBoard() {
+    const bool isOffline = Lettrix::gameMode != 0;
+    if (isOffline) {
+        Lettrix::field = Grid<char16_t>(fieldSize, fieldSize, emptyCell);
+        Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, -1);
+    }
+    Lettrix::colors = Grid<int32_t>(fieldSize, fieldSize, 0);
+    Lettrix::arrows = Grid<int32_t>(fieldSize, fieldSize, -1);
+    Lettrix::count = Grid<int32_t>(fieldSize, fieldSize, 1);
+    if (!Lettrix::field) Lettrix::field = Grid<char16_t>(fieldSize, fieldSize, emptyCell);
+    if (!Lettrix::bonuses) Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, -1);
+
+    if (isOffline) {
+        Lettrix::lastWord = 0;
+        const std::optional<std::u16string> start = Lettrix::AddStartWord(fieldSize);
+        Lettrix::words[0] = start.value_or(u"");
+        hasNoStartWord_ = !start.has_value();
+        return;
+    }
+    const auto restoreLists = [this](bool sameParityIsPlayer) {
+        if (Lettrix::gameOverStatus == -2) {
+            isPlayerTurn = false;  // the opponent moves now
+        }
+        for (int32_t k = 1; k <= Lettrix::lastWord; ++k) {
+            const bool sameParity = (k % 2) == (Lettrix::lastWord % 2);
+            TextLabel* list = sameParity == sameParityIsPlayer ? playerWords : botWords;
+            if (list != nullptr) list->text += Lettrix::words[static_cast<std::size_t>(k)] + u"\n";
+        }
+    };
+    // FIXME: the current-user profile's playing mark is kept by the protocol layer; it is set
+    // there once the online client exists.
+    if (Lettrix::gameOverStatus == -2) restoreLists(true);
+    else if (Lettrix::gameOverStatus == -3) restoreLists(false);
+}
+
+void Game::Redraw(int32_t x, int32_t y) {
+    if (fieldScript != nullptr) fieldScript->CheckSquare(x, y);
+}
+
+void Game::ClearSelection() {
+    for (int32_t x = 0; x < fieldSize; ++x) {
+        for (int32_t y = 0; y < fieldSize; ++y) {
+            (*Lettrix::colors)(x, y) = 0;
+            (*Lettrix::arrows)(x, y) = -1;
+            Redraw(x, y);
+        }
+    }
+}
+
+void Game::MarkAvailable() {
+    for (int32_t x = 0; x < fieldSize; ++x) {
+        for (int32_t y = 0; y < fieldSize; ++y) {
+            if (CheckForLetters(x, y) == 1 && (*Lettrix::colors)(x, y) != 3 && (*Lettrix::colors)(x, y) != 1) {
+                (*Lettrix::colors)(x, y) = 1;
+                Redraw(x, y);
+            }
+        }
+    }
+}
+
+void Game::AddScore(TextLabel* label, int32_t points) {
+    if (label == nullptr) return;
+    label->text = NumberText(static_cast<int64_t>(ParseNumber(label->text)) + points);
+}
+
+void Game::TellClient(std::string_view operation, const std::any& argument) {
+    Platform::World& world = GetWorld();
+    if (world.Find("Client") != nullptr) {
+        world.SendMessage("Client", operation, argument);
+        return;
+    }
+    // Until the client controller is part of the app, the screen's own strip shows its messages.
+    if (operation == "ShowMessage") world.SendMessage("MessageStrip", "Show", argument);
+    else if (operation == "ShowNoWord") world.SendMessage("MessageStrip", "ShowNoWord", argument);
+}
+
+void Game::PlaySound(std::string_view objectName) {
+    if (GameObject* object = GetWorld().Find(objectName))
+        if (auto* source = object->GetComponent<Platform::AudioSource>()) source->Play();
+}
+
+void Game::SetChar(char16_t c) {
+    if (playerSqr.x < 0 || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != 3) return;
+    if (c == u' ') (*Lettrix::colors)(playerSqr.x, playerSqr.y) = 2;
+    else (*Lettrix::field)(playerSqr.x, playerSqr.y) = c;
+    Redraw(playerSqr.x, playerSqr.y);
+}
+
+int32_t Game::CheckForLetters(int32_t x, int32_t y) const {
+    const Grid<char16_t>& field = *Lettrix::field;
+    if (field(x, y) != emptyCell) return 0;
+    const auto holdsLetter = [&](int32_t nx, int32_t ny) {
+        return field.Contains(nx, ny) && !(nx == playerSqr.x && ny == playerSqr.y) && field(nx, ny) != emptyCell;
+    };
+    return holdsLetter(x - 1, y) || holdsLetter(x + 1, y) || holdsLetter(x, y - 1) || holdsLetter(x, y + 1) ? 1 : 0;
+}
+
+int32_t Game::CheckDist(Coords pos1, Coords pos2) const {
+    if (pos1.x == -1 || pos2.x == -1) return 0;
+    if ((*Lettrix::field)(pos1.x, pos1.y) == emptyCell) return 0;
+    return std::abs(pos1.x - pos2.x) + std::abs(pos1.y - pos2.y) == 1 ? 1 : 0;
+}
+
+void Game::AcceptTurn() {
+    const std::u16string traced = word != nullptr ? word->text : u"";
+    const bool isOffline = Lettrix::gameMode != 0;
+    const bool hasCell = playerSqr.x >= 0;
+    const bool isRejected = !hasCell || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2 ||
+                            (isOffline && Lettrix::CheckPlayerTurn(traced) == 0);
+    if (isRejected) {
+        if (!hasCell || (*Lettrix::field)(playerSqr.x, playerSqr.y) == emptyCell) TellClient("ShowMessage", std::u16string(u"Поставьте букву"));
+        else if ((*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2) TellClient("ShowMessage", std::u16string(u"Выделите поставленную букву"));
+        else if (IsUsed(traced)) TellClient("ShowMessage", std::u16string(u"Слово уже использовано"));
+        else if (traced.size() < 2) TellClient("ShowMessage", std::u16string(u"Нет такого слова"));
+        else TellClient("ShowNoWord", traced);
+        PlaySound("IncorrectWord");
+        return;
+    }
+    if (!isOffline) {
+        if (IsUsed(traced)) {
+            TellClient("ShowMessage", std::u16string(u"Слово уже использовано"));
+            PlaySound("IncorrectWord");
+        } else if (traced.size() < 2) {
+            TellClient("ShowMessage", std::u16string(u"Нет такого слова"));
+            PlaySound("IncorrectWord");
+        } else {
+            TellClient("SendPlayerTurn", Turn{(*Lettrix::field)(playerSqr.x, playerSqr.y), playerSqr.x, playerSqr.y, traced});
+        }
+        return;
+    }
+    Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = traced;
+    (isPlayerTurn ? playerWords : botWords)->text += traced + u"\n";
+    AddScore(isPlayerTurn ? playerScores : botScores, TurnScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y)));
+    (*Lettrix::bonuses)(playerSqr.x, playerSqr.y) = -1;
+    isPlayerTurn = !isPlayerTurn;
+    turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
+    playerSqr = {};
+    lastSqr = {};
+    ClearSelection();
+    PlaySound("AcceptedWord");
+    if (Lettrix::gameMode == 1) {
+        OpponentTurn(std::nullopt);
+    } else if (!Lettrix::GetTurn()) {
+        EndByScore();
+    }
+}
+
+void Game::EndByScore() {
+    const int32_t left = playerScores != nullptr ? ParseNumber(playerScores->text) : 0;
+    const int32_t right = botScores != nullptr ? ParseNumber(botScores->text) : 0;
+    Lettrix::gameOverStatus = left == right ? -1 : (left > right ? 1 : 0);
+}
+
+void Game::OpponentTurn(std::optional<Turn> turn) {
+    const bool isOffline = Lettrix::gameMode != 0;
+    if (isOffline) {
+        std::optional<Turn> best = Lettrix::GetTurn();
+        if (!best) {
+            EndByScore();
+            return;
+        }
+        if (Lettrix::gameMode == 1) turn = std::move(best);
+    }
+    isVisualizing = true;
+    if (turn && !turn->wrd.empty() && turn->wrd != skipMarker) {
+        Platform::Log::Debug(std::to_string(turn->i) + " " + std::to_string(turn->j));
+        (*Lettrix::field)(turn->i, turn->j) = turn->c;
+        Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn->wrd;
+        if (botWords != nullptr) botWords->text += turn->wrd + u"\n";
+        AddScore(botScores, TurnScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j)));
+        if (word != nullptr) word->text = turn->wrd;
+        (*Lettrix::bonuses)(turn->i, turn->j) = -1;
+        GetWorld().SendMessage("ButtonsScript", "CloseWordsList");
+        if (!isOffline) isPlayerTurn = Lettrix::isPlayerTurn;
+        botTurn = *turn;
+        f = true;
+        const Grid<char16_t>& field = *Lettrix::field;
+        for (int32_t x = 0; x < fieldSize && f; ++x) {
+            for (int32_t y = 0; y < fieldSize && f; ++y) {
+                if (field(x, y) != turn->wrd[0]) continue;
+                (*Lettrix::count)(x, y) = 0;
+                FindBotTurn(turn->wrd, 0, {x}, {y});
+                (*Lettrix::count)(x, y) = 1;
+            }
+        }
+        if (f) FinishUntracedWord();
+    } else {
+        isVisualizing = false;
+        isPlayerTurn = true;
+        turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
+        if (botWords != nullptr) botWords->text += u"...\n";
+        Platform::Log::Debug("...");
+    }
+    if (!isOffline) isPlayerTurn = Lettrix::isPlayerTurn;
+    if (isPlayerTurn) MarkAvailable();
+}
+
+// A word that cannot be traced on the board ends as if its animation had run, so the game
+// never waits for an animation that does not come.
+void Game::FinishUntracedWord() {
+    f = false;
+    Platform::Log::Warning("the opponent's word cannot be traced on the board: " + ToUtf8(botTurn.wrd));
+    for (int32_t x = 0; x < fieldSize; ++x) {
+        for (int32_t y = 0; y < fieldSize; ++y) {
+            (*Lettrix::colors)(x, y) = 0;
+            (*Lettrix::arrows)(x, y) = -1;
+            Redraw(x, y);
+        }
+    }
+    isPlayerTurn = Lettrix::gameMode != 0 ? Lettrix::isPlayerTurn : true;
+    turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
+    if (Lettrix::gameMode != 0 && !Lettrix::GetTurn()) EndByScore();
+    isVisualizing = false;
+}
+
+void Game::FindBotTurn(const std::u16string& str, int32_t i, std::vector<int32_t> x, std::vector<int32_t> y) {
+    if (!f) return;
+    const int32_t length = static_cast<int32_t>(str.size());
+    if (i == length - 1 && (*Lettrix::count)(botTurn.i, botTurn.j) == 0) {
+        f = false;
+        StartTask(ShowBotTurn(std::move(x), std::move(y)));
+        return;
+    }
+    if (i >= length - 1) return;
+    const int32_t cx = x.back(), cy = y.back();
+    const int32_t steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& step : steps) {
+        const int32_t nx = cx + step[0], ny = cy + step[1];
+        if (!Lettrix::field->Contains(nx, ny) || (*Lettrix::field)(nx, ny) != str[static_cast<std::size_t>(i + 1)] ||
+            (*Lettrix::count)(nx, ny) < 1)
+            continue;
+        (*Lettrix::count)(nx, ny) = 0;
+        std::vector<int32_t> longerX = x, longerY = y;
+        longerX.push_back(nx);
+        longerY.push_back(ny);
+        FindBotTurn(str, i + 1, std::move(longerX), std::move(longerY));
+        (*Lettrix::count)(nx, ny) = 1;
+        if (!f) return;
+    }
+}
+
+Platform::Task Game::ShowBotTurn(std::vector<int32_t> x, std::vector<int32_t> y) {
+    const bool isOffline = Lettrix::gameMode != 0;
+    if (!isOffline) isPlayerTurn = Lettrix::isPlayerTurn;
+    (*Lettrix::colors)(x[0], y[0]) = 2;
+    Redraw(x[0], y[0]);
+    (*Lettrix::colors)(botTurn.i, botTurn.j) = 3;
+    (*Lettrix::field)(botTurn.i, botTurn.j) = botTurn.c;
+    Redraw(botTurn.i, botTurn.j);
+    for (std::size_t k = 1; k < x.size(); ++k) {
+        co_await Platform::WaitForSeconds{0.33};
+        if (!(x[k] == botTurn.i && y[k] == botTurn.j)) (*Lettrix::colors)(x[k], y[k]) = 2;
+        (*Lettrix::arrows)(x[k], y[k]) = ArrowFrom(x[k - 1], y[k - 1], x[k], y[k]);
+        Redraw(x[k], y[k]);
+    }
+    co_await Platform::WaitForSeconds{1.25};
+    for (int32_t i = 0; i < fieldSize; ++i) {
+        for (int32_t j = 0; j < fieldSize; ++j) {
+            if ((*Lettrix::field)(i, j) != emptyCell) (*Lettrix::colors)(i, j) = 0;
+            (*Lettrix::arrows)(i, j) = -1;
+            Redraw(i, j);
+        }
+    }
+    isPlayerTurn = isOffline ? true : Lettrix::isPlayerTurn;
+    turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
+    if (isOffline && !Lettrix::GetTurn()) EndByScore();
+    isVisualizing = false;
+}
+
+void Game::AcceptTurn(const Turn& turn) {
+    Platform::Log::Debug("Accept" + ToUtf8(turn.wrd));
+    if (playerWords != nullptr) playerWords->text += turn.wrd + u"\n";
+    if (turn.wrd != skipMarker) {
+        (*Lettrix::field)(turn.i, turn.j) = turn.c;
+        Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn.wrd;
+        AddScore(playerScores, TurnScore(static_cast<int32_t>(turn.wrd.size()), (*Lettrix::bonuses)(turn.i, turn.j)));
+        (*Lettrix::bonuses)(turn.i, turn.j) = -1;
+    } else if (playerSqr.x >= 0) {
+        (*Lettrix::field)(playerSqr.x, playerSqr.y) = emptyCell;
+    }
+    isPlayerTurn = Lettrix::isPlayerTurn;
+    turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
+    playerSqr = {};
+    lastSqr = {};
+    ClearSelection();
+    if (!Lettrix::myTurn[1].has_value() && Lettrix::isServerBot) TellClient("SimulateOpponentTurn");
+}
+
+void Game::SkipTurn() {
+    Platform::World& world = GetWorld();
+    if (Lettrix::gameMode == 0) {
+        Lettrix::isPlayerTurn = false;
+        isPlayerTurn = false;
+        turnStart = static_cast<float>(world.Time().gameSeconds);
+        TellClient("SendPlayerTurn", Turn{u' ', -1, 0, std::u16string(skipMarker)});
+        world.SendMessage("ButtonsScript", "CloseWordsList");
+        return;
+    }
+    if (TextLabel* list = isPlayerTurn ? playerWords : botWords) list->text += u"...\n";
+    isPlayerTurn = !isPlayerTurn;
+    Lettrix::isPlayerTurn = isPlayerTurn;
+    turnStart = static_cast<float>(world.Time().gameSeconds);
+    if (playerSqr.x >= 0) (*Lettrix::field)(playerSqr.x, playerSqr.y) = emptyCell;
+    playerSqr = {};
+    lastSqr = {};
+    ClearSelection();
+    if (letterBoard != nullptr) letterBoard->SetActive(false);
+    if (Lettrix::gameMode == 1) OpponentTurn(std::nullopt);
+    world.SendMessage("ButtonsScript", "CloseWordsList");
+}
+
+void Game::Surrender() {
+    if (Lettrix::gameMode == 1) Lettrix::gameOverStatus = 0;
+    else if (Lettrix::gameMode == 2) Lettrix::gameOverStatus = isPlayerTurn ? 0 : 1;
+}
+
+void Game::CancelTurn() {
+    if (playerSqr.x >= 0) {
+        (*Lettrix::field)(playerSqr.x, playerSqr.y) = emptyCell;
+        playerSqr = {};
+    }
+    ClearSelection();
+}
+
+Platform::Task Game::AdsLoading() {
+    if (loadingScreen != nullptr) loadingScreen->SetActive(true);
+    co_await Platform::WaitForSeconds{1};
+    // FIXME: the interstitial is shown here once the advertising wrapper is part of the app.
+    co_await Platform::WaitForSeconds{1};
+    if (loadingScreen != nullptr) loadingScreen->SetActive(false);
+}
+
+}  // namespace LettrixGame

@@ -1,0 +1,268 @@
+// The game screen's per-frame loop: the online move clock, the game-over step, the move's
+// time-out, the status line, the marking of free cells and the word traced with the pointer.
+#include "game/Board.h"
+#include "game/ChangeStatusBarColor.h"
+#include "game/Game.h"
+#include "game/GameText.h"
+
+#include "engine/Lettrix.h"
+
+#include "platform/Log.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/World.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace LettrixGame {
+namespace {
+
+using Platform::GameObject;
+
+constexpr char16_t emptyCell = u' ';
+
+std::u16string TwoDigits(long value) { return (value < 10 ? u"0" : u"") + NumberText(value); }
+
+LocalDateTime ToLocalDateTime(const std::tm& t) {
+    using namespace std::chrono;
+    const local_days day{year{t.tm_year + 1900} / month{static_cast<unsigned>(t.tm_mon + 1)} / static_cast<unsigned>(t.tm_mday)};
+    return time_point_cast<milliseconds>(day + hours{t.tm_hour} + minutes{t.tm_min} + seconds{t.tm_sec});
+}
+
+long SecondsOfDay(const LocalDateTime& t) {
+    using namespace std::chrono;
+    const auto sinceMidnight = t - floor<days>(t);
+    return static_cast<long>(duration_cast<seconds>(sinceMidnight).count());
+}
+
+void SwapPictures(GameObject* a, GameObject* b) {
+    if (a == nullptr || b == nullptr) return;
+    auto* first = a->GetComponent<Platform::SpriteRenderer>();
+    auto* second = b->GetComponent<Platform::SpriteRenderer>();
+    if (first != nullptr && second != nullptr) {
+        std::swap(first->sprite, second->sprite);
+        std::swap(first->color, second->color);
+    }
+}
+
+int32_t ArrowFrom(const Game::Coords& from, int32_t toX, int32_t toY) {
+    if (from.y < toY) return 0;
+    if (from.x < toX) return 1;
+    if (from.y > toY) return 2;
+    return 3;
+}
+
+}  // namespace
+
+std::u16string Game::CountdownText(float turnTime, double elapsedSeconds, bool clampsAtZero) {
+    if (turnTime == 0) return u"--:--";
+    long remaining = static_cast<long>(std::trunc(static_cast<double>(turnTime) - elapsedSeconds));
+    if (clampsAtZero && remaining < 0) remaining = 0;
+    const long minutes = remaining / 60, seconds = remaining % 60;
+    return TwoDigits(minutes) + u":" + TwoDigits(seconds);
+}
+
+void Game::Update() {
+    if (Lettrix::gameMode == 0) FollowOnlineClock();
+    if (Lettrix::gameOverStatus >= -1 && Lettrix::gameOverStatus <= 1 && !isVisualizing) {
+        if (!isGameOverShown_) ShowGameOver();
+        return;
+    }
+    if (hasNoStartWord_ || !Lettrix::colors) return;
+    const double now = GetWorld().Time().gameSeconds;
+    const bool isLocalMove = isPlayerTurn || Lettrix::gameMode == 2;
+    if (Lettrix::turnTime != 0 && now - turnStart > Lettrix::turnTime && isLocalMove) {
+        Platform::Log::Debug("Skip");
+        SkipTurn();
+    } else if (statusBarColor != nullptr) {
+        statusBarColor->badTime = Lettrix::turnTime != 0 && Lettrix::turnTime - (now - turnStart) < 15 && isLocalMove;
+    }
+    ShowStatus();
+    if (isLocalMove) {
+        MarkAvailable();
+        if (GetWorld().GetInput().IsPointerHeld()) HandleTouch();
+    }
+    if (statusBarColor != nullptr) statusBarColor->isPlayerTurn = isPlayerTurn;
+}
+
+void Game::FollowOnlineClock() {
+    isPlayerTurn = Lettrix::isPlayerTurn;
+    Platform::World& world = GetWorld();
+    const double realNow = world.Time().realSeconds;
+    const LocalDateTime wallNow = ToLocalDateTime(world.LocalDateTime());
+    if (Lettrix::serverTimeCorrect != INT64_MIN) {
+        Platform::Log::Debug("!MinVal");
+        Lettrix::realTurnStart = wallNow - std::chrono::milliseconds(Lettrix::serverTimeCorrect);
+        realTurnStartSeconds_ = realNow - static_cast<double>(Lettrix::serverTimeCorrect) / 1000.0;
+        Lettrix::serverTimeCorrect = INT64_MIN;
+        seenRealTurnStartMs_ = Lettrix::realTurnStart->time_since_epoch().count();
+    }
+    if (!Lettrix::realTurnStart) return;
+    const int64_t startMs = Lettrix::realTurnStart->time_since_epoch().count();
+    if (!seenRealTurnStartMs_ || *seenRealTurnStartMs_ != startMs) {
+        // A new move start: its age on the wall clock, as the original counts it (within one
+        // day), then the monotonic clock from here on.
+        long elapsed = SecondsOfDay(wallNow) - SecondsOfDay(*Lettrix::realTurnStart);
+        if (elapsed < 0) elapsed += 86400;
+        realTurnStartSeconds_ = realNow - static_cast<double>(elapsed);
+        seenRealTurnStartMs_ = startMs;
+    }
+    turnStart = static_cast<float>(world.Time().gameSeconds - (realNow - *realTurnStartSeconds_));
+}
+
+void Game::ShowStatus() {
+    if (status == nullptr || time == nullptr) return;
+    const double elapsed = GetWorld().Time().gameSeconds - turnStart;
+    GameObject* statusGround = GetWorld().Find("StatusGround");
+    GameObject* timeGround = GetWorld().Find("TimeGround");
+    const auto exchange = [&](Platform::Vector2 scale) {
+        std::swap(status->color, time->color);
+        SwapPictures(statusGround, timeGround);
+        if (statusGround != nullptr) statusGround->transform.localScale = scale;
+        if (timeGround != nullptr) timeGround->transform.localScale = scale;
+    };
+    if (isPlayerTurn) {
+        if (!isStatusReversed) {
+            exchange({-1, 1});
+            isStatusReversed = true;
+        }
+        time->text = Lettrix::gameMode == 2 ? u"Ждите ход" : u"Ждет ход";
+        status->text = CountdownText(Lettrix::turnTime, elapsed, false);
+    } else {
+        status->text = u"Ждите ход";
+        time->text = CountdownText(Lettrix::turnTime, elapsed, true);
+        if (isStatusReversed) {
+            exchange({1, 1});
+            isStatusReversed = false;
+        }
+    }
+}
+
+void Game::HandleTouch() {
+    Platform::Input& input = GetWorld().GetInput();
+    const GameObject* hit = input.PointerTarget();
+    if (hit == nullptr || hit->tag != "Square") return;
+    const Coords c{static_cast<int32_t>(hit->transform.localPosition.x), static_cast<int32_t>(hit->transform.localPosition.y)};
+    if (!Lettrix::colors->Contains(c.x, c.y)) return;
+    Grid<int32_t>& colors = *Lettrix::colors;
+    Grid<int32_t>& arrows = *Lettrix::arrows;
+    Grid<char16_t>& field = *Lettrix::field;
+    const bool isPressed = input.IsPointerPressed();
+
+    if (colors(c.x, c.y) == 1 && isPressed) {
+        for (int32_t x = 0; x < fieldSize; ++x) {
+            for (int32_t y = 0; y < fieldSize; ++y) {
+                if (colors(x, y) == 2 || colors(x, y) == 3) {
+                    colors(x, y) = 0;
+                    arrows(x, y) = -1;
+                    Redraw(x, y);
+                }
+            }
+        }
+        if (playerSqr.x >= 0) {
+            colors(playerSqr.x, playerSqr.y) = 1;
+            field(playerSqr.x, playerSqr.y) = emptyCell;
+            Redraw(playerSqr.x, playerSqr.y);
+        }
+        colors(c.x, c.y) = 3;
+        Redraw(c.x, c.y);
+        if (letterBoard != nullptr) letterBoard->SetActive(true);
+        playerSqr = c;
+        lastSqr.x = -1;
+        if (word != nullptr) word->text.clear();
+        return;
+    }
+    const bool hasPlacedLetter = playerSqr.x >= 0 && field(playerSqr.x, playerSqr.y) != emptyCell;
+    const bool holdsLetter = field(c.x, c.y) != emptyCell;
+    const bool isContinuation = hasPlacedLetter && holdsLetter && ((lastSqr.x == -1 && isPressed) || CheckDist(lastSqr, c) == 1) &&
+                                !(colors(c.x, c.y) == 2 && isPressed);
+    if (!isContinuation) {
+        if (holdsLetter && hasPlacedLetter && isPressed) {
+            for (int32_t x = 0; x < fieldSize; ++x) {
+                for (int32_t y = 0; y < fieldSize; ++y) {
+                    if (colors(x, y) == 2) {
+                        colors(x, y) = 0;
+                        arrows(x, y) = -1;
+                        Redraw(x, y);
+                    }
+                }
+            }
+            colors(playerSqr.x, playerSqr.y) = 3;
+            colors(c.x, c.y) = 2;
+            Redraw(playerSqr.x, playerSqr.y);
+            Redraw(c.x, c.y);
+            lastSqr = c;
+            if (word != nullptr) word->text = std::u16string(1, field(c.x, c.y));
+        }
+        return;
+    }
+    const auto enteredFrom = [&](const Coords& cell) {
+        switch (arrows(lastSqr.x, lastSqr.y)) {
+        case 0: return cell.x == lastSqr.x && cell.y == lastSqr.y - 1;
+        case 1: return cell.x == lastSqr.x - 1 && cell.y == lastSqr.y;
+        case 2: return cell.x == lastSqr.x && cell.y == lastSqr.y + 1;
+        case 3: return cell.x == lastSqr.x + 1 && cell.y == lastSqr.y;
+        default: return false;
+        }
+    };
+    if (!(c == lastSqr) && word != nullptr && word->text.size() >= 2 && lastSqr.x >= 0 && colors(lastSqr.x, lastSqr.y) == 2 &&
+        colors(c.x, c.y) == 2 && enteredFrom(c)) {
+        colors(lastSqr.x, lastSqr.y) = 0;
+        arrows(lastSqr.x, lastSqr.y) = -1;
+        word->text.pop_back();
+        Redraw(lastSqr.x, lastSqr.y);
+        lastSqr = c;
+        return;
+    }
+    if (colors(c.x, c.y) != 2) {
+        colors(c.x, c.y) = 2;
+        if (lastSqr.x >= 0) arrows(c.x, c.y) = ArrowFrom(lastSqr, c.x, c.y);
+        if (word != nullptr) word->text += field(c.x, c.y);
+        Redraw(c.x, c.y);
+        lastSqr = c;
+    }
+}
+
+void Game::ShowGameOver() {
+    isGameOverShown_ = true;
+    Platform::World& world = GetWorld();
+    // FIXME: an interstitial that is ready would start AdsLoading() here once the advertising
+    // wrapper is part of the app; until then none is ever ready.
+    if (gameOverWindow != nullptr) gameOverWindow->SetActive(true);
+    const int32_t result = Lettrix::gameOverStatus;
+    if (result == 1) {
+        Lettrix::userExp = std::max(0, Lettrix::userExp + 10);
+        Lettrix::opponentExp = std::max(0, Lettrix::opponentExp - 10);
+        ++Lettrix::win;
+    } else if (result == 0) {
+        ++Lettrix::defeat;
+        Lettrix::userExp = std::max(0, Lettrix::userExp - 10);
+        Lettrix::opponentExp = std::max(0, Lettrix::opponentExp + 10);
+    }
+    PlaySound(result == -1 ? "DrawSound" : (result == 0 && Lettrix::gameMode != 2 ? "LoseSound" : "WinSound"));
+    world.SendMessage("ButtonsScript", "CloseWordsList");
+    TellClient("DeactivateAllWindows");
+    if (gameOverWindow == nullptr) return;
+    gameOverWindow->transform.localScale = {1, 1};
+    const auto plateText = [&](std::string_view plate) -> std::u16string {
+        GameObject* object = world.Find(plate);
+        const auto* label = object != nullptr && object->Child(0) != nullptr ? object->Child(0)->GetComponent<Platform::TextLabel>() : nullptr;
+        return label != nullptr ? label->text : u"";
+    };
+    std::size_t shown = 5;
+    if (result == 1) shown = Lettrix::gameMode == 0 ? 4 : (Lettrix::gameMode == 1 ? 1 : 2);
+    else if (result == 0) shown = Lettrix::gameMode == 0 ? 3 : (Lettrix::gameMode == 1 ? 0 : 2);
+    if (result == 1 && Lettrix::gameMode == 0) TellClient("ShowRateWindow");
+    for (std::size_t k = 0; k < 6; ++k)
+        if (GameObject* child = gameOverWindow->Child(k)) child->SetActive(k == shown);
+    if (shown == 2)
+        if (GameObject* label = gameOverWindow->Child(2)->Child(0))
+            if (auto* text = label->GetComponent<Platform::TextLabel>()) text->text = plateText(result == 1 ? "Player1" : "Player2");
+    if (gameOverSummary != nullptr)
+        gameOverSummary->text = u"Опыт: " + NumberText(Lettrix::userExp) + u"    Серия: " + NumberText(Lettrix::win) + u" : " +
+                                NumberText(Lettrix::defeat);
+    if (playerWins != nullptr) playerWins->text = NumberText(Lettrix::win);
+    if (botWins != nullptr) botWins->text = NumberText(Lettrix::defeat);
+}
+
+}  // namespace LettrixGame

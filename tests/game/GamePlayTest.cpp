@@ -1,0 +1,104 @@
+// Whole games on the game screen, played through the pointer: every move of the person is one
+// the word engine finds, entered by clicking the cell, the key and each cell of the word.
+#include "GameTestApp.h"
+
+#include "game/GameText.h"
+
+#include "engine/Lettrix.h"
+
+#include "platform/GameObject.h"
+
+#include <gtest/gtest.h>
+
+namespace GameTests {
+namespace {
+
+using LettrixGame::Lettrix;
+using LettrixGame::ParseNumber;
+
+struct KeptTries {
+    Lettrix::Tree root, invRoot;
+    std::optional<std::u16string> dict;
+};
+
+// The tries take a while to build; the tests of this program keep them across games.
+void ResetKeepingTries() {
+    const bool hasTries = Lettrix::root.str().has_value();
+    KeptTries saved{Lettrix::root, Lettrix::invRoot, Lettrix::dict};
+    Lettrix::Reset();
+    if (hasTries) {
+        Lettrix::root = saved.root;
+        Lettrix::invRoot = saved.invRoot;
+        Lettrix::dict = saved.dict;
+    }
+}
+
+class GamePlay : public ::testing::Test {
+protected:
+    void Start(int32_t mode, int32_t difficulty) {
+        ResetKeepingTries();
+        Lettrix::gameMode = mode;
+        LettrixScreens::RegisterGameScreen(app_.GetWorld());
+        app_.LoadScene(LettrixScreens::gameScene);
+        Lettrix::difficulty = difficulty;
+        app_.RunFrames(1);
+        app_.RunFor(std::chrono::seconds(2));
+    }
+
+    // Plays the engine's move for the side to move until the game-over window is up.
+    int PlayToTheEnd() {
+        int moves = 0;
+        while (driver_.WaitForOwnMove()) {
+            const std::optional<LettrixGame::Turn> move = Lettrix::GetTurn();
+            if (!move) break;
+            driver_.PlayMove(*move);
+            if (HasFatalFailure()) return moves;
+            ++moves;
+            if (moves > 40) break;
+        }
+        app_.RunFrames(2);
+        return moves;
+    }
+
+    int32_t Score(std::string_view label) { return ParseNumber(driver_.Label(label)); }
+
+    Platform::HeadlessApp app_{Platform::FakeClock{}, 7, SmallHeadless()};
+    GameDriver driver_{app_};
+};
+
+int ShownResult(Platform::HeadlessApp& app) {
+    Platform::GameObject* window = app.Find("GameOver");
+    if (window == nullptr || !window->ActiveSelf()) return -1;
+    for (std::size_t k = 0; k < 6; ++k)
+        if (window->Child(k)->ActiveSelf()) return static_cast<int>(k);
+    return -1;
+}
+
+TEST_F(GamePlay, AgainstTheComputerAtEachEndOfTheScaleToTheGameOverWindow) {
+    for (const int32_t difficulty : {0, 3}) {
+        SCOPED_TRACE(difficulty);
+        Lettrix::win = 0;
+        Start(1, difficulty);
+        const int32_t winsBefore = Lettrix::win, lossesBefore = Lettrix::defeat;
+        const int moves = PlayToTheEnd();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_GT(moves, 3);
+        ASSERT_TRUE(driver_.GameScreen().IsGameOverShown());
+        const int32_t left = Score("PlayerScores"), right = Score("BotScores");
+        const int32_t expected = left == right ? -1 : (left > right ? 1 : 0);
+        EXPECT_EQ(Lettrix::gameOverStatus, expected);
+        // The window names the result; experience and the series follow it.
+        EXPECT_EQ(ShownResult(app_), expected == 1 ? 1 : (expected == 0 ? 0 : 5));
+        EXPECT_EQ(Lettrix::win, winsBefore + (expected == 1 ? 1 : 0));
+        EXPECT_EQ(Lettrix::defeat, lossesBefore + (expected == 0 ? 1 : 0));
+        EXPECT_EQ(Lettrix::userExp, expected == 1 ? 10 : 0);
+        EXPECT_EQ(driver_.Label("PlayerWins"), LettrixGame::NumberText(Lettrix::win));
+        // Every accepted word is in the lists, and nobody can move any more.
+        EXPECT_EQ(LettrixGame::CountLineFeeds(driver_.Label("PlayerWords")) + LettrixGame::CountLineFeeds(driver_.Label("BotWords")),
+                  Lettrix::lastWord);
+        EXPECT_FALSE(Lettrix::GetTurn().has_value());
+    }
+}
+
+}  // namespace
+}  // namespace GameTests
