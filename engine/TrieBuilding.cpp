@@ -1,5 +1,5 @@
-// The builders walk the text once; the reversed-prefix builder skips the prefixes that a line
-// shares with the line before it, which that line has already inserted.
+// The builders walk the text once and skip the letters that a line shares with the line before
+// it, which that line has already inserted (the lists are mostly sorted, so most letters are).
 #include "engine/TrieBuilding.h"
 
 #include "engine/Letters.h"
@@ -19,11 +19,16 @@ std::size_t TextHash(std::u16string_view text) { return std::hash<std::u16string
 
 void InsertWords(Trie& forward, std::u16string_view text) {
     const uint64_t versionBefore = forward.Version();
+    std::vector<Trie::NodeId> path{Trie::rootId};  // the previous line's nodes, root first
+    std::u16string_view previous;
     ForEachLine(text, [&](std::u16string_view line) {
         if (!IsBoardWord(line)) return;
-        Trie::NodeId node = Trie::rootId;
-        for (const char16_t c : line) node = forward.ChildOrAdd(node, LetterIndex(c));
-        forward.MarkTerminal(node);
+        std::size_t shared = 0;
+        while (shared < line.size() && shared < previous.size() && line[shared] == previous[shared]) ++shared;
+        path.resize(shared + 1);
+        for (std::size_t k = shared; k < line.size(); ++k) path.push_back(forward.ChildOrAdd(path.back(), LetterIndex(line[k])));
+        forward.MarkTerminal(path.back());
+        previous = line;
     });
     forward.Compact();
     forward.NoteText({TextHash(text), versionBefore, forward.Version()});

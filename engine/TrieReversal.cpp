@@ -45,22 +45,22 @@ public:
 
     // Every non-root forward node with the first letters of its path read backwards.
     std::vector<Entry> FirstEntries() const {
-        std::vector<Entry> entries(parent_.size());
-        entries[0] = {0, 0, Trie::rootId};
+        std::vector<Entry> entries(parent_.size() - 1);  // node n at n - 1
+        const auto at = [&](Trie::NodeId node) -> Entry& { return entries[node - 1]; };
         std::vector<uint8_t> known(parent_.size(), 0);  // letters in each entry's slots
         // Parents come before their children, so a child extends its parent's letters.
         for (Trie::NodeId node = 1; node < parent_.size(); ++node) {
             const Trie::NodeId parent = parent_[node];
             if (known[parent] < Entry::slots - 1) {
-                entries[node] = {entries[parent].ahead << Entry::slotBits | (letter_[node] + 1u), node, Trie::rootId};
+                const uint64_t ahead = parent == Trie::rootId ? 0 : at(parent).ahead;
+                at(node) = {ahead << Entry::slotBits | (letter_[node] + 1u), node, Trie::rootId};
                 known[node] = static_cast<uint8_t>(known[parent] + 1);
             } else {
-                entries[node] = {0, node, node};
-                Refill(entries[node]);
+                at(node) = {0, node, node};
+                Refill(at(node));
                 known[node] = Entry::slots;
             }
         }
-        entries.erase(entries.begin());
         return entries;
     }
 
@@ -85,26 +85,19 @@ private:
     std::vector<uint8_t> letter_;
 };
 
-// Orders a node's entries by their next letter; entries whose path is spelt out go first.
-void SortByNextLetter(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last,
-                      std::vector<Entry>& scratch) {
-    const auto size = static_cast<std::size_t>(last - first);
-    if (size <= 12) {
-        for (auto it = first + (size > 0 ? 1 : 0); it < last; ++it) {
-            const Entry entry = *it;
-            auto hole = it;
-            for (; hole != first && (hole - 1)->Key() > entry.Key(); --hole) *hole = *(hole - 1);
-            *hole = entry;
-        }
-        return;
+// Orders a small node's entries by their next letter; entries whose path is spelt out go first.
+void SortByNextLetter(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last) {
+    for (auto it = first + (first != last ? 1 : 0); it < last; ++it) {
+        const Entry entry = *it;
+        auto hole = it;
+        for (; hole != first && (hole - 1)->Key() > entry.Key(); --hole) *hole = *(hole - 1);
+        *hole = entry;
     }
-    std::array<uint32_t, 34> starts{};
-    for (auto it = first; it != last; ++it) ++starts[it->Key() + 1];
-    for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
-    scratch.resize(size);
-    for (auto it = first; it != last; ++it) scratch[starts[it->Key()]++] = *it;
-    std::copy(scratch.begin(), scratch.end(), first);
 }
+
+// Above this many entries a node's entries are counted by letter and scattered straight into
+// the next level instead of being sorted in place.
+constexpr std::ptrdiff_t smallNode = 12;
 
 }  // namespace
 
@@ -134,7 +127,6 @@ void Trie::RebuildFromForward(const Trie& forward) {
     std::vector<Entry> next;
     std::vector<NodeId> nextNodes;
     std::vector<uint32_t> nextBounds;
-    std::vector<Entry> scratch;
     std::vector<std::pair<NodeId, NodeId>> siblings;  // (smallest origin, child id)
     std::vector<std::pair<NodeId, Entry>> chains;     // children below which only one path goes on
 
@@ -157,32 +149,59 @@ void Trie::RebuildFromForward(const Trie& forward) {
             const NodeId node = levelNodes[k];
             const auto first = level.begin() + bounds[k];
             const auto last = level.begin() + bounds[k + 1];
-            SortByNextLetter(first, last, scratch);
-            auto it = first;
-            if (it != last && it->Key() == 0) markStored(node, (it++)->origin);  // the path is spelt out
-
-            // The children first, at consecutive ids; then the chains below single-path children.
             const auto firstChild = static_cast<NodeId>(links_.size());
             uint32_t mask = 0;
             siblings.clear();
             chains.clear();
-            while (it != last) {
-                const uint32_t key = it->Key();
-                const int32_t letter = it->Letter();
-                const auto child = static_cast<NodeId>(firstChild + siblings.size());
-                const auto groupFirst = it;
-                NodeId smallest = it->origin;
-                for (; it != last && it->Key() == key; ++it) smallest = std::min(smallest, it->origin);
-                if (it - groupFirst == 1) {
-                    chains.emplace_back(child, steps.Back(*groupFirst));
-                } else {
-                    for (auto entry = groupFirst; entry != it; ++entry) next.push_back(steps.Back(*entry));
-                    nextNodes.push_back(child);
-                    nextBounds.push_back(static_cast<uint32_t>(next.size()));
+            if (last - first > smallNode) {
+                std::array<uint32_t, 33> counts{};
+                std::array<NodeId, 33> smallest;
+                smallest.fill(noNode);
+                for (auto it = first; it != last; ++it) {
+                    const uint32_t key = it->Key();
+                    ++counts[key];
+                    smallest[key] = std::min(smallest[key], it->origin);
                 }
-                mask |= 1u << letter;
-                siblings.emplace_back(smallest, child);
+                if (counts[0] > 0) markStored(node, smallest[0]);  // the path is spelt out
+                std::array<uint32_t, 33> starts{};
+                auto end = static_cast<uint32_t>(next.size());
+                for (uint32_t key = 1; key < counts.size(); ++key) {
+                    if (counts[key] == 0) continue;
+                    const auto child = static_cast<NodeId>(firstChild + siblings.size());
+                    starts[key] = end;
+                    end += counts[key];
+                    nextNodes.push_back(child);
+                    nextBounds.push_back(end);
+                    mask |= 1u << (key - 1);
+                    siblings.emplace_back(smallest[key], child);
+                }
+                next.resize(end);
+                for (auto it = first; it != last; ++it) {
+                    if (const uint32_t key = it->Key(); key != 0) next[starts[key]++] = steps.Back(*it);
+                }
+            } else {
+                SortByNextLetter(first, last);
+                auto it = first;
+                if (it != last && it->Key() == 0) markStored(node, (it++)->origin);  // the path is spelt out
+                while (it != last) {
+                    const uint32_t key = it->Key();
+                    const auto child = static_cast<NodeId>(firstChild + siblings.size());
+                    const auto groupFirst = it;
+                    NodeId smallest = it->origin;
+                    for (; it != last && it->Key() == key; ++it) smallest = std::min(smallest, it->origin);
+                    if (it - groupFirst == 1) {
+                        chains.emplace_back(child, steps.Back(*groupFirst));
+                    } else {
+                        for (auto entry = groupFirst; entry != it; ++entry) next.push_back(steps.Back(*entry));
+                        nextNodes.push_back(child);
+                        nextBounds.push_back(static_cast<uint32_t>(next.size()));
+                    }
+                    mask |= 1u << (key - 1);
+                    siblings.emplace_back(smallest, child);
+                }
             }
+
+            // The children at consecutive ids, then the chains below single-path children.
             for (std::size_t j = 0; j < siblings.size(); ++j) addNode();
             links_[node] = {mask, mask == 0 ? 0 : firstChild};
             if (!std::is_sorted(siblings.begin(), siblings.end())) std::sort(siblings.begin(), siblings.end());
