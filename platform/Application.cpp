@@ -9,6 +9,7 @@
 #include "platform/DataFolder.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
+#include "platform/FontRoot.h"
 #include "platform/UrlOpener.h"
 #include "platform/SceneView.h"
 
@@ -39,7 +40,14 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
 
 }  // namespace
 
+std::filesystem::path DefaultFontDir() {
+    if (const char* content = std::getenv("LETTRIX_CONTENT_DIR"); content != nullptr && *content != '\0')
+        return std::filesystem::path(content) / "fonts";
+    return std::filesystem::path(sourceFontDir);
+}
+
 Application::Application(AppOptions options) : options_(std::move(options)) {
+    if (options_.fontDir.empty()) options_.fontDir = DefaultFontDir();
     clock_ = options_.clock;
     if (!clock_) {
         if (options_.isHeadless) clock_ = std::make_shared<FakeClock>();

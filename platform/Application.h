@@ -32,7 +32,7 @@ struct AppOptions {
     int width = 540;                      // window or surface pixels
     int height = 960;
     int framesPerSecond = 30;             // the cap, and the fake clock's step
-    std::filesystem::path fontDir;        // holds the shipped fonts
+    std::filesystem::path fontDir;        // holds the shipped fonts; empty: content/fonts (see DefaultFontDir)
     std::uint32_t seed = 1;
     std::string title = "Lettrix";
     // The clock; null gives a fake clock headless and the system clock in a window.
@@ -44,6 +44,9 @@ struct AppOptions {
     bool logsToFile = true;  // the log file "lettrix.log" in the data folder
     std::optional<bool> hasSound;  // unset: sound in a window, silence headless
 };
+
+// $LETTRIX_CONTENT_DIR/fonts when that is set, else the source tree's content/fonts.
+std::filesystem::path DefaultFontDir();
 
 class Application {
 public:

@@ -184,3 +184,20 @@ TEST_F(HitTestTest, FindsTheNearestWorldObjectAndCanvasControlsOverTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HeadlessApp, FindsTheShippedFontWithoutBeingTold) {
+    HeadlessApp app{FakeClock{}, /*seed=*/7};
+    LoadTestScene(app, [](World&, GameObject& canvas) {
+        GameObject& label = canvas.CreateChild("Big");
+        UiRect::Anchored(label.AddComponent<UiRect>(), {0.5f, 0.5f}, {540, 300}, {0.5f, 0.5f});
+        label.AddComponent<TextLabel>(u"Ж", 300, Color{0, 0, 0, 255});
+    });
+    int inked = 0;
+    const PixelImage screen = app.Screenshot();
+    for (int x = 0; x < screen.width; x += 3) inked += screen.At(x, 480) == Color{0, 0, 0, 255} ? 1 : 0;
+    EXPECT_GT(inked, 5);  // the letter's strokes cross the middle line
+}
+
+}  // namespace
