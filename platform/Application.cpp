@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/Clipboard.h"
 #include "platform/DataFolder.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsStore.h"
@@ -71,6 +72,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
     http_ = std::make_unique<HttpClient>();
     audio_ = std::make_unique<Audio>(!options_.hasSound.value_or(!options_.isHeadless));
     urlOpener_ = std::make_unique<UrlOpener>();
+    clipboard_ = std::make_unique<Clipboard>(!options_.isHeadless);
     world_ = std::make_unique<World>(options_.seed, options_.localDateTime);
     Services& services = world_->GetServices();
     services.dataFolder = dataFolder_.get();
@@ -79,6 +81,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
     services.http = http_.get();
     services.audio = audio_.get();
     services.urlOpener = urlOpener_.get();
+    services.clipboard = clipboard_.get();
 
     if (options_.isHeadless) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -117,6 +120,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 
 Application::~Application() {
     world_.reset();  // components may still use the services while they go
+    clipboard_.reset();
     urlOpener_.reset();
     audio_.reset();
     http_.reset();

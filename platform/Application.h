@@ -16,6 +16,7 @@
 struct SDL_Window;
 namespace Platform {
 class Audio;
+class Clipboard;
 class CredentialStore;
 class DataFolder;
 class HttpClient;
@@ -65,6 +66,7 @@ public:
     HttpClient& Http() { return *http_; }
     Audio& Sound() { return *audio_; }
     UrlOpener& Urls() { return *urlOpener_; }
+    Clipboard& GetClipboard() { return *clipboard_; }
     Renderer& GetRenderer() { return *renderer_; }
     const AppOptions& Options() const { return options_; }
     // The fake clock of a headless run; null otherwise.
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<UrlOpener> urlOpener_;
+    std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<World> world_;  // last, so it goes first: components may use the services
     bool isQuitRequested_ = false;
     bool hasInitialisedVideo_ = false;

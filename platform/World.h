@@ -25,6 +25,7 @@ class CredentialStore;
 class DataFolder;
 class UrlOpener;
 class Renderer;
+class Clipboard;
 
 // The device's services a component may reach through its world; any may be null in a test.
 struct Services {
@@ -35,6 +36,7 @@ struct Services {
     DataFolder* dataFolder = nullptr;
     UrlOpener* urlOpener = nullptr;
     Renderer* renderer = nullptr;
+    Clipboard* clipboard = nullptr;
 };
 
 // What lies under a screen position: the world point (main camera) and the top object there.

@@ -3,6 +3,7 @@
 #include "TemporaryFolder.h"
 
 #include "platform/Audio.h"
+#include "platform/Clipboard.h"
 #include "platform/ImageCodecs.h"
 #include "platform/Renderer.h"
 #include "platform/Shapes.h"
@@ -185,6 +186,18 @@ TEST(UrlOpener, StartsXdgOpenWithoutAShell) {
     const std::string text{std::istreambuf_iterator<char>(opened), std::istreambuf_iterator<char>()};
     EXPECT_EQ(text, url);  // one argument, untouched by any shell
     EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Clipboard, HeadlessKeepsTheSharedTextForTests) {
+    HeadlessApp app{FakeClock{}, 1};
+    Clipboard* clipboard = app.GetWorld().GetServices().clipboard;
+    ASSERT_NE(clipboard, nullptr);
+    EXPECT_TRUE(clipboard->SetText(u"Сыграем в Леттрикс?"));
+    EXPECT_EQ(clipboard->Text(), u"Сыграем в Леттрикс?");
 }
 
 }  // namespace
