@@ -313,6 +313,18 @@ void Renderer::DrawText(const DrawItem& item) {
     case VerticalAlign::Top: y = box.y + box.height - height; break;
     case VerticalAlign::Middle: y = box.y + (box.height - height) / 2; break;
     case VerticalAlign::Bottom: y = box.y; break;
+    case VerticalAlign::MiddleOfLetters: {
+        TTF_Font* font = fonts_.Get(label.style, pixelSize);
+        int xHeight = 0;
+        if (font == nullptr || TTF_GlyphMetrics32(font, U'x', nullptr, nullptr, nullptr, &xHeight, nullptr) != 0) {
+            y = box.y + (box.height - height) / 2;
+            break;
+        }
+        // The band from the baseline up to the x-height sits in the middle of the box.
+        const float bandCentreFromTop = (static_cast<float>(TTF_FontAscent(font)) - xHeight / 2.0f) / pixelsPerUnitY;
+        y = box.y + box.height / 2 + bandCentreFromTop - height;
+        break;
+    }
     }
     DrawItem placed = item;
     placed.color = {255, 255, 255, item.color.a};  // the glyphs carry their colour: no tint per pixel

@@ -11,7 +11,9 @@ namespace Platform {
 
 enum class FontStyle { Regular, Bold };
 enum class HorizontalAlign { Left, Center, Right };
-enum class VerticalAlign { Top, Middle, Bottom };
+// MiddleOfLetters centres the body of the lower-case letters (baseline to x-height) rather than
+// the whole line: a single letter on a tile or key then looks centred.
+enum class VerticalAlign { Top, Middle, Bottom, MiddleOfLetters };
 
 class TextLabel : public Component {
 public:

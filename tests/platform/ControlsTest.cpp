@@ -201,3 +201,33 @@ TEST(HeadlessApp, FindsTheShippedFontWithoutBeingTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first and last rows holding ink of the given colour, within a column band.
+std::pair<int, int> InkRows(const PixelImage& screen, int left, int right, Color ink) {
+    int first = -1, last = -1;
+    for (int y = 0; y < screen.height; ++y)
+        for (int x = left; x < right; ++x)
+            if (screen.At(x, y) == ink) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+TEST(TextLabel, MiddleOfLettersCentresALowerCaseLetterInItsBox) {
+    HeadlessApp app{FakeClock{}, 7};
+    LoadTestScene(app, [](World&, GameObject& canvas) {
+        GameObject& letter = canvas.CreateChild("Letter");
+        UiRect::Anchored(letter.AddComponent<UiRect>(), {0.5f, 0.5f}, {200, 200}, {0.5f, 0.5f});  // rows 380..580
+        TextLabel& label = letter.AddComponent<TextLabel>(u"о", 160, Color{0, 0, 0, 255});
+        label.verticalAlign = VerticalAlign::MiddleOfLetters;
+    });
+    const auto [top, bottom] = InkRows(app.Screenshot(), 170, 370, Color{0, 0, 0, 255});
+    ASSERT_GE(top, 0);
+    EXPECT_NEAR((top + bottom) / 2.0, 480, 4);
+}
+
+}  // namespace

@@ -56,6 +56,7 @@ void AddTiles(World& world) {
         cell.AddComponent<SpriteRenderer>(Sprite::Whole(tile, 100));
         TextLabel& letter = cell.AddComponent<TextLabel>(std::u16string(1, letters[i]), 0.6f);
         letter.style = FontStyle::Bold;
+        letter.verticalAlign = VerticalAlign::MiddleOfLetters;
         letter.boxSize = {0.96f, 0.96f};
     }
 }
