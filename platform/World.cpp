@@ -43,10 +43,17 @@ std::shared_ptr<SceneLoading> World::LoadSceneAsync(std::string_view sceneName) 
     loading_->sceneName = std::string(sceneName);
     isLoadingBuilt_ = false;
     stagedRoots_.clear();
+    keepWhenActive_.clear();
     return loading_;
 }
 
 void World::KeepOnLoad(GameObject& object) {
+    if (object.world_ == nullptr && object.parent_ == nullptr) {
+        // A root a scene builder is still making: kept once its scene is active.
+        const bool isStaged = std::any_of(stagedRoots_.begin(), stagedRoots_.end(), [&](const auto& r) { return r.get() == &object; });
+        if (isStaged) keepWhenActive_.push_back(&object);
+        return;
+    }
     if (object.world_ != this) return;
     if (object.parent_ != nullptr) object.SetParent(nullptr);
     const auto found = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](const auto& r) { return r.get() == &object; });
@@ -323,10 +330,12 @@ void World::ApplySceneChange() {
     const std::string sceneName = *std::exchange(pendingScene_, std::nullopt);
     isBuilding_ = true;
     std::vector<std::unique_ptr<GameObject>> previouslyStaged = std::exchange(stagedRoots_, {});
+    std::vector<GameObject*> previouslyKept = std::exchange(keepWhenActive_, {});
     scenes_.at(sceneName)(*this);
     isBuilding_ = false;
     ActivateStaged();
     stagedRoots_ = std::move(previouslyStaged);
+    keepWhenActive_ = std::move(previouslyKept);
     activeScene_ = sceneName;
     Log::Info("scene \"" + activeScene_ + "\" is active");
 }
@@ -340,6 +349,7 @@ void World::ActivateStaged() {
         sceneRoots_.push_back(std::move(root));
         Adopt(added);
     }
+    for (GameObject* kept : std::exchange(keepWhenActive_, {})) KeepOnLoad(*kept);
 }
 
 }  // namespace Platform

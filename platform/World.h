@@ -74,6 +74,7 @@ public:
     std::shared_ptr<SceneLoading> LoadSceneAsync(std::string_view sceneName);
     const std::string& ActiveScene() const { return activeScene_; }
     // The object and everything under it survive scene loads; a child is made a root first.
+    // A scene builder may ask it for a root it has just made: it is kept once the scene is active.
     void KeepOnLoad(GameObject& object);
 
     // Objects.
@@ -138,6 +139,7 @@ private:
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string activeScene_;
     std::vector<std::unique_ptr<GameObject>> sceneRoots_, keptRoots_, stagedRoots_;
+    std::vector<GameObject*> keepWhenActive_;  // staged roots a builder asked to keep
     bool isBuilding_ = false;
     std::optional<std::string> pendingScene_;
     std::shared_ptr<SceneLoading> loading_;

@@ -142,6 +142,18 @@ TEST(World, SceneChangeReplacesTheSceneAndKeepsKeptObjects) {
     EXPECT_EQ(journal, (Journal{"one:Start", "one:Update", "one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
 }
 
+TEST(World, BuilderMayKeepARootItMakes) {
+    World world;
+    world.RegisterScene("Menu", [](World& w) { w.KeepOnLoad(w.CreateObject("Client")); });
+    world.RegisterScene("Game", [](World& w) { w.CreateObject("Board"); });
+    world.LoadScene("Menu");
+    world.ApplyPendingChanges();
+    world.LoadScene("Game");
+    world.ApplyPendingChanges();
+    EXPECT_NE(world.Find("Client"), nullptr);
+    EXPECT_NE(world.Find("Board"), nullptr);
+}
+
 TEST(World, BackgroundLoadHoldsActivationUntilAllowed) {
     double now = 0;
     World world;
