@@ -54,9 +54,10 @@ private:
     std::thread thread_;
 };
 
-// Polls like the frame loop until the request is done, for at most a few seconds of real time.
+// Polls like the frame loop until the request is done, for at most ten seconds of real time
+// (a loaded machine is slow, but a hang must still end the test).
 HttpResponse Await(HttpClient& http, const HttpRequest& request) {
-    for (int i = 0; i < 500 && !request.IsDone(); ++i) {
+    for (int i = 0; i < 2000 && !request.IsDone(); ++i) {
         http.Poll();
         std::this_thread::sleep_for(5ms);
     }
@@ -136,7 +137,7 @@ TEST(HttpClient, TaskAwaitsTheReplyWithoutBlockingFrames) {
     Downloader& downloader = app.GetWorld().CreateObject("Downloader").AddComponent<Downloader>();
     downloader.url = server.Url("/slist.txt");
     int frames = 0;
-    while (!downloader.reply && frames < 500) {
+    while (!downloader.reply && frames < 2000) {
         app.RunFrames(1);
         ++frames;
         std::this_thread::sleep_for(2ms);
@@ -157,7 +158,7 @@ TEST(HttpClient, DestroyingTheAwaitingComponentLeavesTheReplyUnread) {
     app.RunFrames(1);
     EXPECT_EQ(app.Find("Downloader"), nullptr);
     // The transfer finishes (or is abandoned with the client) without touching the dead task.
-    for (int i = 0; i < 400 && app.App().Http().RunningCount() > 0; ++i) {
+    for (int i = 0; i < 2000 && app.App().Http().RunningCount() > 0; ++i) {
         app.RunFrames(1);
         std::this_thread::sleep_for(5ms);
     }

@@ -177,7 +177,7 @@ TEST(UrlOpener, StartsXdgOpenWithoutAShell) {
     const std::string url = "https://example.org/?a=1;touch${IFS}pwned&b=$(id)";
     EXPECT_TRUE(opener.Open(url));
     ::setenv("PATH", previousPath.c_str(), 1);
-    for (int i = 0; i < 400 && opener.RunningCount() > 0; ++i) {
+    for (int i = 0; i < 2000 && opener.RunningCount() > 0; ++i) {
         std::this_thread::sleep_for(5ms);
         opener.ReapFinished();
     }
