@@ -115,6 +115,15 @@ const Sprite& EmptyPlacedTile() {
     return tile;
 }
 
+const Sprite& Slot() {
+    static const Sprite slot = [] {
+        PixelImage image(138, 138);
+        Over(image, Platform::RoundedRectImage(120, 120, 20, Color::Hex(0xEADFCB), 2, Color::Hex(0xDCCFB8)), 9, 9);
+        return TileSprite(std::move(image));
+    }();
+    return slot;
+}
+
 const Sprite& Marker() {
     static const Sprite marker = [] {
         PixelImage image(138, 138);

@@ -31,6 +31,8 @@ enum class TileLayer { Normal, Selected, Placed };
 const Platform::Sprite& Tile(TileLayer layer);
 // The chosen but still empty cell: a teal outline on a pale fill.
 const Platform::Sprite& EmptyPlacedTile();
+// An empty place on the board, under everything else.
+const Platform::Sprite& Slot();
 // The mark of a cell where a letter may go.
 const Platform::Sprite& Marker();
 // A chevron pointing along the word: 0 up (entered from below), 1 right, 2 down, 3 left.

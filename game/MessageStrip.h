@@ -17,6 +17,7 @@ public:
     void Awake() override;
     void Show(const std::u16string& text);
     const std::u16string& LastText() const { return lastText_; }
+    std::uint64_t ShownCount() const { return shownCount_; }
 
 private:
     Platform::Task HideLater(std::uint64_t shown);

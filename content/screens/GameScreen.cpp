@@ -80,15 +80,15 @@ AnimationClip PulseClip() {
 
 StatusParts BuildStatusStrip(GameObject& root) {
     StatusParts parts;
-    AddPlate(root, "Player1", {0.3f, 7.05f, 0}, parts, true);
-    AddPlate(root, "Player2", {3.7f, 7.05f, 0}, parts, false);
+    AddPlate(root, "Player1", {0.3f, 6.98f, 0}, parts, true);
+    AddPlate(root, "Player2", {3.7f, 6.98f, 0}, parts, false);
     // The two halves of the status line; the highlighted one shows the mover's countdown.
-    GameObject& statusGround = AddPanel(root, "StatusGround", {0.95f, 6.22f, 0.05f}, {2.05f, 0.56f}, ArtNs::cream);
-    GameObject& timeGround = AddPanel(root, "TimeGround", {3.05f, 6.22f, 0.05f}, {2.05f, 0.56f}, ArtNs::teal);
+    GameObject& statusGround = AddPanel(root, "StatusGround", {0.95f, 6.17f, 0.05f}, {2.05f, 0.56f}, ArtNs::cream);
+    GameObject& timeGround = AddPanel(root, "TimeGround", {3.05f, 6.17f, 0.05f}, {2.05f, 0.56f}, ArtNs::teal);
     (void)statusGround;
     (void)timeGround;
-    TextLabel& status = AddLabel(root, "Status", u"Ждите ход", 0.3f, {0.95f, 6.22f, 0}, {1.9f, 0.5f}, ArtNs::ink, true);
-    TextLabel& time = AddLabel(root, "Time", u"--:--", 0.3f, {3.05f, 6.22f, 0}, {1.9f, 0.5f}, ArtNs::white, true);
+    TextLabel& status = AddLabel(root, "Status", u"Ждите ход", 0.3f, {0.95f, 6.17f, 0}, {1.9f, 0.5f}, ArtNs::ink, true);
+    TextLabel& time = AddLabel(root, "Time", u"--:--", 0.3f, {3.05f, 6.17f, 0}, {1.9f, 0.5f}, ArtNs::white, true);
     status.Owner().AddComponent<Animator>().AddClip(PulseClip());
     time.Owner().AddComponent<Animator>().AddClip(PulseClip());
     parts.status = &status;
@@ -111,7 +111,7 @@ void AddListIcon(GameObject& tab, bool isOpen) {
 // columns drawn off-screen by their own camera into the panel's picture.
 GameObject& BuildWordsList(World& world, GameObject*& listCamera, GameObject*& listView, TextLabel* (&lists)[2]) {
     GameObject& holder = world.CreateObject("WordsListHolder");
-    holder.transform.localPosition = {2, 7.05f, -2};
+    holder.transform.localPosition = {2, 6.98f, -2};
     GameObject& list = holder.CreateChild("WordsList");
     GameObject& open = AddButton(list, "OpenWordsList", u"", {0, 0, -0.1f}, {0.7f, 0.7f});
     AddListIcon(open, false);
@@ -271,6 +271,20 @@ void BuildGame(World& world) {
     GameObject& strip = world.CreateObject("StatusStrip");
     const StatusParts status = BuildStatusStrip(strip);
     TextLabel& word = AddLabel(world.CreateObject("WordHolder"), "Word", u"", 0.5f, {2, 5.78f, 0}, {6, 0.62f}, ArtNs::ink, true);
+
+    // The empty places of the board, where the board's cells land (the last key scales the
+    // board by 6 / size and moves it left, so the places follow the same rule).
+    GameObject& slots = world.CreateObject("BoardSlots");
+    const float size = static_cast<float>(Lettrix::fieldSize);
+    slots.transform.localScale = {6.0f / size, 6.0f / size};
+    slots.transform.localPosition = {-(size - 3) / size, 0, 0.3f};
+    for (int32_t x = 0; x < Lettrix::fieldSize; ++x) {
+        for (int32_t y = 0; y < Lettrix::fieldSize; ++y) {
+            GameObject& slot = slots.CreateChild("Slot");
+            slot.transform.localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
+            slot.AddComponent<SpriteRenderer>(ArtNs::Slot());
+        }
+    }
 
     GameObject& field = world.CreateObject("Field");
     FieldScript& fieldScript = field.AddComponent<FieldScript>();
