@@ -228,6 +228,10 @@ void WordsListScroll::Update() {
     }
 }
 
+void ShownWhileOpen::Update() {
+    if (body != nullptr) body->SetActive(Owner().transform.localPosition.y < -0.001f);
+}
+
 void GameHelpScript::Awake() {
     RegisterOperation("NextPage", [this](const std::any&) { NextPage(); });
     RegisterOperation("PrevRage", [this](const std::any&) { PrevRage(); });

@@ -72,6 +72,13 @@ private:
     bool IsInBand(float pointerY) const;
 };
 
+// Shows the word list's body only while the list is moved out of its resting place.
+class ShownWhileOpen : public Platform::Component {
+public:
+    Platform::GameObject* body = nullptr;
+    void Update() override;
+};
+
 class GameHelpScript : public Platform::Component {
 public:
     std::vector<std::u16string> pages;

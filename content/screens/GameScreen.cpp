@@ -118,12 +118,15 @@ GameObject& BuildWordsList(World& world, GameObject*& listCamera, GameObject*& l
     GameObject& close = AddButton(list, "CloseWordsList", u"", {0, 0, -0.1f}, {0.7f, 0.7f});
     AddListIcon(close, true);
     close.SetActive(false);
-    AddPanel(list, "Panel", {0, 4.55f, 0}, {6.3f, 8.3f}, ArtNs::cream);
-    AddLabel(list, "Title", u"Сыгранные слова", 0.32f, {0, 4.85f, -0.02f}, {5.5f, 0.45f}, ArtNs::ink, true);
+    // The body is drawn only while the list is out: closed it lies above the screen.
+    GameObject& body = list.CreateChild("Body");
+    list.AddComponent<ShownWhileOpen>().body = &body;
+    AddPanel(body, "Panel", {0, 5.35f, 0}, {6.3f, 8.3f}, ArtNs::cream);
+    AddLabel(body, "Title", u"Сыгранные слова", 0.32f, {0, 5.65f, -0.02f}, {5.5f, 0.45f}, ArtNs::ink, true);
 
     auto target = MakeRenderTarget(static_cast<int>(listViewWidth * 128), static_cast<int>(listViewHeight * 128));
-    GameObject& view = list.CreateChild("ListView");
-    view.transform.localPosition = {0, 0.55f + listViewHeight / 2, -0.05f};
+    GameObject& view = body.CreateChild("ListView");
+    view.transform.localPosition = {0, 1.35f + listViewHeight / 2, -0.05f};
     SpriteRenderer& picture = view.AddComponent<SpriteRenderer>(Sprite::Whole(target, 128));
     picture.size = {listViewWidth, listViewHeight};
     listView = &view;
