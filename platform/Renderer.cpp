@@ -173,13 +173,46 @@ void Renderer::DrawItemNow(const DrawItem& item) {
 
 void Renderer::DrawSolid(const DrawItem& item) {
     if (IsAxisAligned(item.toView)) {
-        const SDL_FRect rect = ToSdl(ViewBounds(item.toView, item.local));
+        const Rect bounds = ViewBounds(item.toView, item.local);
+        if (item.color.a < 255) {
+            // SDL blends a filled rectangle pixel by pixel in plain C; a picture of the same
+            // colour blits on a faster path, which matters for a large shade.
+            const int left = static_cast<int>(std::lround(bounds.x)), top = static_cast<int>(std::lround(bounds.y));
+            const SDL_Rect destination{left, top, static_cast<int>(std::lround(bounds.x + bounds.width)) - left,
+                                       static_cast<int>(std::lround(bounds.y + bounds.height)) - top};
+            if (SDL_Texture* shade = SolidCopy(destination.w, destination.h, item.color)) {
+                SDL_RenderCopy(renderer_, shade, nullptr, &destination);
+                return;
+            }
+        }
+        const SDL_FRect rect = ToSdl(bounds);
         SDL_SetRenderDrawBlendMode(renderer_, item.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
         SDL_RenderFillRectF(renderer_, &rect);
         return;
     }
     DrawTextured(item, white_, {0, 0, 1, 1}, item.local);
+}
+
+SDL_Texture* Renderer::SolidCopy(int width, int height, Color color) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::string key = "solid:" + std::to_string(width) + 'x' + std::to_string(height) + '*' + std::to_string(color.r) + ',' +
+                      std::to_string(color.g) + ',' + std::to_string(color.b) + ',' + std::to_string(color.a);
+    ScaledEntry& entry = scaled_[key];
+    if (entry.firstUsedFrame == 0) entry.firstUsedFrame = frame_;
+    entry.lastUsedFrame = frame_;
+    if (entry.texture != nullptr) return entry.texture;
+    if (frame_ - entry.firstUsedFrame < 2) return nullptr;  // a size that changes every frame (an animation)
+    // Opaque pixels without an alpha channel, faded by the texture's alpha: SDL blends those with
+    // one alpha for the whole picture, its quickest blending blit.
+    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (entry.texture == nullptr) return nullptr;
+    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                            (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b);
+    SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), width * 4);
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(entry.texture, color.a);
+    return entry.texture;
 }
 
 void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,

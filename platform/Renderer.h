@@ -62,6 +62,7 @@ private:
     // drawn at another size or tint again and again be drawn from a copy made that way.
     void DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,
                       const Texture* pixels = nullptr);
+    SDL_Texture* SolidCopy(int width, int height, Color color);
     SDL_Texture* PreparedCopy(SDL_Texture* texture, const Texture& pixels, const SDL_Rect& source, int width, int height, Color tint);
     void DrawText(const DrawItem& item);
     SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);

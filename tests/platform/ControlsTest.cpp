@@ -231,3 +231,25 @@ TEST(TextLabel, MiddleOfLettersCentresALowerCaseLetterInItsBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, TranslucentShadeBlendsTheSameOnEveryFrame) {
+    HeadlessApp app{FakeClock{}, 7};
+    LoadTestScene(app, [](World&, GameObject& canvas) {
+        GameObject& shade = canvas.CreateChild("Shade");
+        shade.AddComponent<Image>(Color{0, 0, 0, 128});  // fills the canvas
+    });
+    const Color expected{static_cast<std::uint8_t>(0xF4 * 127 / 255), static_cast<std::uint8_t>(0xEB * 127 / 255),
+                         static_cast<std::uint8_t>(0xDD * 127 / 255), 255};
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        const Color seen = app.PixelAt(100, 100);
+        EXPECT_NEAR(seen.r, expected.r, 2);
+        EXPECT_NEAR(seen.g, expected.g, 2);
+        EXPECT_NEAR(seen.b, expected.b, 2);
+        app.RunFrames(1);
+    }
+}
+
+}  // namespace
