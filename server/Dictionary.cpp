@@ -31,7 +31,17 @@ void Dictionary::Build(const std::u16string& botList) {
     tries_.AddList(mainText_);
     LettrixGame::ForEachLine(mainText_, [this](std::u16string_view line) {
         if (!line.empty()) mainWords_.emplace(line);
+        if (line.size() == 5) fiveLetterWords_.emplace_back(line);
     });
+}
+
+std::u16string Dictionary::StartWord(std::mt19937_64& random) const {
+    if (fiveLetterWords_.empty()) return {};
+    // The rule keeps the last line whose 1-in-500 draw came out; the gaps between such lines are geometric.
+    std::geometric_distribution<std::size_t> gap(1.0 / 500.0);
+    std::size_t chosen = 0;
+    for (std::size_t position = gap(random) + 1; position < fiveLetterWords_.size(); position += gap(random) + 1) chosen = position;
+    return fiveLetterWords_[chosen];
 }
 
 }  // namespace LettrixServer

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace LettrixServer {
 
@@ -23,11 +25,18 @@ public:
     const std::u16string& MainListText() const { return mainText_; }
     const LettrixGame::WordTries& Tries() const { return tries_; }
 
+    // A start word by the engine's rule (the first five-letter line, each later one replacing it
+    // with probability 1/500), drawn by geometric jumps over the five-letter lines: the same
+    // distribution without a draw per line, since a table forms for every finished game.
+    // Empty when the list has no five-letter word.
+    std::u16string StartWord(std::mt19937_64& random) const;
+
 private:
     void Build(const std::u16string& botList);
 
     std::u16string mainText_;
     std::unordered_set<std::u16string> mainWords_;
+    std::vector<std::u16string> fiveLetterWords_;  // in list order
     LettrixGame::WordTries tries_;
 };
 

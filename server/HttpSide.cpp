@@ -132,7 +132,9 @@ void HttpSide::Routes() {
         const auto accountId = ParseDecimal<int32_t>(request.matches[1]);
         const auto picture = accountId && *accountId > 0 ? backend_.Picture(*accountId) : nullptr;
         if (!picture) return Reply(response, 404, "NotFound");
-        const std::string etag = "\"" + std::to_string(picture->version) + "\"";
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string.
+        std::string etag = "\"";
+        etag.append(std::to_string(picture->version)).append("\"");
         response.set_header("Cache-Control", "no-cache");
         response.set_header("ETag", etag);
         if (request.get_header_value("If-None-Match") == etag) {

@@ -54,6 +54,7 @@ struct AnyWordWalk {
     int32_t newR, newX;
     std::array<std::array<bool, boardSide>, boardSide> visited{};
     std::u16string spelt;
+    std::u16string found;  // the word, once one is found
 
     bool From(int32_t r, int32_t x, Trie::NodeId parent, bool passedNew) {
         const Trie::NodeId node = trie.Child(parent, LettrixGame::LetterIndex(board[r][x]));
@@ -61,14 +62,15 @@ struct AnyWordWalk {
         passedNew = passedNew || (r == newR && x == newX);
         spelt.push_back(board[r][x]);
         visited[r][x] = true;
-        bool found = passedNew && spelt.size() >= shortestWord && trie.IsTerminal(node) && !IsUsed(usedWords, spelt);
-        for (std::size_t k = 0; !found && k < neighbours.size(); ++k) {
+        bool isFound = passedNew && spelt.size() >= shortestWord && trie.IsTerminal(node) && !IsUsed(usedWords, spelt);
+        if (isFound) found = spelt;
+        for (std::size_t k = 0; !isFound && k < neighbours.size(); ++k) {
             const int32_t nr = r + neighbours[k][0], nx = x + neighbours[k][1];
-            if (OnBoard(nr, nx) && !visited[nr][nx] && board[nr][nx] != emptyCell) found = From(nr, nx, node, passedNew);
+            if (OnBoard(nr, nx) && !visited[nr][nx] && board[nr][nx] != emptyCell) isFound = From(nr, nx, node, passedNew);
         }
         visited[r][x] = false;
         spelt.pop_back();
-        return found;
+        return isFound;
     }
 };
 
@@ -99,24 +101,30 @@ MoveVerdict CheckMove(const Board& board, std::span<const std::u16string> usedWo
     return MoveVerdict::Accepted;
 }
 
-bool AnyMoveExists(const Trie& forward, const Board& board, std::span<const std::u16string> usedWords) {
+std::optional<FoundMove> FirstMove(const Trie& forward, const Board& board, std::span<const std::u16string> usedWords) {
     Board placed = board;
     for (int32_t r = 0; r < boardSide; ++r) {
         for (int32_t x = 0; x < boardSide; ++x) {
             if (board[r][x] != emptyCell || !HasLetterNeighbour(board, r, x)) continue;
             for (int letter = 0; letter < LettrixGame::letterCount; ++letter) {
                 placed[r][x] = LettrixGame::LetterAt(letter);
-                AnyWordWalk walk{forward, placed, usedWords, r, x, {}, {}};
+                AnyWordWalk walk{forward, placed, usedWords, r, x, {}, {}, {}};
                 for (int32_t sr = 0; sr < boardSide; ++sr) {
                     for (int32_t sx = 0; sx < boardSide; ++sx) {
-                        if (placed[sr][sx] != emptyCell && walk.From(sr, sx, Trie::rootId, false)) return true;
+                        if (placed[sr][sx] != emptyCell && walk.From(sr, sx, Trie::rootId, false)) {
+                            return FoundMove{r, x, placed[r][x], walk.found};
+                        }
                     }
                 }
             }
             placed[r][x] = emptyCell;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool AnyMoveExists(const Trie& forward, const Board& board, std::span<const std::u16string> usedWords) {
+    return FirstMove(forward, board, usedWords).has_value();
 }
 
 }  // namespace LettrixServer

@@ -6,6 +6,7 @@
 
 #include "engine/Trie.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,8 +33,18 @@ MoveVerdict CheckMove(const Board& board, std::span<const std::u16string> usedWo
 // True when some path of distinct, orthogonally adjacent letters spells word and passes (r, x).
 bool HasPathThrough(const Board& board, int32_t r, int32_t x, std::u16string_view word);
 
-// True when one letter in one empty cell next to a letter makes some word of the trie, not yet
-// used, along a path through that cell. Stops at the first such word.
+struct FoundMove {
+    int32_t r = 0, x = 0;
+    char16_t c = u' ';
+    std::u16string word;
+};
+
+// The first move in board order: one letter in an empty cell next to a letter that makes some
+// word of the trie, not yet used, along a path through that cell. nullopt when there is none.
+std::optional<FoundMove> FirstMove(const LettrixGame::Trie& forward, const Board& board,
+                                   std::span<const std::u16string> usedWords);
+
+// The end test: whether FirstMove finds anything; stops at the first word.
 bool AnyMoveExists(const LettrixGame::Trie& forward, const Board& board, std::span<const std::u16string> usedWords);
 
 }  // namespace LettrixServer

@@ -24,6 +24,8 @@
 #include <asio/signal_set.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <sys/resource.h>
+
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -119,6 +121,12 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     if (!InitCrypto()) {
         LogError("libsodium could not be initialised");
         return 1;
+    }
+    // Every session is a descriptor: take all the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
     std::error_code folderError;
     std::filesystem::create_directories(config.dataDir, folderError);

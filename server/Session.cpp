@@ -93,41 +93,45 @@ bool Session::TakeFrameAllowance() {
 
 asio::awaitable<void> Session::ReadLoop() {
     auto self = shared_from_this();
-    std::array<uint8_t, 4> lengthField{};
+    // One read takes whatever arrived; the assembler cuts it into frames (a frame split across
+    // reads, or many frames in one, alike) and never buffers more than one frame's cap.
+    LettrixGame::FrameAssembler frames(FrameDirection::Request, config_.maxFrameBytes + 4);
+    std::vector<uint8_t> received(8192);
     std::vector<uint8_t> packet;
     std::error_code error;
     while (!isClosed_) {
-        co_await asio::async_read(socket_, asio::buffer(lengthField), asio::redirect_error(asio::use_awaitable, error));
+        const std::size_t got = co_await socket_.async_read_some(asio::buffer(received), asio::redirect_error(asio::use_awaitable, error));
         if (error || isClosed_) break;
-        const uint32_t length = (uint32_t{lengthField[0]} << 24) | (uint32_t{lengthField[1]} << 16) |
-                                (uint32_t{lengthField[2]} << 8) | uint32_t{lengthField[3]};
-        const auto packetBytes = LettrixGame::PacketBytesAfterLength(FrameDirection::Request, length, config_.maxFrameBytes + 4);
-        if (!packetBytes) {
-            LogWarning("session {}: frame length {} out of bounds; closing", id_, length);
-            break;
-        }
-        packet.resize(*packetBytes);
-        co_await asio::async_read(socket_, asio::buffer(packet), asio::redirect_error(asio::use_awaitable, error));
-        if (error || isClosed_) break;
-        lastFrameAt_ = std::chrono::steady_clock::now();
-        if (isClosing_) continue;  // leaving: nothing more is served
-        if (!TakeFrameAllowance()) {
-            if (++rateDroppedFrames_ >= config_.maxRateDroppedFrames) {
-                LogWarning("session {}: {} frames over the rate limit; closing", id_, rateDroppedFrames_);
-                break;
+        frames.Append(std::span(received.data(), got));
+        for (;;) {
+            const LettrixGame::FrameStatus status = frames.Next(packet);
+            if (status == LettrixGame::FrameStatus::NeedMore) break;
+            if (status == LettrixGame::FrameStatus::BadLength) {
+                LogWarning("session {}: frame length {} out of bounds; closing", id_, frames.BadLengthField().value_or(0));
+                Close();
+                co_return;
             }
-            continue;
+            lastFrameAt_ = std::chrono::steady_clock::now();
+            if (isClosing_ || isClosed_) continue;  // leaving: nothing more is served
+            if (!TakeFrameAllowance()) {
+                if (++rateDroppedFrames_ >= config_.maxRateDroppedFrames) {
+                    LogWarning("session {}: {} frames over the rate limit; closing", id_, rateDroppedFrames_);
+                    Close();
+                    co_return;
+                }
+                continue;
+            }
+            std::optional<LettrixGame::Request> request;
+            try {
+                request = LettrixGame::DecodeRequest(packet);
+            } catch (const LettrixGame::ProtocolError& problem) {
+                const int16_t id = static_cast<int16_t>((packet[0] << 8) | packet[1]);
+                LogInfo("session {}: dropped a malformed frame (id {}): {}", id_, id, problem.what());
+                CountRefused("malformed frame");
+                continue;
+            }
+            co_await server_.Handle(self, *request);
         }
-        std::optional<LettrixGame::Request> request;
-        try {
-            request = LettrixGame::DecodeRequest(packet);
-        } catch (const LettrixGame::ProtocolError& problem) {
-            const int16_t id = static_cast<int16_t>((packet[0] << 8) | packet[1]);
-            LogInfo("session {}: dropped a malformed frame (id {}): {}", id_, id, problem.what());
-            CountRefused("malformed frame");
-            continue;
-        }
-        co_await server_.Handle(self, *request);
     }
     Close();
 }

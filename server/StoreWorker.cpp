@@ -40,12 +40,15 @@ void StoreWorker::Submit(Work work, Done done) {
 }
 
 void StoreWorker::Checkpoint(TableCheckpoint table) {
+    bool isFirstOfTick = false;
     {
         const std::lock_guard hold(lock_);
+        isFirstOfTick = checkpoints_.empty();
         const int32_t id = table.id;
         checkpoints_.insert_or_assign(id, std::move(table));
     }
-    wake_.notify_one();
+    // Later checkpoints of the same tick need no wake-up: the store thread is already waiting for the tick.
+    if (isFirstOfTick) wake_.notify_one();
 }
 
 void StoreWorker::ForgetCheckpoint(int32_t tableId) {

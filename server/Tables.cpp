@@ -90,17 +90,14 @@ void GameServer::MatchQueue(int32_t tableType) {
 
 void GameServer::FormTable(int32_t tableType, std::array<int32_t, 2> players, const SessionPtr& first,
                            const SessionPtr& second, int firstSeat, std::optional<BotProfile> bot) {
-    const UniformInt uniform = [this](int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(random_);
-    };
-    const std::optional<std::u16string> startWord = ChooseStartWord(dictionary_.MainListText(), boardSide, uniform);
-    if (!startWord) {
+    const std::u16string startWord = dictionary_.StartWord(random_);
+    if (startWord.empty()) {
         LogError("no five-letter word in the main list: no table can be formed");
         return;
     }
     auto table = std::make_unique<LiveTable>();
     table->id = NextTableId();
-    table->game = GameTable(tableType, *startWord, firstSeat, random_);
+    table->game = GameTable(tableType, startWord, firstSeat, random_);
     table->moveStartedAt = Now();
     table->startedAtUnix = UnixNow();
     const std::array<SessionPtr, 2> sessions{first, second};
@@ -237,20 +234,11 @@ void GameServer::AfterMove(LiveTable& table) {
 }
 
 void GameServer::StartEndTest(LiveTable& table) {
-    // "Can the side to move make any word?" off the network thread, on a copy of the position.
-    const int32_t tableId = table.id;
-    const uint32_t moveNumber = table.game.MoveNumber();
-    std::vector<std::u16string> used(table.game.UsedWords().begin(), table.game.UsedWords().end());
-    asio::post(enginePool_, [this, tableId, moveNumber, board = table.game.Letters(), used = std::move(used)]() {
-        const bool hasMove = AnyMoveExists(dictionary_.Tries().Forward(), board, used);
-        if (hasMove) return;
-        asio::post(network_, [this, tableId, moveNumber]() {
-            LiveTable* table = FindTable(tableId);
-            if (!table || !table->IsRunning() || table->game.MoveNumber() != moveNumber) return;
-            LogInfo("table {}: no word can be made; the game ends by score", tableId);
-            EndGame(*table, table->game.EndByScore(EndReason::Score));
-        });
-    });
+    // "Can the side to move make any word?" stops at the first word it finds: a few
+    // microseconds, less than handing the position to another thread and back.
+    if (AnyMoveExists(dictionary_.Tries().Forward(), table.game.Letters(), table.game.UsedWords())) return;
+    LogInfo("table {}: no word can be made; the game ends by score", table.id);
+    EndGame(table, table.game.EndByScore(EndReason::Score));
 }
 
 void GameServer::ScheduleBot(LiveTable& table) {

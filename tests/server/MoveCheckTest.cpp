@@ -84,3 +84,54 @@ TEST(AnyMove, SeesAMoveAndItsAbsence) {
 
 }  // namespace
 }  // namespace LettrixServer
+
+namespace LettrixServer {
+namespace {
+
+TEST(FirstMove, FindsAMoveTheMoveCheckAccepts) {
+    const Dictionary dictionary(u"", u"кот\nток\nкто\n");
+    const Board board = MakeBoard({u"     ", u"     ", u" ко  ", u"     ", u"     "});
+    const std::vector<std::u16string> used = {u"ко"};
+    const auto move = FirstMove(dictionary.Tries().Forward(), board, used);
+    ASSERT_TRUE(move.has_value());
+    EXPECT_EQ(CheckMove(board, used, dictionary.MainWords(), move->r, move->x, move->c, move->word), MoveVerdict::Accepted);
+}
+
+}  // namespace
+}  // namespace LettrixServer
+
+namespace LettrixServer {
+namespace {
+
+TEST(StartWord, FollowsTheOneIn500ReplacementRule) {
+    // 2000 five-letter lines: the rule keeps the first one with probability (499/500)^1999, about 1.8%,
+    // and otherwise one near the end more often than one near the start.
+    std::u16string list;
+    std::vector<std::u16string> words;
+    for (int k = 0; k < 2000; ++k) {
+        std::u16string word = u"ааааа";
+        word[2] = static_cast<char16_t>(u'а' + k / 64);
+        word[3] = static_cast<char16_t>(u'а' + (k / 2) % 32);
+        word[4] = static_cast<char16_t>(u'а' + k % 2);
+        words.push_back(word);
+        list += word + u"\nкот\n";
+    }
+    const Dictionary dictionary(u"", list);
+    std::mt19937_64 random(9);
+    int first = 0, lastQuarter = 0, firstQuarter = 0;
+    constexpr int draws = 4000;
+    for (int k = 0; k < draws; ++k) {
+        const std::u16string word = dictionary.StartWord(random);
+        const auto index = std::find(words.begin(), words.end(), word) - words.begin();
+        ASSERT_LT(index, 2000);
+        first += index == 0;
+        firstQuarter += index > 0 && index < 500;
+        lastQuarter += index >= 1500;
+    }
+    EXPECT_NEAR(first / double(draws), 0.018, 0.01);
+    EXPECT_GT(lastQuarter, firstQuarter);
+    EXPECT_EQ(Dictionary(u"", u"кот\n").StartWord(random), u"");
+}
+
+}  // namespace
+}  // namespace LettrixServer

@@ -1,0 +1,763 @@
+// lettrix-loadgen: drives a lettrix-server over loopback with scripted sessions and reports
+// throughput, request-to-answer latency and the server's CPU and memory. It starts its own
+// server (pinned to two cores, fresh data folder) unless given --port. Every run is bounded in
+// sessions and seconds and stops by itself.
+#include "server/Board.h"
+#include "server/Dictionary.h"
+#include "server/MoveCheck.h"
+
+#include "content/ContentFiles.h"
+#include "protocol/Codec.h"
+#include "protocol/Framing.h"
+#include "protocol/HexBin.h"
+
+#include <asio/co_spawn.hpp>
+#include <asio/connect.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace LettrixGame;
+using namespace LettrixServer;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int maxSessions = 12000;
+constexpr int maxSeconds = 120;
+
+struct Options {
+    std::string scenario;
+    int sessions = 100;
+    int seconds = 10;
+    uint16_t port = 0;  // 0: start a server
+    std::string serverBinary;
+    std::string extraConfig;  // "key=value;key=value"
+    double rate = 0;          // moves: accepted moves per second to aim at; 0 = every answer at once
+};
+
+// Latency samples in milliseconds.
+class Latencies {
+public:
+    void Add(Clock::duration d) { ms_.push_back(std::chrono::duration<double, std::milli>(d).count()); }
+    std::size_t Count() const { return ms_.size(); }
+    double Percentile(double p) {
+        if (ms_.empty()) return 0;
+        std::sort(ms_.begin(), ms_.end());
+        return ms_[std::min(ms_.size() - 1, static_cast<std::size_t>(p / 100.0 * static_cast<double>(ms_.size())))];
+    }
+    void Merge(const Latencies& other) { ms_.insert(ms_.end(), other.ms_.begin(), other.ms_.end()); }
+    std::string Summary() {
+        char text[160];
+        std::snprintf(text, sizeof text, "n=%zu p50=%.2fms p99=%.2fms p99.9=%.2fms max=%.2fms", Count(), Percentile(50),
+                      Percentile(99), Percentile(99.9), Percentile(100));
+        return text;
+    }
+
+private:
+    std::vector<double> ms_;
+};
+
+// The server under test, when the load generator starts it.
+class ServerUnderTest {
+public:
+    ServerUnderTest(const Options& options) {
+        dataDir_ = std::filesystem::temp_directory_path() / ("lettrix-loadgen-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        std::ofstream config(dataDir_ / "server.conf");
+        config << "tcp_listen = 127.0.0.1:0\nhttp_listen = 127.0.0.1:0\nlimit_loopback = false\n"
+                  "max_connections = 20000\nbot_after_seconds = 60\n";
+        // The per-connection frame limit is for real players; the burst scenarios send far faster
+        // from few connections, and the abuse scenario keeps the real limit.
+        if (options.scenario != "abuse") config << "frames_per_second = 5000\nframe_burst = 5000\n";
+        std::stringstream extra(options.extraConfig);
+        std::string setting;
+        while (std::getline(extra, setting, ';')) {
+            const auto equals = setting.find('=');
+            if (equals != std::string::npos) config << setting.substr(0, equals) << " = " << setting.substr(equals + 1) << "\n";
+        }
+        config.close();
+        int out[2];
+        if (pipe(out) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string log = (dataDir_ / "server.log").string();
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> args = {options.serverBinary, "serve", "--config", (dataDir_ / "server.conf").string(),
+                                         "--data-dir", dataDir_.string()};
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn");
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        // The goals are for a two-core machine: the server gets two cores, the load generator the rest.
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        CPU_SET(0, &cores);
+        CPU_SET(1, &cores);
+        sched_setaffinity(pid_, sizeof cores, &cores);
+        std::string line;
+        char bytes[256];
+        pollfd watch{out[0], POLLIN, 0};
+        while (line.find('\n') == std::string::npos && poll(&watch, 1, 60000) > 0) {
+            const ssize_t got = read(out[0], bytes, sizeof bytes);
+            if (got <= 0) break;
+            line.append(bytes, static_cast<std::size_t>(got));
+        }
+        close(out[0]);
+        unsigned tcp = 0, http = 0;
+        if (std::sscanf(line.c_str(), "tcp_port=%u http_port=%u", &tcp, &http) != 2) throw std::runtime_error("server did not start");
+        port_ = static_cast<uint16_t>(tcp);
+    }
+    ~ServerUnderTest() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir_, ignored);
+    }
+    uint16_t Port() const { return port_; }
+    // CPU seconds (user + system) so far.
+    double CpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double ticks = 0;
+        for (int k = 3; k <= 15 && fields >> field; ++k) {
+            if (k == 14 || k == 15) ticks += std::stod(field);
+        }
+        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    long RssKiB() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        }
+        return 0;
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+};
+
+// One connection: a reader coroutine delivering decoded messages to OnMessage.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    explicit Connection(asio::io_context& io) : socket_(io) {}
+    std::function<void(const ServerMessage&)> OnMessage;
+    bool isOpen = false;
+
+    asio::awaitable<bool> Open(uint16_t port) {
+        std::error_code error;
+        co_await socket_.async_connect({asio::ip::make_address("127.0.0.1"), port}, asio::redirect_error(asio::use_awaitable, error));
+        if (error) co_return false;
+        socket_.set_option(asio::ip::tcp::no_delay(true));
+        isOpen = true;
+        asio::co_spawn(socket_.get_executor(), [self = shared_from_this()]() { return self->ReadLoop(); }, asio::detached);
+        co_return true;
+    }
+    void SendBytes(std::vector<uint8_t> frame) {
+        if (!isOpen) return;
+        const bool isIdle = outbox_.empty();
+        outbox_.push_back(std::move(frame));
+        if (isIdle) asio::co_spawn(socket_.get_executor(), [self = shared_from_this()]() { return self->WriteLoop(); }, asio::detached);
+    }
+    template <typename Body>
+    void Send(const Body& body) {
+        SendBytes(EncodeFrame(body));
+    }
+    void Close() {
+        std::error_code ignored;
+        socket_.close(ignored);
+        isOpen = false;
+    }
+
+private:
+    asio::awaitable<void> ReadLoop() {
+        FrameAssembler frames(FrameDirection::ServerMessage);
+        std::vector<uint8_t> buffer(16384), packet;
+        std::error_code error;
+        while (isOpen) {
+            const std::size_t got = co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, error));
+            if (error) break;
+            frames.Append(std::span(buffer.data(), got));
+            while (frames.Next(packet) == FrameStatus::Frame) {
+                if (OnMessage) OnMessage(DecodeServerMessage(packet));
+            }
+        }
+        isOpen = false;
+    }
+    asio::awaitable<void> WriteLoop() {
+        std::error_code error;
+        while (!outbox_.empty() && isOpen) {
+            std::vector<uint8_t> batch;
+            for (auto& frame : outbox_) batch.insert(batch.end(), frame.begin(), frame.end());
+            outbox_.clear();
+            co_await asio::async_write(socket_, asio::buffer(batch), asio::redirect_error(asio::use_awaitable, error));
+            if (error) isOpen = false;
+        }
+    }
+    asio::ip::tcp::socket socket_;
+    std::deque<std::vector<uint8_t>> outbox_;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+struct Account {
+    int32_t id = 0;
+    std::u16string token;
+};
+
+class LoadGen {
+public:
+    LoadGen(const Options& options, uint16_t port) : options_(options), port_(port) {}
+
+    asio::io_context io;
+
+    // Opens a connection and registers it automatically; the account it got.
+    asio::awaitable<std::pair<ConnectionPtr, Account>> Register(Latencies* latencies = nullptr) {
+        auto connection = std::make_shared<Connection>(io);
+        if (!co_await connection->Open(port_)) co_return std::pair{nullptr, Account{}};
+        auto account = std::make_shared<Account>();
+        asio::steady_timer done(io, Clock::time_point::max());
+        connection->OnMessage = [&, account](const ServerMessage& message) {
+            if (const auto* registered = std::get_if<AutoregMessage>(&message)) {
+                account->id = registered->userID;
+                account->token = HexBin::encode(std::span<const uint8_t>(registered->passwordHash));
+            }
+            if (std::holds_alternative<UserInfoMessage>(message)) done.cancel();
+        };
+        const auto sent = Clock::now();
+        connection->Send(AutoregRequest{3, u"ru"});
+        std::error_code error;
+        done.expires_after(10s);
+        co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        if (latencies && error == asio::error::operation_aborted) latencies->Add(Clock::now() - sent);
+        connection->OnMessage = nullptr;
+        co_return std::pair{connection, *account};
+    }
+
+    // Runs body for every k in [0, count) with at most parallel at once.
+    asio::awaitable<void> ForEach(int count, int parallel, std::function<asio::awaitable<void>(int)> body) {
+        int next = 0, running = 0;
+        asio::steady_timer slot(io, Clock::time_point::max());
+        while (next < count || running > 0) {
+            while (next < count && running < parallel) {
+                ++running;
+                asio::co_spawn(io, [&, k = next++]() -> asio::awaitable<void> {
+                    co_await body(k);
+                    --running;
+                    slot.cancel();
+                }, asio::detached);
+            }
+            std::error_code error;
+            slot.expires_at(Clock::time_point::max());
+            co_await slot.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        }
+    }
+
+    const Options& options_;
+    uint16_t port_;
+    std::vector<std::string> report;
+};
+
+asio::awaitable<void> Sleep(asio::io_context& io, Clock::duration d) {
+    asio::steady_timer timer(io, d);
+    std::error_code error;
+    co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, error));
+}
+
+// Each session sends a request and waits for its answer, again and again, until the end.
+asio::awaitable<void> PingLoop(LoadGen& gen, ConnectionPtr connection, Clock::time_point end, Clock::duration period,
+                               Latencies& latencies, std::mt19937& random) {
+    auto sent = std::make_shared<Clock::time_point>();
+    connection->OnMessage = [sent, &latencies](const ServerMessage& message) {
+        if (std::holds_alternative<PingMessage>(message)) latencies.Add(Clock::now() - *sent);
+    };
+    co_await Sleep(gen.io, std::chrono::milliseconds(std::uniform_int_distribution<int>(0, static_cast<int>(period / 1ms))(random)));
+    while (Clock::now() < end && connection->isOpen) {
+        *sent = Clock::now();
+        connection->Send(PingRequest{});
+        co_await Sleep(gen.io, period);
+    }
+}
+
+void Idle(LoadGen& gen, ServerUnderTest* server) {
+    std::vector<ConnectionPtr> connections(static_cast<std::size_t>(gen.options_.sessions));
+    Latencies registration, pings;
+    std::mt19937 random(1);
+    const long rssBefore = server ? server->RssKiB() : 0;
+    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
+        co_await gen.ForEach(gen.options_.sessions, 200, [&](int k) -> asio::awaitable<void> {
+            auto [connection, account] = co_await gen.Register(&registration);
+            connections[static_cast<std::size_t>(k)] = connection;
+        });
+        const long rssHeld = server ? server->RssKiB() : 0;
+        const double cpuStart = server ? server->CpuSeconds() : 0;
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::seconds(gen.options_.seconds);
+        int held = 0;
+        for (auto& connection : connections) {
+            if (!connection || !connection->isOpen) continue;
+            ++held;
+            asio::co_spawn(gen.io, PingLoop(gen, connection, end, 8s, pings, random), asio::detached);
+        }
+        co_await Sleep(gen.io, end - Clock::now() + 500ms);
+        const double cpu = server ? (server->CpuSeconds() - cpuStart) / std::chrono::duration<double>(Clock::now() - start).count() : 0;
+        int stillOpen = 0;
+        for (auto& connection : connections) stillOpen += connection && connection->isOpen;
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "idle: %d sessions signed in, %d held to the end; server RSS %.1f MB (%.1f KB per session); "
+                      "CPU %.1f%% of one core; ping %s; registration %s",
+                      held, stillOpen, static_cast<double>(rssHeld) / 1024.0,
+                      held ? static_cast<double>(rssHeld - rssBefore) / held : 0.0, cpu * 100, pings.Summary().c_str(),
+                      registration.Summary().c_str());
+        gen.report.push_back(line);
+        for (auto& connection : connections) {
+            if (connection) connection->Close();
+        }
+    }, asio::detached);
+    gen.io.run();
+}
+
+// Registrations as fast as the server takes them, from many connections at once.
+void Autoreg(LoadGen& gen, ServerUnderTest* server) {
+    Latencies latencies;
+    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
+        const double cpuStart = server ? server->CpuSeconds() : 0;
+        const auto start = Clock::now();
+        co_await gen.ForEach(gen.options_.sessions, 64, [&](int) -> asio::awaitable<void> {
+            auto [connection, account] = co_await gen.Register(&latencies);
+            if (connection) connection->Close();
+        });
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        char line[300];
+        std::snprintf(line, sizeof line, "autoreg: %.0f registrations per second (durable before the answer); %s; server CPU %.0f%%",
+                      static_cast<double>(latencies.Count()) / seconds, latencies.Summary().c_str(),
+                      server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
+        gen.report.push_back(line);
+    }, asio::detached);
+    gen.io.run();
+}
+
+// Token sign-ins in a burst: each of the connections signs in again and again.
+void HashSignIn(LoadGen& gen, ServerUnderTest* server) {
+    const int connections = std::min(gen.options_.sessions, 1000);
+    std::vector<Account> accounts(static_cast<std::size_t>(connections));
+    Latencies latencies;
+    uint64_t signIns = 0;
+    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
+        co_await gen.ForEach(connections, 64, [&](int k) -> asio::awaitable<void> {
+            auto [connection, account] = co_await gen.Register();
+            accounts[static_cast<std::size_t>(k)] = account;
+            if (connection) connection->Close();
+        });
+        const double cpuStart = server ? server->CpuSeconds() : 0;
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::seconds(gen.options_.seconds);
+        // Each sign-in on a new connection, as an app does after it reconnects.
+        co_await gen.ForEach(connections, connections, [&](int k) -> asio::awaitable<void> {
+            const Account account = accounts[static_cast<std::size_t>(k)];
+            while (Clock::now() < end) {
+                auto connection = std::make_shared<Connection>(gen.io);
+                const auto sent = Clock::now();
+                if (!co_await connection->Open(gen.port_)) co_return;
+                asio::steady_timer answered(gen.io, Clock::time_point::max());
+                connection->OnMessage = [&, sent](const ServerMessage& message) {
+                    if (std::holds_alternative<UserInfoMessage>(message)) {
+                        latencies.Add(Clock::now() - sent);
+                        ++signIns;
+                        answered.cancel();
+                    }
+                };
+                connection->Send(AuthByHashRequest{account.token, account.id, u"x"});
+                std::error_code error;
+                answered.expires_after(5s);
+                co_await answered.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                connection->OnMessage = nullptr;
+                connection->Close();
+            }
+        });
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        char line[300];
+        std::snprintf(line, sizeof line, "token sign-in: %.0f per second, each on a new connection, %d at once; connect to answer %s; server CPU %.0f%%",
+                      static_cast<double>(signIns) / seconds, connections, latencies.Summary().c_str(),
+                      server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
+        gen.report.push_back(line);
+    }, asio::detached);
+    gen.io.run();
+}
+
+// A table's player: keeps the board, answers each echo at once with a word found quickly (or a skip).
+struct TablePlayer {
+    ConnectionPtr connection;
+    Account account;
+    std::optional<Board> board;
+    std::vector<std::u16string> used;
+    int32_t tableID = 0;
+    Clock::time_point sentAt{};
+    bool isWaitingForEcho = false;
+    uint64_t turn = 0;  // counts the events that make a scheduled answer stale
+};
+
+struct MovesResult {
+    Latencies latencies;
+    uint64_t moves = 0, botMoves = 0, games = 0, rejected = 0;
+};
+
+// One thread's share of the tables, on its own io_context; the measured window is common.
+void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int totalTables, bool againstBots,
+                Clock::time_point measureFrom, Clock::time_point measureUntil, MovesResult& result) {
+    std::vector<std::shared_ptr<TablePlayer>> all(static_cast<std::size_t>(players));
+    Latencies& latencies = result.latencies;
+    uint64_t& moves = result.moves;
+    uint64_t& botMoves = result.botMoves;
+    uint64_t& games = result.games;
+    uint64_t& rejected = result.rejected;
+    const Clock::duration thinkTime = gen.options_.rate > 0
+        ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(totalTables / gen.options_.rate))
+        : Clock::duration::zero();
+    const auto play = [&](TablePlayer& player) {
+        std::optional<FoundMove> found;
+        if (!againstBots) found = FirstMove(dictionary.Tries().Forward(), *player.board, player.used);
+        player.sentAt = Clock::now();
+        player.isWaitingForEcho = true;
+        if (found && CheckMove(*player.board, player.used, dictionary.MainWords(), found->r, found->x, found->c, found->word) == MoveVerdict::Accepted) {
+            player.connection->Send(PlayerMoveRequest{found->r, found->x, found->c, found->word, 0, 0, player.tableID});
+        } else {
+            player.connection->Send(PlayerMoveRequest{-1, -1, u' ', u"...", againstBots ? uint8_t{1} : uint8_t{0}, 0, player.tableID});
+        }
+    };
+    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
+        co_await gen.ForEach(players, 200, [&](int k) -> asio::awaitable<void> {
+            auto [connection, account] = co_await gen.Register();
+            auto player = std::make_shared<TablePlayer>();
+            player->connection = connection;
+            player->account = account;
+            all[static_cast<std::size_t>(k)] = player;
+        });
+        for (auto& shared : all) {
+            if (!shared || !shared->connection) continue;
+            TablePlayer* player = shared.get();
+            player->connection->OnMessage = [&, player](const ServerMessage& message) {
+                ++player->turn;
+                if (const auto* start = std::get_if<FindGameMessage>(&message)) {
+                    player->tableID = start->tableID;
+                    player->board = EmptyBoard();
+                    for (int y = 0; y < boardSide; ++y) {
+                        for (int x = 0; x < boardSide; ++x) (*player->board)[static_cast<std::size_t>(boardSide - 1 - y)][static_cast<std::size_t>(x)] = start->letters[static_cast<std::size_t>(y * boardSide + x)];
+                    }
+                    player->used = {std::u16string((*player->board)[2].begin(), (*player->board)[2].end())};
+                    if (start->cheyHod == 0) play(*player);
+                } else if (const auto* move = std::get_if<PlayerMoveMessage>(&message)) {
+                    if (move->word != u"...") {
+                        (*player->board)[static_cast<std::size_t>(move->row)][static_cast<std::size_t>(move->column)] = move->c;
+                        player->used.push_back(move->word);
+                    }
+                    if (move->mover == 0 && player->isWaitingForEcho) {
+                        player->isWaitingForEcho = false;
+                        if (Clock::now() >= measureFrom && Clock::now() < measureUntil) latencies.Add(Clock::now() - player->sentAt);
+                    }
+                    if (Clock::now() >= measureFrom && Clock::now() < measureUntil) {
+                        if (againstBots && move->mover == 1) ++botMoves;
+                        if (move->mover == 0 || againstBots) ++moves;
+                    }
+                    if (move->mover == 1) {
+                        if (thinkTime == Clock::duration::zero()) {
+                            play(*player);
+                        } else {
+                            // Paced: the table's moves follow each other at the aimed rate.
+                            auto timer = std::make_shared<asio::steady_timer>(gen.io, thinkTime);
+                            const uint64_t turn = ++player->turn;
+                            timer->async_wait([timer, player, turn, &play](const std::error_code& error) {
+                                // Only if nothing happened at the table meanwhile (a new game, a forced skip).
+                                if (!error && player->connection->isOpen && player->turn == turn) play(*player);
+                            });
+                        }
+                    }
+                } else if (std::holds_alternative<CheckWordMessage>(message)) {
+                    ++rejected;
+                    player->isWaitingForEcho = false;
+                    player->connection->Send(PlayerMoveRequest{-1, -1, u' ', u"...", 0, 0, player->tableID});
+                } else if (std::holds_alternative<EndGameMessage>(message)) {
+                    ++games;
+                    player->isWaitingForEcho = false;
+                    player->connection->Send(FindGameRequest{5, 2});
+                }
+            };
+        }
+        for (auto& player : all) {
+            if (player && player->connection) player->connection->Send(FindGameRequest{5, 2});
+        }
+        co_await Sleep(gen.io, measureUntil - Clock::now());
+        for (auto& player : all) {
+            if (player && player->connection) player->connection->Close();
+        }
+    }, asio::detached);
+    gen.io.run();
+}
+
+void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool againstBots) {
+    const Dictionary dictionary(LettrixGame::ContentDir());
+    const int tables = options.sessions;
+    const int players = againstBots ? tables : tables * 2;
+    const int shards = std::clamp(players / 500, 1, 6);
+    // Sign-up takes a while for thousands of players; the window starts after it.
+    const auto measureFrom = Clock::now() + std::chrono::milliseconds(3000 + players * 2);
+    const auto measureUntil = measureFrom + std::chrono::seconds(options.seconds);
+    std::vector<std::unique_ptr<LoadGen>> gens;
+    std::vector<MovesResult> results(static_cast<std::size_t>(shards));
+    std::vector<std::thread> threads;
+    double cpuStart = 0;
+    for (int k = 0; k < shards; ++k) {
+        gens.push_back(std::make_unique<LoadGen>(options, port));
+        const int share = players / shards + (k < players % shards ? 1 : 0);
+        threads.emplace_back([&, k, share] {
+            MovesShard(*gens[static_cast<std::size_t>(k)], dictionary, share, tables, againstBots, measureFrom, measureUntil,
+                       results[static_cast<std::size_t>(k)]);
+        });
+    }
+    std::this_thread::sleep_until(measureFrom);
+    if (server) cpuStart = server->CpuSeconds();
+    std::this_thread::sleep_until(measureUntil);
+    const double cpu = server ? (server->CpuSeconds() - cpuStart) / options.seconds * 100 : 0;
+    for (auto& thread : threads) thread.join();
+    MovesResult total;
+    for (auto& result : results) {
+        total.moves += result.moves;
+        total.botMoves += result.botMoves;
+        total.games += result.games;
+        total.rejected += result.rejected;
+        total.latencies.Merge(result.latencies);
+    }
+    const double seconds = options.seconds;
+    char line[400];
+    if (againstBots) {
+        std::snprintf(line, sizeof line, "computer players: %d bot tables, %.0f computer moves per second; %.0f games ended; server CPU %.0f%%",
+                      tables, static_cast<double>(total.botMoves) / seconds, static_cast<double>(total.games), cpu);
+    } else {
+        std::snprintf(line, sizeof line,
+                      "moves: %d human tables, %.0f accepted moves per second; move-to-echo %s; %.0f games ended, %llu rejected; server CPU %.0f%%",
+                      tables, static_cast<double>(total.moves) / seconds, total.latencies.Summary().c_str(),
+                      static_cast<double>(total.games), static_cast<unsigned long long>(total.rejected), cpu);
+    }
+    std::cout << line << "\n";
+}
+
+// E-mail sign-ins keep the password pool saturated while other sessions ping.
+void Password(LoadGen& gen, ServerUnderTest* server) {
+    const int hashers = 32;
+    std::vector<Account> accounts(static_cast<std::size_t>(hashers));
+    Latencies signIns, pings;
+    std::mt19937 random(2);
+    uint64_t answered = 0;
+    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
+        co_await gen.ForEach(hashers, 8, [&](int k) -> asio::awaitable<void> {
+            auto [connection, account] = co_await gen.Register();
+            if (!connection) co_return;
+            asio::steady_timer done(gen.io, 30s);
+            connection->OnMessage = [&](const ServerMessage& message) {
+                if (std::holds_alternative<UserInfoMessage>(message)) done.cancel();
+            };
+            const std::string address = "load" + std::to_string(k) + "@example.com";
+            connection->Send(RegByMailRequest{u"Нагрузка", std::u16string(address.begin(), address.end()), account.token, u"пароль123"});
+            std::error_code error;
+            co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            connection->OnMessage = nullptr;
+            connection->Close();
+        });
+        std::vector<ConnectionPtr> pingers;
+        for (int k = 0; k < std::min(gen.options_.sessions, 2000); ++k) {
+            auto [connection, account] = co_await gen.Register();
+            if (connection) pingers.push_back(connection);
+        }
+        const double cpuStart = server ? server->CpuSeconds() : 0;
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::seconds(gen.options_.seconds);
+        for (auto& connection : pingers) asio::co_spawn(gen.io, PingLoop(gen, connection, end, 1s, pings, random), asio::detached);
+        co_await gen.ForEach(hashers, hashers, [&](int k) -> asio::awaitable<void> {
+            auto connection = std::make_shared<Connection>(gen.io);
+            if (!co_await connection->Open(gen.port_)) co_return;
+            auto sent = std::make_shared<Clock::time_point>();
+            asio::steady_timer reply(gen.io, Clock::time_point::max());
+            connection->OnMessage = [&, sent](const ServerMessage& message) {
+                if (std::holds_alternative<UserInfoMessage>(message) || std::holds_alternative<CheckProfileDataMessage>(message)) {
+                    signIns.Add(Clock::now() - *sent);
+                    ++answered;
+                    reply.cancel();
+                }
+            };
+            const std::string address = "load" + std::to_string(k) + "@example.com";
+            while (Clock::now() < end && connection->isOpen) {
+                *sent = Clock::now();
+                connection->Send(AuthByMailRequest{std::u16string(address.begin(), address.end()), u"пароль123", 1});
+                std::error_code error;
+                reply.expires_after(10s);
+                co_await reply.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            }
+            connection->OnMessage = nullptr;
+            connection->Close();
+        });
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "password sign-in: %.1f per second (argon2id as configured) over %d connections, %s; meanwhile %zu "
+                      "sessions pinging each second: ping %s; server CPU %.0f%%",
+                      static_cast<double>(answered) / seconds, hashers, signIns.Summary().c_str(), pingers.size(),
+                      pings.Summary().c_str(), server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
+        gen.report.push_back(line);
+        for (auto& connection : pingers) connection->Close();
+    }, asio::detached);
+    gen.io.run();
+}
+
+// Malformed frames, floods and huge lengths from some connections while others ping.
+void Abuse(LoadGen& gen, ServerUnderTest* server) {
+    Latencies pings;
+    std::mt19937 random(3);
+    int abusersClosed = 0, abusers = 0;
+    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
+        std::vector<ConnectionPtr> calm;
+        for (int k = 0; k < std::min(gen.options_.sessions, 1000); ++k) {
+            auto [connection, account] = co_await gen.Register();
+            if (connection) calm.push_back(connection);
+        }
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::seconds(gen.options_.seconds);
+        for (auto& connection : calm) asio::co_spawn(gen.io, PingLoop(gen, connection, end, 500ms, pings, random), asio::detached);
+        while (Clock::now() < end) {
+            for (int k = 0; k < 20; ++k) {
+                auto [connection, account] = co_await gen.Register();
+                if (!connection) continue;
+                ++abusers;
+                std::vector<uint8_t> junk;
+                switch (k % 4) {
+                    case 0: junk = {0x7F, 0xFF, 0xFF, 0xFF}; break;                       // a huge length
+                    case 1: for (int f = 0; f < 20; ++f) junk.insert(junk.end(), {0, 0, 0, 2, 0, 23}); break;  // unknown ids
+                    case 2: for (int f = 0; f < 500; ++f) junk.insert(junk.end(), {0, 0, 0, 2, 0, 0x21}); break;  // a ping flood
+                    default: for (int f = 0; f < 20; ++f) junk.insert(junk.end(), {0, 0, 0, 5, 0, 0x22, 0, 9, 0x41}); break;  // short strings
+                }
+                connection->SendBytes(junk);
+                asio::co_spawn(gen.io, [&, connection]() -> asio::awaitable<void> {
+                    co_await Sleep(gen.io, 2s);
+                    abusersClosed += connection->isOpen ? 0 : 1;
+                    connection->Close();
+                }, asio::detached);
+            }
+            co_await Sleep(gen.io, 200ms);
+        }
+        co_await Sleep(gen.io, 2500ms);
+        char line[300];
+        std::snprintf(line, sizeof line, "abuse: %d abusive connections, %d closed by the server; %zu calm sessions: ping %s; server %s",
+                      abusers, abusersClosed, calm.size(), pings.Summary().c_str(), server && server->CpuSeconds() > 0 ? "up" : "?");
+        gen.report.push_back(line);
+        for (auto& connection : calm) connection->Close();
+    }, asio::detached);
+    gen.io.run();
+}
+
+constexpr const char* usage =
+    "usage: lettrix-loadgen SCENARIO [--sessions N] [--seconds S] [--rate MOVES_PER_SECOND] [--port P | --server PATH]\n"
+    "                       [--config k=v;k=v]\n"
+    "scenarios: idle, autoreg, hash-signin, moves, bots, password, abuse\n"
+    "Starts its own server on loopback (pinned to two cores) unless --port is given. At most 12000\n"
+    "sessions and 120 seconds.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help") {
+        std::cout << usage;
+        return args.empty() ? 2 : 0;
+    }
+    options.scenario = args[0];
+    options.serverBinary = (std::filesystem::path(argv[0]).parent_path() / "../app/lettrix-server").string();
+    for (std::size_t k = 1; k + 1 < args.size(); k += 2) {
+        if (args[k] == "--sessions") options.sessions = std::stoi(args[k + 1]);
+        else if (args[k] == "--seconds") options.seconds = std::stoi(args[k + 1]);
+        else if (args[k] == "--port") options.port = static_cast<uint16_t>(std::stoi(args[k + 1]));
+        else if (args[k] == "--server") options.serverBinary = args[k + 1];
+        else if (args[k] == "--config") options.extraConfig = args[k + 1];
+        else if (args[k] == "--rate") options.rate = std::stod(args[k + 1]);
+        else {
+            std::cerr << usage;
+            return 2;
+        }
+    }
+    options.sessions = std::clamp(options.sessions, 1, maxSessions);
+    options.seconds = std::clamp(options.seconds, 1, maxSeconds);
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    try {
+        std::unique_ptr<ServerUnderTest> server;
+        if (options.port == 0) server = std::make_unique<ServerUnderTest>(options);
+        LoadGen gen(options, server ? server->Port() : options.port);
+        // The load generator keeps off the server's two cores.
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        for (int core = 2; core < CPU_SETSIZE && core < static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); ++core) CPU_SET(core, &cores);
+        if (CPU_COUNT(&cores) > 0) sched_setaffinity(0, sizeof cores, &cores);
+        if (options.scenario == "idle") Idle(gen, server.get());
+        else if (options.scenario == "autoreg") Autoreg(gen, server.get());
+        else if (options.scenario == "hash-signin") HashSignIn(gen, server.get());
+        else if (options.scenario == "moves") Moves(options, gen.port_, server.get(), false);
+        else if (options.scenario == "bots") Moves(options, gen.port_, server.get(), true);
+        else if (options.scenario == "password") Password(gen, server.get());
+        else if (options.scenario == "abuse") Abuse(gen, server.get());
+        else {
+            std::cerr << usage;
+            return 2;
+        }
+        for (const std::string& line : gen.report) std::cout << line << "\n";
+    } catch (const std::exception& error) {
+        std::cerr << "lettrix-loadgen: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
