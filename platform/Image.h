@@ -18,6 +18,9 @@ public:
     std::optional<Sprite> sprite;
     Color color;
     bool preservesAspect = false;  // fit the sprite inside the rectangle without stretching
+    // Stretch only the middle of the sprite, keeping its border (corners, edges) at their size:
+    // one rounded picture serves buttons of every size.
+    bool isSliced = false;
     bool isRaycastTarget = true;   // found by the hit test
 };
 

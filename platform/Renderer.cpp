@@ -158,6 +158,10 @@ void Renderer::DrawItemNow(const DrawItem& item) {
         if (texture == nullptr) return;
         Rect local = item.local;
         const Rect source = item.sprite->PixelRegion();
+        if (item.isSliced && !item.sprite->border.IsEmpty()) {
+            DrawSliced(item, texture, source, local);
+            break;
+        }
         if (item.preservesAspect && source.width > 0 && source.height > 0 && local.width > 0 && local.height > 0) {
             const float fit = std::min(local.width / source.width, local.height / source.height);
             const float width = source.width * fit, height = source.height * fit;
@@ -168,6 +172,32 @@ void Renderer::DrawItemNow(const DrawItem& item) {
     }
     case DrawKind::Text: DrawText(item); break;
     case DrawKind::HitOnly: break;
+    }
+}
+
+void Renderer::DrawSliced(const DrawItem& item, SDL_Texture* texture, const Rect& source, const Rect& local) {
+    const Sprite& sprite = *item.sprite;
+    const SpriteBorder& border = sprite.border;
+    // Border pixels in local units; a rectangle too small for both borders shrinks them alike.
+    const float unitsPerPixel = 100.0f / sprite.pixelsPerUnit;
+    float fit = 1.0f;
+    const float across = (border.left + border.right) * unitsPerPixel, up = (border.bottom + border.top) * unitsPerPixel;
+    if (across > local.width && across > 0) fit = std::min(fit, local.width / across);
+    if (up > local.height && up > 0) fit = std::min(fit, local.height / up);
+    const float localX[4] = {local.x, local.x + border.left * unitsPerPixel * fit,
+                             local.x + local.width - border.right * unitsPerPixel * fit, local.x + local.width};
+    const float localY[4] = {local.y, local.y + border.bottom * unitsPerPixel * fit,
+                             local.y + local.height - border.top * unitsPerPixel * fit, local.y + local.height};
+    // Texture rows run downwards: the bottom row of slices comes from the bottom of the region.
+    const float sourceX[4] = {source.x, source.x + border.left, source.x + source.width - border.right, source.x + source.width};
+    const float sourceY[4] = {source.y + source.height, source.y + source.height - border.bottom, source.y + border.top, source.y};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Rect part{localX[column], localY[row], localX[column + 1] - localX[column], localY[row + 1] - localY[row]};
+            const Rect pixels{sourceX[column], sourceY[row + 1], sourceX[column + 1] - sourceX[column], sourceY[row] - sourceY[row + 1]};
+            if (part.width <= 0 || part.height <= 0 || pixels.width <= 0 || pixels.height <= 0) continue;
+            DrawTextured(item, texture, pixels, part, sprite.texture.get());
+        }
     }
 }
 

@@ -58,6 +58,7 @@ private:
     void DrawView(const std::vector<DrawItem>& items);
     void DrawItemNow(const DrawItem& item);
     void DrawSolid(const DrawItem& item);
+    void DrawSliced(const DrawItem& item, SDL_Texture* texture, const Rect& source, const Rect& local);
     // `pixels` is the in-memory texture behind `texture`, when there is one: it lets a picture
     // drawn at another size or tint again and again be drawn from a copy made that way.
     void DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,

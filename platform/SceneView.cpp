@@ -159,6 +159,7 @@ private:
                 item.color = image->color;
                 item.isHitTarget = image->isRaycastTarget;
                 item.preservesAspect = image->preservesAspect;
+                item.isSliced = image->isSliced;
             } else if (const auto* label = dynamic_cast<const TextLabel*>(component.get())) {
                 item.kind = DrawKind::Text;
                 item.color = label->color;

@@ -28,6 +28,7 @@ struct DrawItem {
     const Sprite* sprite = nullptr;
     bool isHitTarget = false;
     bool preservesAspect = false;
+    bool isSliced = false;
     bool flipX = false;
     bool hasClip = false;
     Rect clip;                          // view pixels

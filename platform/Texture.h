@@ -40,13 +40,23 @@ inline std::shared_ptr<Texture> MakeRenderTarget(int width, int height) {
     return std::make_shared<Texture>(width, height, true);
 }
 
+// The edges of a sprite that keep their size when a sliced image stretches it (corners of a
+// rounded button), in texture pixels.
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool IsEmpty() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+};
+
 struct Sprite {
     std::shared_ptr<Texture> texture;
     Rect region;                 // texture pixels (y down); empty means the whole texture
     Vector2 pivot{0.5f, 0.5f};   // 0..1 from the region's bottom-left corner
-    float pixelsPerUnit = 100;   // texture pixels per world unit
+    float pixelsPerUnit = 100;   // texture pixels per world unit; on a canvas, 100 is one pixel per canvas unit
+    SpriteBorder border;         // for sliced images
 
     static Sprite Whole(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100, Vector2 pivot = {0.5f, 0.5f});
+    // The whole texture with the same border on every side, for a sliced image.
+    static Sprite Sliced(std::shared_ptr<Texture> texture, float borderPixels);
     Rect PixelRegion() const;
     // The size in world units at scale 1.
     Vector2 WorldSize() const;
@@ -57,6 +67,12 @@ inline Sprite Sprite::Whole(std::shared_ptr<Texture> texture, float pixelsPerUni
     sprite.texture = std::move(texture);
     sprite.pivot = pivot;
     sprite.pixelsPerUnit = pixelsPerUnit;
+    return sprite;
+}
+
+inline Sprite Sprite::Sliced(std::shared_ptr<Texture> texture, float borderPixels) {
+    Sprite sprite = Whole(std::move(texture));
+    sprite.border = {borderPixels, borderPixels, borderPixels, borderPixels};
     return sprite;
 }
 

@@ -38,8 +38,9 @@ GameObject& AddLabel(GameObject& parent, std::string name, std::u16string text, 
 GameObject& AddButton(GameObject& parent, std::string name, std::u16string caption, Vector2 anchor) {
     GameObject& button = parent.CreateChild(std::move(name));
     UiRect::Anchored(button.AddComponent<UiRect>(), anchor, {300, 90}, {0.5f, 0.5f});
-    static const auto rounded = MakeTexture(RoundedRectImage(300, 90, 24));
-    button.AddComponent<Image>(Sprite::Whole(rounded));
+    // One small rounded picture, sliced: its corners keep their radius at any button size.
+    static const auto rounded = MakeTexture(RoundedRectImage(64, 64, 24));
+    button.AddComponent<Image>(Sprite::Sliced(rounded, 24)).isSliced = true;
     button.AddComponent<Button>();
     GameObject& label = button.CreateChild("Text");
     label.AddComponent<TextLabel>(std::move(caption), 40, Color{255, 255, 255, 255}).style = FontStyle::Bold;

@@ -95,6 +95,16 @@ TEST_F(SampleSceneTest, TitleDropsInWithItsDefaultClip) {
     EXPECT_EQ(title.GetComponent<TextLabel>()->color.a, 255);
 }
 
+TEST_F(SampleSceneTest, SlicedButtonKeepsItsCornersRoundAtAnySize) {
+    const Rect rect = ScreenRectOf(app_.GetWorld(), *app_.Find("PlayButton"), {540, 960});  // 300 x 90
+    const int left = static_cast<int>(rect.x), top = static_cast<int>(rect.y);
+    const int middleY = static_cast<int>(rect.y + rect.height / 2);
+    EXPECT_EQ(app_.PixelAt(left + 2, top + 2), paperColor);          // cut away by the corner
+    EXPECT_EQ(app_.PixelAt(left + 2, middleY), buttonColor);         // the straight left edge
+    EXPECT_EQ(app_.PixelAt(left + 24, top + 1), buttonColor);        // past the corner's 24-pixel radius
+    EXPECT_EQ(app_.PixelAt(left + 7, top + 7), buttonColor);         // inside the round: radius kept, not stretched
+}
+
 TEST_F(SampleSceneTest, DisabledButtonLooksGreyAndDoesNotClick) {
     app_.Find("PlayButton")->GetComponent<Button>()->SetInteractable(false);
     const Vector2 centre = *app_.ScreenCentreOf("PlayButton");
