@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <tuple>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -173,6 +175,15 @@ const Sprite& KeyShape() {
 const Sprite& PanelShape() {
     static const Sprite shape = Sprite::Whole(Platform::MakeTexture(Platform::RoundedRectImage(256, 256, 36)), 100);
     return shape;
+}
+
+const Sprite& RoundedShape(Vector2 size, float radiusUnits) {
+    static std::map<std::tuple<int, int, int>, Sprite> made;
+    const int width = std::max(2, static_cast<int>(std::lround(size.x * 100))), height = std::max(2, static_cast<int>(std::lround(size.y * 100)));
+    const int radius = static_cast<int>(std::lround(radiusUnits * 100));
+    auto [at, isNew] = made.try_emplace({width, height, radius});
+    if (isNew) at->second = Sprite::Whole(Platform::MakeTexture(Platform::RoundedRectImage(width, height, static_cast<float>(radius))), 100);
+    return at->second;
 }
 
 const Sprite& Disc() {

@@ -43,6 +43,9 @@ const Platform::Sprite& BonusBadge(int kind);
 const Platform::Sprite& ButtonShape();
 const Platform::Sprite& KeyShape();
 const Platform::Sprite& PanelShape();
+// A rounded shape drawn for its own size in world units (at 100 pixels per unit), so its
+// corners stay round; one picture per size.
+const Platform::Sprite& RoundedShape(Platform::Vector2 size, float radiusUnits);
 const Platform::Sprite& Disc();
 
 }  // namespace LettrixGame::Art

@@ -40,7 +40,9 @@ AnimationClip FallClip(int n) {
     const float delay = 0.07f * static_cast<float>(n);
     const float length = 0.45f + 0.05f * static_cast<float>(n);
     clip.lengthSeconds = delay + length;
-    for (const char* layer : layerNames) {
+    // The letter layers and the marker fall; the arrows keep their places at the cell's edges.
+    for (int k = 0; k < 4; ++k) {
+        const char* layer = layerNames[k];
         AnimationTrack track{layer, AnimatedProperty::PositionY, {{0, 7.0f, Ease::Step}, {delay, 7.0f, Ease::EaseOut}, {delay + length, 0}}};
         clip.tracks.push_back(std::move(track));
     }

@@ -53,7 +53,7 @@ AnimationClip FlashClip(const std::string& name, const std::string& path) {
 
 // A name plate: child 0 the name, then the score, the series count and a glow for turn changes.
 GameObject& AddPlate(GameObject& parent, std::string name, Vector3 at, StatusParts& parts, bool isLeft) {
-    GameObject& plate = AddPanel(parent, std::move(name), at, {2.6f, 1.05f}, ArtNs::cream);
+    GameObject& plate = AddPanel(parent, std::move(name), at, {2.6f, 0.95f}, ArtNs::cream);
     AddLabel(plate, "Name", u"Компьютер", 0.3f, {0, 0.24f, -0.01f}, {2.4f, 0.4f}, ArtNs::ink, true);
     TextLabel& score = AddLabel(plate, isLeft ? "PlayerScores" : "BotScores", u"0", 0.46f, {0, -0.2f, -0.01f}, {1.4f, 0.5f}, ArtNs::ink, true);
     GameObject& winsBadge = plate.CreateChild("Series");
@@ -65,7 +65,7 @@ GameObject& AddPlate(GameObject& parent, std::string name, Vector3 at, StatusPar
     GameObject& glow = plate.CreateChild("Glow");
     glow.transform.localPosition.z = 0.01f;
     SpriteRenderer& glowLook = glow.AddComponent<SpriteRenderer>(ArtNs::PanelShape());
-    glowLook.size = {2.8f, 1.25f};
+    glowLook.size = {2.8f, 1.15f};
     glowLook.color = ArtNs::teal.WithAlpha(0);
     plate.AddComponent<Animator>().AddClip(FlashClip("Green", "Glow"));
     (isLeft ? parts.playerScores : parts.botScores) = &score;
@@ -80,15 +80,15 @@ AnimationClip PulseClip() {
 
 StatusParts BuildStatusStrip(GameObject& root) {
     StatusParts parts;
-    AddPlate(root, "Player1", {0.3f, 6.98f, 0}, parts, true);
-    AddPlate(root, "Player2", {3.7f, 6.98f, 0}, parts, false);
+    AddPlate(root, "Player1", {0.3f, 7.08f, 0}, parts, true);
+    AddPlate(root, "Player2", {3.7f, 7.08f, 0}, parts, false);
     // The two halves of the status line; the highlighted one shows the mover's countdown.
-    GameObject& statusGround = AddPanel(root, "StatusGround", {0.95f, 6.17f, 0.05f}, {2.05f, 0.56f}, ArtNs::cream);
-    GameObject& timeGround = AddPanel(root, "TimeGround", {3.05f, 6.17f, 0.05f}, {2.05f, 0.56f}, ArtNs::teal);
+    GameObject& statusGround = AddPanel(root, "StatusGround", {0.95f, 6.32f, 0.05f}, {2.05f, 0.5f}, ArtNs::cream);
+    GameObject& timeGround = AddPanel(root, "TimeGround", {3.05f, 6.32f, 0.05f}, {2.05f, 0.5f}, ArtNs::teal);
     (void)statusGround;
     (void)timeGround;
-    TextLabel& status = AddLabel(root, "Status", u"Ждите ход", 0.3f, {0.95f, 6.17f, 0}, {1.9f, 0.5f}, ArtNs::ink, true);
-    TextLabel& time = AddLabel(root, "Time", u"--:--", 0.3f, {3.05f, 6.17f, 0}, {1.9f, 0.5f}, ArtNs::white, true);
+    TextLabel& status = AddLabel(root, "Status", u"Ждите ход", 0.3f, {0.95f, 6.32f, 0}, {1.9f, 0.5f}, ArtNs::ink, true);
+    TextLabel& time = AddLabel(root, "Time", u"--:--", 0.3f, {3.05f, 6.32f, 0}, {1.9f, 0.5f}, ArtNs::white, true);
     status.Owner().AddComponent<Animator>().AddClip(PulseClip());
     time.Owner().AddComponent<Animator>().AddClip(PulseClip());
     parts.status = &status;
@@ -111,7 +111,7 @@ void AddListIcon(GameObject& tab, bool isOpen) {
 // columns drawn off-screen by their own camera into the panel's picture.
 GameObject& BuildWordsList(World& world, GameObject*& listCamera, GameObject*& listView, TextLabel* (&lists)[2]) {
     GameObject& holder = world.CreateObject("WordsListHolder");
-    holder.transform.localPosition = {2, 6.98f, -2};
+    holder.transform.localPosition = {2, 7.08f, -2};
     GameObject& list = holder.CreateChild("WordsList");
     GameObject& open = AddButton(list, "OpenWordsList", u"", {0, 0, -0.1f}, {0.7f, 0.7f});
     AddListIcon(open, false);
@@ -195,12 +195,7 @@ GameObject& BuildGameOver(World& world, TextLabel*& summary) {
         }
         result.SetActive(false);
     }
-    GameObject& shade = window.CreateChild("Shade");
-    shade.transform.localPosition.z = 0.2f;
-    SpriteRenderer& dim = shade.AddComponent<SpriteRenderer>();
-    dim.size = {40, 40};
-    dim.color = ArtNs::ink.WithAlpha(0.45f);
-    shade.AddComponent<HitBox>(Vector2{40, 40});
+    AddShade(window);
     AddPanel(window, "Panel", {0, 0, 0.1f}, {5.6f, 4.6f}, Platform::Color::Hex(0xFFFBF4));
     summary = &AddLabel(window, "Summary", u"", 0.3f, {0, 0.0f, -0.1f}, {5.0f, 0.45f}, ArtNs::ink);
     AddButton(window, "OKToMenu", u"Меню", {-1.3f, -1.4f, -0.1f}, {2.3f, 0.85f});
@@ -212,12 +207,7 @@ GameObject& BuildGameOver(World& world, TextLabel*& summary) {
 GameObject& BuildIngameMenu(World& world) {
     GameObject& menu = world.CreateObject("IngameMenu");
     menu.transform.localPosition = {2, 2.4f, -6};
-    GameObject& shade = menu.CreateChild("Shade");
-    shade.transform.localPosition.z = 0.2f;
-    SpriteRenderer& dim = shade.AddComponent<SpriteRenderer>();
-    dim.size = {40, 40};
-    dim.color = ArtNs::ink.WithAlpha(0.45f);
-    shade.AddComponent<HitBox>(Vector2{40, 40});
+    AddShade(menu);
     AddPanel(menu, "Panel", {0, 0, 0.1f}, {5.4f, 6.6f}, Platform::Color::Hex(0xFFFBF4));
     AddLabel(menu, "Title", u"Меню", 0.5f, {0, 2.6f, 0}, {5, 0.7f}, ArtNs::ink, true);
     World* w = &world;
@@ -273,7 +263,7 @@ void BuildGame(World& world) {
 
     GameObject& strip = world.CreateObject("StatusStrip");
     const StatusParts status = BuildStatusStrip(strip);
-    TextLabel& word = AddLabel(world.CreateObject("WordHolder"), "Word", u"", 0.5f, {2, 5.78f, 0}, {6, 0.62f}, ArtNs::ink, true);
+    TextLabel& word = AddLabel(world.CreateObject("WordHolder"), "Word", u"", 0.46f, {2, 5.76f, 0}, {6, 0.52f}, ArtNs::ink, true);
 
     // The empty places of the board, where the board's cells land (the last key scales the
     // board by 6 / size and moves it left, so the places follow the same rule).

@@ -35,12 +35,7 @@ const std::vector<std::u16string>& Pages() {
 void BuildHelpWindow(World& /*world*/, GameObject& parent) {
     GameObject& help = parent.CreateChild("Help");
     help.transform.localPosition = {2, 2.4f, -7};
-    GameObject& shade = help.CreateChild("Shade");
-    shade.transform.localPosition.z = 0.2f;
-    SpriteRenderer& dim = shade.AddComponent<SpriteRenderer>();
-    dim.size = {40, 40};
-    dim.color = ArtNs::ink.WithAlpha(0.45f);
-    shade.AddComponent<HitBox>(Vector2{40, 40});
+    AddShade(help);
     AddPanel(help, "Card", {0, 0, 0.1f}, {5.9f, 7.4f}, Platform::Color::Hex(0xFFFBF4));
     auto& script = help.AddComponent<LettrixGame::GameHelpScript>();
     script.pages = Pages();

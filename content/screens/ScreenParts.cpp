@@ -9,6 +9,8 @@
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
 
+#include <algorithm>
+
 namespace LettrixScreens {
 
 using namespace Platform;
@@ -28,8 +30,7 @@ TextLabel& AddLabel(GameObject& parent, std::string name, std::u16string text, f
 GameObject& AddPanel(GameObject& parent, std::string name, Vector3 at, Vector2 size, Color color) {
     GameObject& panel = parent.CreateChild(std::move(name));
     panel.transform.localPosition = at;
-    SpriteRenderer& look = panel.AddComponent<SpriteRenderer>(Art::PanelShape());
-    look.size = size;
+    SpriteRenderer& look = panel.AddComponent<SpriteRenderer>(Art::RoundedShape(size, std::min(0.36f, std::min(size.x, size.y) * 0.3f)));
     look.color = color;
     return panel;
 }
@@ -43,8 +44,8 @@ GameObject& AddButton(GameObject& parent, std::string name, std::u16string capti
     const char* names[3] = {"Normal", "Pressed", "Disabled"};
     for (int k = 0; k < 3; ++k) {
         GameObject& look = button.CreateChild(names[k]);
-        SpriteRenderer& shape = look.AddComponent<SpriteRenderer>(Art::ButtonShape());
-        shape.size = k == 1 ? Vector2{size.x * 0.96f, size.y * 0.94f} : size;
+        const Vector2 drawn = k == 1 ? Vector2{size.x * 0.96f, size.y * 0.94f} : size;
+        SpriteRenderer& shape = look.AddComponent<SpriteRenderer>(Art::RoundedShape(drawn, std::min(drawn.x, drawn.y) * 0.3f));
         shape.color = looks[k];
         look.SetActive(k == 0);
     }
@@ -55,6 +56,16 @@ GameObject& AddButton(GameObject& parent, std::string name, std::u16string capti
         button.AddComponent<LettrixGame::ButtonLooks>();
     }
     return button;
+}
+
+GameObject& AddShade(GameObject& parent) {
+    GameObject& shade = parent.CreateChild("Shade");
+    shade.transform.localPosition.z = 0.2f;
+    SpriteRenderer& dim = shade.AddComponent<SpriteRenderer>(Art::RoundedShape({4, 4}, 0));
+    dim.size = {40, 40};
+    dim.color = Art::ink.WithAlpha(0.55f);
+    shade.AddComponent<HitBox>(Vector2{40, 40});  // the screen behind takes no presses
+    return shade;
 }
 
 }  // namespace LettrixScreens

@@ -23,6 +23,9 @@ Platform::GameObject& AddPanel(Platform::GameObject& parent, std::string name, P
 Platform::GameObject& AddButton(Platform::GameObject& parent, std::string name, std::u16string caption, Platform::Vector3 at,
                                 Platform::Vector2 size, std::function<void()> onClick = {}, float captionSize = 0.32f);
 
+// A dimmed veil over the whole screen behind a window; it catches the presses.
+Platform::GameObject& AddShade(Platform::GameObject& parent);
+
 // A clip that plays once.
 inline Platform::AnimationClip Clip(std::string name, float lengthSeconds, std::vector<Platform::AnimationTrack> tracks) {
     Platform::AnimationClip clip;

@@ -31,7 +31,7 @@ TextLabel& AddRow(GameObject& panel, const std::string& name, std::u16string tit
 }
 
 TextField& AddNameField(GameObject& panel, const std::string& name, std::u16string title, float y) {
-    AddLabel(panel, name + "Title", std::move(title), 0.28f, {0, y + 0.42f, -0.01f}, {5, 0.38f}, Platform::Color::Hex(0x5C5F73));
+    AddLabel(panel, name + "Title", std::move(title), 0.28f, {0, y + 0.5f, -0.01f}, {5, 0.36f}, Platform::Color::Hex(0x5C5F73));
     GameObject& field = panel.CreateChild(name);
     field.transform.localPosition = {0, y, -0.01f};
     SpriteRenderer& look = field.AddComponent<SpriteRenderer>(ArtNs::PanelShape());
@@ -50,12 +50,7 @@ TextField& AddNameField(GameObject& panel, const std::string& name, std::u16stri
 void BuildSettingsPanel(World& world, GameObject& parent) {
     GameObject& panel = parent.CreateChild("SettingsPanel");
     panel.transform.localPosition = {2, 2.3f, -7};
-    GameObject& shade = panel.CreateChild("Shade");
-    shade.transform.localPosition.z = 0.2f;
-    SpriteRenderer& dim = shade.AddComponent<SpriteRenderer>();
-    dim.size = {40, 40};
-    dim.color = ArtNs::ink.WithAlpha(0.45f);
-    shade.AddComponent<HitBox>(Vector2{40, 40});
+    AddShade(panel);
     AddPanel(panel, "Card", {0, 0, 0.1f}, {5.9f, 10.2f}, Platform::Color::Hex(0xFFFBF4));
     AddLabel(panel, "Title", u"Настройки", 0.5f, {0, 4.55f, -0.01f}, {5, 0.7f}, ArtNs::ink, true);
 

@@ -1,0 +1,91 @@
+// What a player sees at the moments that matter: the board mid-game, the computer's word
+// lighting up, the keyboard, the word list, the game-over window, the help and the settings.
+// With LETTRIX_SCREENSHOT_DIR set the pictures are saved there (docs/ keeps a copy).
+#include "GameTestApp.h"
+
+#include "platform/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace GameTests {
+namespace {
+
+using LettrixGame::Lettrix;
+
+class Screens : public ::testing::Test {
+protected:
+    void Shot(const std::string& name) {
+        const Platform::PixelImage image = app_.Screenshot();
+        EXPECT_EQ(image.width, 540);
+        // A picture with content: the paper and at least the ink of letters.
+        EXPECT_NE(image.At(270, 480), image.At(5, 955));
+        if (const char* dir = std::getenv("LETTRIX_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(app_.SaveScreenshot(std::filesystem::path(dir) / (name + ".png")));
+        }
+    }
+
+    Platform::HeadlessApp app_{Platform::FakeClock{}, 11, [] {
+                                   Platform::AppOptions options = SmallHeadless();
+                                   options.width = 540;
+                                   options.height = 960;
+                                   return options;
+                               }()};
+    GameDriver driver_{app_};
+};
+
+TEST_F(Screens, ShowTheGameFromTheBoardToTheGameOverWindow) {
+    StartGame(app_, 1, 1);
+    for (int move = 0; move < 3; ++move) {
+        ASSERT_TRUE(driver_.WaitForOwnMove());
+        driver_.PlayMove(*Lettrix::GetTurn());
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(driver_.WaitForOwnMove());
+    app_.RunFrames(10);
+    // The next move half entered: the letter placed and part of the word traced.
+    const LettrixGame::Turn next = *Lettrix::GetTurn();
+    ASSERT_TRUE(driver_.ClickCell({next.i, next.j}));
+    app_.RunFrames(8);
+    Shot("game-keyboard");
+    ASSERT_TRUE(driver_.ClickKey(next.c));
+    app_.RunFrames(8);
+    const std::vector<Cell> path = GameDriver::PathOf(next);
+    for (std::size_t k = 0; k + 1 < path.size(); ++k) ASSERT_TRUE(driver_.ClickCell(path[k]));
+    Shot("game-board-mid-game");
+    ASSERT_TRUE(driver_.ClickCell(path.back()));
+    driver_.PressOk();
+    app_.RunFor(std::chrono::milliseconds(800));
+    ASSERT_TRUE(driver_.GameScreen().isVisualizing);
+    Shot("game-computer-word");
+    ASSERT_TRUE(driver_.WaitForOwnMove());
+    app_.RunFor(std::chrono::seconds(3));
+    ASSERT_TRUE(app_.Tap("OpenWordsList"));
+    app_.RunFrames(10);
+    Shot("game-word-list");
+    ASSERT_TRUE(app_.Tap("CloseWordsList"));
+    app_.RunFrames(10);
+    ASSERT_TRUE(app_.Tap("Surrender"));
+    app_.RunFrames(5);
+    Shot("game-over");
+}
+
+TEST_F(Screens, ShowTheHelpAndTheSettings) {
+    StartGame(app_, 1, 0);
+    ASSERT_TRUE(app_.Tap("HelpButton"));
+    app_.RunFrames(3);
+    ASSERT_TRUE(app_.Tap("NextPageButton"));
+    app_.RunFrames(12);
+    Shot("game-help");
+    ASSERT_TRUE(app_.Tap("CloseHelp"));
+    app_.RunFrames(2);
+    ASSERT_TRUE(app_.Tap("MenuButton"));
+    app_.RunFrames(2);
+    ASSERT_TRUE(app_.Tap("SettingsButton"));
+    app_.RunFrames(3);
+    Shot("game-settings");
+}
+
+}  // namespace
+}  // namespace GameTests
