@@ -253,3 +253,42 @@ TEST(Renderer, TranslucentShadeBlendsTheSameOnEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Canvas, ScalesWithTheWindowAndKeepsAnchorsOnTheEdges) {
+    struct Case { int width, height; Rect corner; };
+    // A 100 x 50 box anchored to the top-right corner, 10 units in from both edges.
+    const std::vector<Case> cases = {
+        {540, 960, {430, 10, 100, 50}},
+        {1080, 1920, {860, 20, 200, 100}},   // twice the pixels: twice the size
+        {960, 960, {850, 10, 100, 50}},      // wider than 9:16: the canvas grows sideways
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        AppOptions options;
+        options.width = c.width;
+        options.height = c.height;
+        HeadlessApp app{FakeClock{}, 7, options};
+        LoadTestScene(app, [](World&, GameObject& canvas) {
+            GameObject& box = canvas.CreateChild("Box");
+            UiRect::Anchored(box.AddComponent<UiRect>(), {1, 1}, {100, 50}, {1, 1});
+            box.transform.localPosition = {-10, -10, 0};
+            box.AddComponent<Image>(Color{0, 0, 0, 255});
+        });
+        const Vector2 screen{static_cast<float>(c.width), static_cast<float>(c.height)};
+        EXPECT_EQ(ScreenRectOf(app.GetWorld(), *app.Find("Box"), screen), c.corner);
+    }
+}
+
+TEST(Camera, NarrowViewGrowsTallerToKeepTheWidthInView) {
+    Camera camera;
+    camera.halfHeight = 5;
+    camera.minHalfWidth = 3;
+    EXPECT_FLOAT_EQ(camera.EffectiveHalfHeight({540, 960}), 5.3333335f);  // 3 / (540 / 960)
+    EXPECT_FLOAT_EQ(camera.EffectiveHalfHeight({960, 960}), 5);
+    camera.minHalfWidth = 0;
+    EXPECT_FLOAT_EQ(camera.EffectiveHalfHeight({100, 960}), 5);
+}
+
+}  // namespace
