@@ -2,13 +2,15 @@
 // headless: replays a script if given, runs N frames on the fake clock (30 per second of game
 // time) and saves the last frame as PNG.
 #include "platform/Application.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
 #include "platform/CommandLine.h"
 #include "platform/HeadlessApp.h"
 #include "platform/Log.h"
 #include "platform/Script.h"
-#include "platform/TextLabel.h"
+
+#include "client/MenuScreen.h"
+#include "shell/AppControl.h"
+#include "shell/Splash.h"
+#include "shell/SplashScreen.h"
 
 #include "content/ContentFiles.h"
 #include "content/screens/GameScreen.h"
@@ -25,21 +27,12 @@ using namespace Platform;
 
 namespace {
 
-constexpr const char* firstScene = LettrixScreens::gameScene;  // an offline game until the menu exists
-
-// Until the game's screens are wired in, the app opens on a plain title screen.
-void BuildPlaceholder(World& world) {
-    world.CreateObject("Main Camera").AddComponent<Camera>();
-    GameObject& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    GameObject& title = canvas.CreateChild("Title");
-    UiRect::Anchored(title.AddComponent<UiRect>(), {0.5f, 0.6f}, {500, 100}, {0.5f, 0.5f});
-    title.AddComponent<TextLabel>(u"Леттрикс", 72).style = FontStyle::Bold;
-}
+constexpr const char* firstScene = LettrixShell::splashScene;
 
 void RegisterScenes(World& world) {
-    world.RegisterScene("Placeholder", BuildPlaceholder);
     LettrixScreens::RegisterGameScreen(world);
+    LettrixShell::RegisterSplashScreen(world);
+    LettrixClient::RegisterMenuScreen(world);
 }
 
 AppOptions OptionsFor(const RunOptions& run) {
@@ -71,6 +64,7 @@ int RunHeadless(const RunOptions& run) {
     AppOptions options = OptionsFor(run);
     HeadlessApp app(FakeClock{}, options.seed, options);
     if (!app.App().IsReady()) return 1;
+    LettrixShell::SetQuitHandler([&app] { app.App().Quit(); });
     RegisterScenes(app.GetWorld());
     app.LoadScene(firstScene);
     bool isAllSaved = RunScript(app, actions);
@@ -98,7 +92,12 @@ int main(int argc, char** argv) {
     Application app(OptionsFor(run));
     if (!app.IsReady()) return 1;
     RegisterScenes(app.GetWorld());
+    LettrixShell::SetQuitHandler([&app] { app.Quit(); });
+    LettrixShell::WatchWindowFocus(app.GetWorld());
     app.GetWorld().LoadScene(firstScene);
     app.GetWorld().ApplyPendingChanges();
-    return app.Run();
+    const int status = app.Run();
+    app.GetWorld().SendMessage("Client", "OnApplicationQuit");
+    LettrixShell::StopWatchingWindowFocus();
+    return status;
 }

@@ -1,0 +1,278 @@
+// The controller's per-frame loop and the screen change behind the loading screen. Every step
+// reads the shared record afresh; every read-and-clear of a flag or event and every take from a
+// turn queue happens under the record's lock, because the receive worker writes them.
+#include "client/ClientLogic.h"
+
+#include "client/TurnQueue.h"
+
+#include "game/Game.h"
+
+#include "engine/Lettrix.h"
+
+#include "protocol/LocalClock.h"
+
+#include "platform/Animation.h"
+#include "platform/HitBox.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+
+#include <mutex>
+
+namespace LettrixClient {
+namespace {
+
+using LettrixGame::FriendInfo;
+using LettrixGame::FriendInvite;
+using LettrixGame::Lettrix;
+using LettrixGame::PlayInvite;
+
+// A button of the game-over window: child 0 the normal look, child 1 the greyed-out one.
+void SetButtonEnabled(Platform::GameObject& button, bool isEnabled) {
+    if (auto* area = button.GetComponent<Platform::HitBox>()) area->SetEnabled(isEnabled);
+    if (Platform::GameObject* normal = button.Child(0)) normal->SetActive(isEnabled);
+    if (Platform::GameObject* greyed = button.Child(1)) greyed->SetActive(!isEnabled);
+}
+
+}  // namespace
+
+void ClientLogic::Update() {
+    if (!HandleBackKey()) return;
+    ShowConnectionState();
+    StartTableIfReady();
+    ShowPlayInvite();
+    ApplyQueuedTurn();
+    ShowFriendInvite();
+    ShowRepeatedLike();
+    ShowRematchRefused();
+    ShowRefusedWord();
+}
+
+bool ClientLogic::HandleBackKey() {
+    if (!GetWorld().GetInput().IsBackPressed()) return true;
+    for (const ObjectRef* closesAlone : {&crospromoPush, &crospromoV, &exit}) {
+        if (closesAlone->IsShowing()) {
+            closesAlone->SetActive(false);
+            return false;
+        }
+    }
+    if (waitWindow.IsShowing()) {
+        waitWindow.SetActive(false);
+        CancelWaitingForTable();
+        return true;
+    }
+    DeactivateAllWindows();
+    (IsOnScreen(gameScene) ? inGameMenu : exit).SetActive(true);
+    blockRect.SetActive(true);
+    return true;
+}
+
+void ClientLogic::ShowConnectionState() {
+    if (Lettrix::isLoggedIn && !noConnection) {
+        if (offline.IsShowing()) {
+            offline.SetActive(false);
+            online.SetActive(true);
+        }
+        if (noConnect.IsShowing()) {
+            noConnect.SetActive(false);
+            blockRect.SetActive(false);
+        }
+    } else if (mainMenu.IsShowing()) {
+        offline.SetActive(true);
+        online.SetActive(false);
+    } else if (Lettrix::gameMode == 0 || playOnlineMenu.IsShowing()) {
+        noConnect.SetActive(true);
+        blockRect.SetActive(true);
+    }
+}
+
+void ClientLogic::StartTableIfReady() {
+    const bool isLoading = op && !op->isDone;
+    bool startsTable = false;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        if ((Lettrix::tableID > 0 || Lettrix::newGameInfo) && !isLoading) {
+            startsTable = true;
+            Lettrix::opponentHasFriendInvite = false;
+            Lettrix::newGameInfo = false;
+            if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->SetInt("TableID", Lettrix::tableID);
+            if (Lettrix::tableID >= 1) tableID = Lettrix::tableID;
+            Lettrix::tableID = 0;
+            Lettrix::gameMode = 0;
+            // The queues are renewed here and only here: a move left over from before belongs to no table.
+            Lettrix::opponentTurn = {};
+            Lettrix::myTurn = {};
+            Lettrix::gameStart = LettrixGame::LocalNow();  // the clock the move decoders stamp moves with
+            Lettrix::isWaitingForAnswer = false;
+            Lettrix::opponentIsFriend = false;
+            if (Lettrix::friendsInfo)
+                for (const FriendInfo& info : *Lettrix::friendsInfo)
+                    if (info.userID == Lettrix::opponentID && info.status == FriendInfo::Status::YouAreFriends) Lettrix::opponentIsFriend = true;
+        } else if (Lettrix::tableID == -1) {
+            Platform::Log::Error("DELETE TABLE");
+            Lettrix::tableID = 0;
+            tableID = 0;
+        }
+    }
+    if (!startsTable) return;
+    DeactivateAllWindows();
+    Platform::Log::Debug("GameStart");
+    for (const ObjectRef* hidden : {&inGameMenu, &opponentActions, &opponentFriendActions, &waitWindow, &failWindow}) hidden->SetActive(false);
+    RestoreAccountName();
+    SaveUserInfo();
+    SaveAvatar();
+    StartTask(LoadLevel(gameScene));
+}
+
+void ClientLogic::ShowPlayInvite() {
+    std::optional<std::u16string> text;
+    bool showsRequest = false;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        std::optional<PlayInvite>& invite = Lettrix::playInvite;
+        if (!invite) return;
+        const bool mayShowRequest = !IsOnScreen(gameScene) || Lettrix::gameMode != 0;
+        if (mayShowRequest && !playInviteWindow.IsShowing() && invite->action == PlayInvite::Action::Request) {
+            invite->action = PlayInvite::Action::None;
+            showsRequest = true;
+        } else if (invite->action == PlayInvite::Action::Decline) {
+            text = invite->userName + u" отказался играть";
+            invite.reset();
+        } else if (invite->action == PlayInvite::Action::InGame) {
+            text = invite->userName + u" уже играет по сети";
+            invite.reset();
+        }
+    }
+    if (showsRequest) {
+        playInviteWindow.SetActive(true);
+        blockRect.SetActive(true);
+    }
+    if (text) ShowMessage(*text);
+}
+
+LettrixGame::Game* ClientLogic::FindGame() {
+    // The cached component dies with the game screen; its object is found again by name.
+    Platform::GameObject* object = GetWorld().Find("Game");
+    LettrixGame::Game* found = object != nullptr ? object->GetComponent<LettrixGame::Game>() : nullptr;
+    game = found;
+    return found;
+}
+
+void ClientLogic::ApplyQueuedTurn() {
+    std::optional<LettrixGame::Turn> own, opponents;
+    LettrixGame::Game* screen = nullptr;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        if (!Lettrix::myTurn[0] && !Lettrix::opponentTurn[0]) return;
+        // Without a game screen a move stays queued: the next table start renews the queues.
+        screen = FindGame();
+        if (screen == nullptr) return;
+        if (Lettrix::myTurn[0]) {
+            own = Lettrix::myTurn[0];
+            RemoveFront(Lettrix::myTurn);
+        } else if (!screen->isVisualizing) {
+            opponents = Lettrix::opponentTurn[0];
+            RemoveFront(Lettrix::opponentTurn);
+        }
+    }
+    // Applied outside the lock: the game screen reads the record and may message us back.
+    if (own) {
+        screen->AcceptTurn(*own);
+    } else if (opponents) {
+        screen->CancelTurn();
+        screen->OpponentTurn(*opponents);
+    }
+}
+
+void ClientLogic::ShowFriendInvite() {
+    std::optional<FriendInvite> event;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        event = std::exchange(Lettrix::friendInvite, std::nullopt);
+    }
+    if (!event) return;
+    switch (event->status) {
+    case FriendInvite::Status::YouInvitedByThisPerson:
+        if (event->userID != Lettrix::opponentID) break;
+        if (Platform::GameObject* window = friendInviteWindow.get())
+            if (Platform::GameObject* name = window->FindInSubtree("OffererName"))
+                if (auto* label = name->GetComponent<Platform::TextLabel>()) label->text = event->userName;
+        DeactivateAllWindows();
+        friendInviteWindow.SetActive(true);
+        blockRect.SetActive(true);
+        break;
+    case FriendInvite::Status::YouInviteThisPerson: ShowMessage(u"Предложение дружбы отправлено"); break;
+    case FriendInvite::Status::YourInvitationWasDeclined: ShowMessage(u"Предложение дружбы отклонено"); break;
+    case FriendInvite::Status::YouDeclineInvitation: ShowMessage(u"Вы отклонили предложение дружбы"); break;
+    case FriendInvite::Status::YouAreFriends:
+        ShowMessage(event->userName + u" теперь ваш друг");
+        if (opponentActions.IsShowing()) {
+            opponentActions.SetActive(false);
+            opponentFriendActions.SetActive(true);
+        }
+        break;
+    case FriendInvite::Status::Error: ShowMessage(u"Ошибочный e-mail"); break;
+    case FriendInvite::Status::OK: break;
+    }
+}
+
+void ClientLogic::ShowRepeatedLike() {
+    if (IsOnScreen(gameScene) || !(friendActionsWindow.IsShowing() || opponentActions.IsShowing())) return;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        if (!std::exchange(Lettrix::userHasLike, false)) return;
+    }
+    ShowMessage(Lettrix::opponentName.value_or(u"") + u" уже имеет ваш лайк");
+}
+
+void ClientLogic::ShowRematchRefused() {
+    Platform::GameObject* playAgain = GetWorld().Find("OKPlayAgain");
+    if (playAgain == nullptr) return;  // the flag waits for the game-over window
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        if (!std::exchange(Lettrix::noRepeatGame, false)) return;
+    }
+    SetButtonEnabled(*playAgain, false);
+    ShowMessage(Lettrix::opponentName.value_or(u"") + u" вышел");
+    if (Platform::GameObject* findNew = GetWorld().Find("FindNewGame")) SetButtonEnabled(*findNew, true);
+}
+
+void ClientLogic::ShowRefusedWord() {
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        if (!std::exchange(Lettrix::noWord, false)) return;
+    }
+    ShowNoWord(u"");
+}
+
+Platform::Task ClientLogic::LoadLevel(std::string name) {
+    loadingScreen.SetActive(true);
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        Lettrix::playInvite.reset();  // an invitation pending at a screen change is dropped
+    }
+    // Leaving the board ends a game on one device: the account's own name comes back.
+    if (name != gameScene) RestoreAccountName();
+    op = GetWorld().LoadSceneAsync(name);
+    if (!op) {
+        Platform::Log::Error("no screen named " + name);
+        loadingScreen.SetActive(false);
+        co_return;
+    }
+    op->allowActivation = false;
+    while (true) {
+        Platform::Log::Debug(std::to_string(GetWorld().Time().gameSeconds) + " " + std::to_string(op->progress));
+        if (op->progress >= 0.9f) break;
+        co_await Platform::NextFrame{};
+    }
+    while (true) {
+        Platform::GameObject* screen = loadingScreen.get();
+        auto* animator = screen != nullptr ? screen->GetComponent<Platform::Animator>() : nullptr;
+        if (animator == nullptr || !animator->IsPlaying()) break;
+        co_await Platform::NextFrame{};
+    }
+    op->allowActivation = true;
+    co_await Platform::NextFrame{};
+    loadingScreen.SetActive(false);
+}
+
+}  // namespace LettrixClient

@@ -1,0 +1,299 @@
+// The controller's start, its end of life, the profile it restores and saves, and the
+// operations it offers by name to buttons and to the other screens.
+#include "client/ClientLogic.h"
+
+#include "shell/AppControl.h"
+#include "shell/MakerAddresses.h"
+
+#include "game/DictionaryCache.h"
+#include "game/Game.h"
+
+#include "content/ContentFiles.h"
+
+#include "engine/Lettrix.h"
+
+#include "protocol/PacketGetMoveTimeOutput.h"
+#include "protocol/SocketConnector.h"
+
+#include "platform/DataFolder.h"
+#include "platform/ImageCodecs.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+#include "platform/UrlOpener.h"
+
+namespace LettrixClient {
+namespace {
+
+using LettrixGame::Lettrix;
+
+constexpr std::string_view avatarFile = "/UserAvatar.jpg";
+constexpr std::u16string_view guestName = u"Гость";
+constexpr std::u16string_view firstRank = u"Новичок";
+
+std::u16string TextArgument(const std::any& argument) {
+    if (const auto* text = std::any_cast<std::u16string>(&argument)) return *text;
+    return {};
+}
+
+std::string SceneArgument(const std::any& argument) {
+    if (const auto* name = std::any_cast<std::string>(&argument)) return *name;
+    if (const auto* literal = std::any_cast<const char*>(&argument)) return *literal;
+    return {};
+}
+
+}  // namespace
+
+ClientLogic::ClientLogic() = default;
+ClientLogic::~ClientLogic() = default;
+
+void ClientLogic::Awake() { RegisterOperations(); }
+
+void ClientLogic::RegisterOperations() {
+    const auto plain = [this](std::string name, void (ClientLogic::*operation)()) {
+        RegisterOperation(std::move(name), [this, operation](const std::any&) { (this->*operation)(); });
+    };
+    RegisterTaskOperation("LoadLevel", [this](const std::any& name) { return LoadLevel(SceneArgument(name)); });
+    plain("StartOfflineGame", &ClientLogic::StartOfflineGame);
+    plain("LoadAvatarEditor", &ClientLogic::LoadAvatarEditor);
+    plain("LoadMenuThenOnline", &ClientLogic::LoadMenuThenOnline);
+    RegisterOperation("ShowMessage", [this](const std::any& text) { ShowMessage(TextArgument(text)); });
+    RegisterOperation("ShowNoWord", [this](const std::any& word) { ShowNoWord(TextArgument(word)); });
+    plain("DeactivateAllWindows", &ClientLogic::DeactivateAllWindows);
+    plain("ShowIngameMenu", &ClientLogic::ShowIngameMenu);
+    plain("ShowOnlineMenu", &ClientLogic::ShowOnlineMenu);
+    plain("ShowLoginMenu", &ClientLogic::ShowLoginMenu);
+    plain("ShowAds", &ClientLogic::ShowAds);
+    plain("ShowOpponentActions", &ClientLogic::ShowOpponentActions);
+    plain("ShowOpponentFriendActions", &ClientLogic::ShowOpponentFriendActions);
+    plain("ShowFriendActionsWindow", &ClientLogic::ShowFriendActionsWindow);
+    RegisterOperation("ShowRemoveFriend", [this](const std::any& index) {
+        const auto* value = std::any_cast<int32_t>(&index);
+        ShowRemoveFriend(value != nullptr ? *value : 0);
+    });
+    plain("ShowRateWindow", &ClientLogic::ShowRateWindow);
+    plain("Rate", &ClientLogic::Rate);
+    plain("Zentrik", &ClientLogic::Zentrik);
+    plain("ExitGame", &ClientLogic::ExitGame);
+    plain("SaveUserInfo", &ClientLogic::SaveUserInfo);
+    plain("SaveAvatar", &ClientLogic::SaveAvatar);
+    RegisterOperation("OnApplicationFocus", [this](const std::any& hasFocus) {
+        const auto* value = std::any_cast<bool>(&hasFocus);
+        OnApplicationFocus(value != nullptr && *value);
+    });
+    plain("OnApplicationQuit", &ClientLogic::OnApplicationQuit);
+
+    plain("GoOnline", &ClientLogic::GoOnline);
+    plain("CancelWaitingForTable", &ClientLogic::CancelWaitingForTable);
+    plain("StartOnlineGame", &ClientLogic::StartOnlineGame);
+    RegisterOperation("SendPlayerTurn", [this](const std::any& turn) {
+        if (const auto* move = std::any_cast<LettrixGame::Turn>(&turn)) SendPlayerTurn(*move);
+    });
+    RegisterOperation("SendBotTurn", [this](const std::any& turn) {
+        if (const auto* move = std::any_cast<LettrixGame::Turn>(&turn)) SendBotTurn(*move);
+    });
+    plain("Surrender", &ClientLogic::Surrender);
+    plain("GetRevenge", &ClientLogic::GetRevenge);
+    plain("SkipRevenge", &ClientLogic::SkipRevenge);
+    plain("SimulateOpponentTurn", &ClientLogic::SimulateOpponentTurn);
+    // Sign-in, registration, friends, likes and pictures answer once the online client is part
+    // of the app; until then their buttons do nothing.
+    for (const char* name : {"CheckVersion", "AuthByHash", "AuthByMail", "AutoReg", "LogIn", "LogInMail", "LogOut", "RegByMail",
+                             "RegMail", "SetUserName", "SetMail", "SetPassword", "ConfirmPassword", "ChangeUserName", "FriendsGet",
+                             "InviteFriend", "AddFriend", "DontAddFriend", "InviteByMail", "RemoveFriend", "RemoveFriendByNum",
+                             "AddLike", "PlayWithFriend", "AcceptPlayWithFriend", "DeclinePlayWithFriend", "UploadAvatar"}) {
+        RegisterOperation(name, [name](const std::any&) { Platform::Log::Debug(std::string(name) + ": no online client yet"); });
+    }
+}
+
+void ClientLogic::Start() {
+    RetireOlderController();
+    Lettrix::userHasLike = false;
+    Lettrix::scores = 0;
+    Lettrix::opponentScores = 0;
+    // The frame rate is capped at 30 by the program's frame loop.
+    LettrixShell::KeepScreenAwake();
+    if (deleteAllSettings)
+        if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->DeleteAll();
+    RestoreProfile();
+    LoadLocalAvatar();
+    Lettrix::win = 0;
+    Lettrix::defeat = 0;
+    BuildDictionaries();
+    KeepSharedWindows();
+    GoOnline();
+}
+
+// Exactly one controller: a kept one from before (under its own name, or renamed for a
+// reconnect) gives up its online game and goes.
+void ClientLogic::RetireOlderController() {
+    Platform::World& world = GetWorld();
+    Owner().name = "!";
+    Platform::GameObject* older = world.Find("Client");
+    if (older == nullptr) older = world.Find("Reconnect");
+    if (older != nullptr && older != &Owner()) {
+        older->SendMessage("Surrender");
+        // Its end-of-life save would come only at the end of this frame, after this controller
+        // has read the store; what the player earned since the last save would be lost.
+        if (auto* olderLogic = older->GetComponent<ClientLogic>()) {
+            olderLogic->SaveUserInfo();
+            olderLogic->SaveAvatar();
+        }
+        world.Destroy(*older);
+    }
+    Owner().name = "Client";
+}
+
+void ClientLogic::RestoreProfile() {
+    Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+    if (settings == nullptr) {
+        Lettrix::userName = std::u16string(guestName);
+        Lettrix::playerRank = std::u16string(firstRank);
+        return;
+    }
+    Lettrix::userName = settings->GetString("UserName", guestName);
+    Lettrix::playerLikes = settings->GetInt("UserLikes", 0);
+    Lettrix::userExp = settings->GetInt("UserExp", 0);
+    Lettrix::playerRank = settings->GetString("UserRank", firstRank);
+    Lettrix::friendsCount = settings->GetInt("FriendsCount", 0);
+}
+
+void ClientLogic::LoadLocalAvatar() {
+    const Platform::Services& services = GetWorld().GetServices();
+    if (services.dataFolder == nullptr) return;
+    // A picture left over from an account whose profile is gone belongs to nobody.
+    if (services.settings == nullptr || !services.settings->HasKey("UserName")) services.dataFolder->Delete(avatarFile);
+    if (!services.dataFolder->Exists(avatarFile)) return;
+    const std::optional<std::string> bytes = services.dataFolder->Read(avatarFile);
+    const std::optional<Platform::PixelImage> image = bytes ? Platform::DecodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()))
+                                                            : std::nullopt;
+    if (!image) {
+        Platform::Log::Warning("the local picture cannot be decoded");
+        return;
+    }
+    Lettrix::userAvatar = std::make_shared<const LettrixGame::Picture>(LettrixGame::Picture{image->width, image->height, image->rgba});
+    Platform::Log::Debug("LocalAvatarExistsAndLoaded");
+}
+
+// The tries hold the computer's word list, and the word check reads the full list; built once
+// per process.
+void ClientLogic::BuildDictionaries() {
+    if (Lettrix::dict.has_value()) return;
+    if (!dictionaryBot) dictionaryBot = LettrixGame::ShippedWordList(LettrixGame::botWordListFile);
+    if (!dictionary) dictionary = LettrixGame::ShippedWordList(LettrixGame::fullWordListFile);
+    LettrixGame::UseDictionary(dictionaryBot);
+    if (dictionary) Lettrix::dict = *dictionary;
+}
+
+void ClientLogic::KeepSharedWindows() {
+    Platform::World& world = GetWorld();
+    for (const ObjectRef* kept : {&actionWindows, &waitWindow, &failWindow, &loadingScreen, &noWordWindow})
+        if (Platform::GameObject* object = kept->get()) world.KeepOnLoad(*object);
+    world.KeepOnLoad(Owner());
+}
+
+void ClientLogic::OnDestroy() {
+    if (sConnector) sConnector->Kill();
+    if (IsOnScreen(menuScene)) {
+        SaveUserInfo();
+        SaveAvatar();
+    }
+    Platform::World* world = GetWorldOrNull();
+    if (world == nullptr) return;
+    for (const ObjectRef* kept : {&waitWindow, &failWindow, &loadingScreen, &noWordWindow, &actionWindows})
+        if (Platform::GameObject* object = kept->get()) world->Destroy(*object);
+}
+
+void ClientLogic::SaveUserInfo() {
+    Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+    if (settings == nullptr) return;
+    // A game on one device shows the left player's name as the user's; the account keeps its own.
+    const std::optional<std::u16string>& name = accountName_ ? accountName_ : Lettrix::userName;
+    settings->SetString("UserName", name.value_or(std::u16string(guestName)));
+    settings->SetInt("UserLikes", Lettrix::playerLikes);
+    settings->SetInt("UserExp", Lettrix::userExp);
+    settings->SetString("UserRank", Lettrix::playerRank.value_or(std::u16string(firstRank)));
+    settings->SetInt("FriendsCount", Lettrix::friendsCount);
+    Platform::Log::Debug("User information was saved");
+}
+
+void ClientLogic::SaveAvatar() {
+    Platform::DataFolder* folder = GetWorld().GetServices().dataFolder;
+    if (!Lettrix::userAvatar || folder == nullptr) return;
+    Platform::PixelImage image;
+    image.width = Lettrix::userAvatar->width;
+    image.height = Lettrix::userAvatar->height;
+    image.rgba = Lettrix::userAvatar->rgba;
+    const std::optional<std::vector<std::uint8_t>> jpeg = Platform::EncodeJpeg(image);
+    if (!jpeg || !folder->Write(avatarFile, std::string_view(reinterpret_cast<const char*>(jpeg->data()), jpeg->size()))) {
+        Platform::Log::Warning("the user's picture could not be saved");
+        return;
+    }
+    Platform::Log::Debug("User avatar was saved");
+}
+
+void ClientLogic::StartOfflineGame() {
+    banner.SetActive(false);
+    if (Lettrix::gameMode == 2) {
+        if (!accountName_) accountName_ = Lettrix::userName;
+        Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+        Lettrix::userName = settings != nullptr ? settings->GetString("Player1", u"") : u"";
+    }
+    StartTask(LoadLevel(gameScene));
+}
+
+void ClientLogic::RestoreAccountName() {
+    if (!accountName_) return;
+    Lettrix::userName = std::exchange(accountName_, std::nullopt);
+}
+
+void ClientLogic::LoadAvatarEditor() { StartTask(LoadLevel(avatarEditorScene)); }
+
+void ClientLogic::LoadMenuThenOnline() {
+    Lettrix::isLoggedIn = false;
+    Owner().name = "Reconnect";
+    StartTask(LoadLevel(menuScene));
+}
+
+void ClientLogic::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus || !sConnector || !IsOnScreen(gameScene) || tableID == 0) return;
+    sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
+}
+
+void ClientLogic::OnApplicationQuit() {
+    if (sConnector) {
+        if (IsOnScreen(gameScene)) Surrender();
+        sConnector->Kill();
+    }
+}
+
+void ClientLogic::ExitGame() { LettrixShell::Quit(); }
+
+void ClientLogic::OpenLink(const std::string& url) {
+    Platform::UrlOpener* opener = GetWorld().GetServices().urlOpener;
+    if (opener == nullptr || !opener->Open(url)) Platform::Log::Warning("the link could not be opened: " + url);
+}
+
+void ClientLogic::Rate() {
+    if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->SetInt("Lounches", 53);
+    OpenLink(LettrixShell::ShippedMakerAddresses().appStorePage);
+}
+
+void ClientLogic::Zentrik() { OpenLink(LettrixShell::ShippedMakerAddresses().makerStorePage); }
+
+bool ClientLogic::IsOnScreen(std::string_view scene) const {
+    const Platform::World* world = GetWorldOrNull();
+    return world != nullptr && world->ActiveScene() == scene;
+}
+
+// The online steps wait for the connection to the game server.
+void ClientLogic::GoOnline() { Platform::Log::Debug("GoOnline: no online client yet"); }
+void ClientLogic::CancelWaitingForTable() { Platform::Log::Debug("CancelWaitingForTable: no online client yet"); }
+void ClientLogic::StartOnlineGame() { Platform::Log::Debug("StartOnlineGame: no online client yet"); }
+void ClientLogic::SendPlayerTurn(const LettrixGame::Turn& /*turn*/) { Platform::Log::Debug("SendPlayerTurn: no online client yet"); }
+void ClientLogic::SendBotTurn(const LettrixGame::Turn& /*turn*/) { Platform::Log::Debug("SendBotTurn: no online client yet"); }
+void ClientLogic::Surrender() { Platform::Log::Debug("Surrender: no online game to give up"); }
+void ClientLogic::GetRevenge() { Platform::Log::Debug("GetRevenge: no online client yet"); }
+void ClientLogic::SkipRevenge() { Platform::Log::Debug("SkipRevenge: no online client yet"); }
+void ClientLogic::SimulateOpponentTurn() { Platform::Log::Debug("SimulateOpponentTurn: no online client yet"); }
+
+}  // namespace LettrixClient

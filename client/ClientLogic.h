@@ -1,0 +1,135 @@
+// The app's one long-lived controller on the scene object "Client": restores and saves the
+// user's profile, moves the app between its screens behind the loading screen, owns the windows
+// that survive screen changes, and once a frame turns the shared record's flags and turn queues
+// (filled by the network side) into screen changes, windows and short messages.
+#pragma once
+#include "client/ObjectRef.h"
+
+#include "engine/Turn.h"
+
+#include "platform/Component.h"
+#include "platform/TextLabel.h"
+#include "platform/World.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace LettrixGame {
+class Game;
+class SocketConnector;
+}  // namespace LettrixGame
+
+namespace LettrixClient {
+
+inline constexpr const char* menuScene = "NewMenu";
+inline constexpr const char* gameScene = "Game";
+inline constexpr const char* avatarEditorScene = "RealAvatarEditor";
+
+class ClientLogic : public Platform::Component {
+public:
+    ClientLogic();
+    ~ClientLogic() override;
+
+    // Set up with the screen.
+    std::string bundleVersion = "1.0";
+    bool testOnLocalServer = false;
+    bool deleteAllSettings = false;
+    ObjectRef waitWindow, failWindow, playOnlineMenu, mainMenu, playInviteWindow, loadingScreen, noWordWindow,
+        friendActionsWindow, friendInviteWindow, opponentActions, opponentFriendActions, message, actionWindows, offline,
+        online, noConnect, regMenu, logMenu, waitForAnswer, logInMenu, regByMailMenu, logOut, exit, inGameMenu, blockRect,
+        oldVersion, connectOtherDevice, rateWindow, removeFriend;
+    std::shared_ptr<const std::u16string> dictionary, dictionaryBot;  // the word lists
+    ObjectRef banner, crospromoV, crospromoPush;
+
+    // Run-time state.
+    std::unique_ptr<LettrixGame::SocketConnector> sConnector;  // absent until the first connect; owns its worker thread
+    LettrixGame::Game* game = nullptr;                          // cached; looked up again when gone
+    int32_t tableID = 0;
+    Platform::TextLabel* showString = nullptr;
+    std::shared_ptr<Platform::SceneLoading> op;
+    int32_t removedFriendI = 0;
+    bool noConnection = true;
+    bool logInByMail = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Screens.
+    Platform::Task LoadLevel(std::string name);
+    void StartOfflineGame();
+    void LoadAvatarEditor();
+    void LoadMenuThenOnline();
+
+    // Windows and messages.
+    void ShowMessage(const std::u16string& text);
+    void ShowNoWord(const std::u16string& word);
+    void DeactivateAllWindows();
+    void ShowIngameMenu();
+    void ShowOnlineMenu();
+    void ShowLoginMenu();
+    void ShowAds();
+    void ShowOpponentActions();
+    void ShowOpponentFriendActions();
+    void ShowFriendActionsWindow();
+    void ShowRemoveFriend(int32_t index);
+    void ShowRateWindow();
+    void Rate();
+    void Zentrik();
+    void ExitGame();
+
+    // The profile.
+    void SaveUserInfo();
+    void SaveAvatar();
+
+    // App lifecycle, called by the program around the app.
+    void OnApplicationFocus(bool hasFocus);
+    void OnApplicationQuit();
+
+    // Online play; these do nothing until the app has its connection to the game server.
+    void GoOnline();
+    void CancelWaitingForTable();
+    void StartOnlineGame();
+    void SendPlayerTurn(const LettrixGame::Turn& turn);
+    void SendBotTurn(const LettrixGame::Turn& turn);
+    void Surrender();
+    void GetRevenge();
+    void SkipRevenge();
+    void SimulateOpponentTurn();
+
+    // The account's own name while a game on one device shows the left player's name instead.
+    const std::optional<std::u16string>& AccountName() const { return accountName_; }
+
+private:
+    void RetireOlderController();
+    void RestoreProfile();
+    void LoadLocalAvatar();
+    void BuildDictionaries();
+    void KeepSharedWindows();
+    void RegisterOperations();
+
+    // The per-frame loop, step by step; the first returns false when the rest of the frame's
+    // loop is skipped.
+    bool HandleBackKey();
+    void ShowConnectionState();
+    void StartTableIfReady();
+    void ShowPlayInvite();
+    void ApplyQueuedTurn();
+    void ShowFriendInvite();
+    void ShowRepeatedLike();
+    void ShowRematchRefused();
+    void ShowRefusedWord();
+
+    LettrixGame::Game* FindGame();
+    bool IsOnScreen(std::string_view scene) const;
+    void StartAdvertisement();
+    Platform::Task RunAdvertisement();
+    void OpenLink(const std::string& url);
+    void RestoreAccountName();
+
+    std::optional<std::u16string> accountName_;
+};
+
+}  // namespace LettrixClient

@@ -1,0 +1,182 @@
+// The controller's windows: the ones kept across screens (wait, failure, loading, refused word
+// and the group of action windows with the shade, the exit confirmation, the in-game menu, the
+// rate offer and the message strip). Their z puts them over every screen's own content.
+#include "client/ClientLogic.h"
+#include "client/MenuParts.h"
+#include "client/MenuScreen.h"
+
+#include "content/screens/ScreenParts.h"
+
+#include "game/GameArt.h"
+
+#include "platform/Animation.h"
+#include "platform/HitBox.h"
+#include "platform/SpriteRenderer.h"
+
+namespace LettrixClient {
+
+using namespace Platform;
+namespace Art = LettrixGame::Art;
+using LettrixScreens::AddLabel;
+using LettrixScreens::AddPanel;
+using LettrixScreens::Clip;
+
+namespace {
+
+constexpr float windowY = 2.3f;
+
+GameObject& AddShade(GameObject& parent, std::string name, float z, Color color) {
+    GameObject& shade = parent.CreateChild(std::move(name));
+    shade.transform.localPosition = {menuCentreX, windowY, z};
+    SpriteRenderer& dim = shade.AddComponent<SpriteRenderer>();
+    dim.size = {40, 40};
+    dim.color = color;
+    shade.AddComponent<HitBox>(Vector2{40, 40});  // keeps touches off what lies behind
+    return shade;
+}
+
+// The strip pops in, stays a while and goes.
+GameObject& BuildMessageStrip(GameObject& parent) {
+    GameObject& strip = parent.CreateChild("Message");
+    strip.transform.localPosition = {menuCentreX, 6.1f, -9.5f};
+    GameObject& bar = AddPanel(strip, "Bar", {0, 0, 0}, {5.9f, 0.8f}, Art::ink.WithAlpha(0.9f));
+    TextLabel& text = AddLabel(strip, "Text", u"", 0.28f, {0, 0, -0.01f}, {5.6f, 0.7f}, Art::white, true);
+    text.wraps = true;
+    (void)bar;
+    strip.AddComponent<Fade>();
+    Animator& animator = strip.AddComponent<Animator>();
+    animator.AddClip(Clip("Appear", 3.0f,
+                          {{"", AnimatedProperty::Alpha, {{0, 0, Ease::EaseOut}, {0.2f, 1}, {2.6f, 1, Ease::EaseInOut}, {3.0f, 0}}},
+                           {"", AnimatedProperty::Active, {{0, 1, Ease::Step}, {3.0f, 0}}}}));
+    animator.defaultClip = "Appear";
+    strip.SetActive(false);
+    return strip;
+}
+
+// Full-screen paper with three tiles that pop in once; the load waits for that to finish.
+GameObject& BuildLoadingScreen(World& world) {
+    GameObject& screen = world.CreateObject("LoadingScreen");
+    screen.transform.localPosition = {menuCentreX, windowY, -10};
+    SpriteRenderer& paper = screen.AddComponent<SpriteRenderer>();
+    paper.size = {40, 40};
+    paper.color = Art::paper;
+    screen.AddComponent<HitBox>(Vector2{40, 40});
+    std::vector<AnimationTrack> tracks;
+    const std::u16string letters = u"ИГРА";
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        const std::string name = "Tile" + std::to_string(k);
+        GameObject& tile = AddPanel(screen, name, {-1.2f + 0.8f * static_cast<float>(k), 0.6f, -0.01f}, {0.7f, 0.7f}, k % 2 == 0 ? Art::cream : Art::amber);
+        AddLabel(tile, "Letter", std::u16string(1, letters[k]), 0.46f, {0, 0, -0.01f}, {0.6f, 0.6f}, Art::ink, true);
+        const float start = 0.08f * static_cast<float>(k);
+        tracks.push_back({name, AnimatedProperty::Scale, {{0, 0, Ease::Step}, {start, 0.2f, Ease::EaseOut}, {start + 0.25f, 1}}});
+    }
+    AddLabel(screen, "Caption", u"Загрузка…", 0.36f, {0, -0.4f, -0.01f}, {4, 0.5f}, Art::tealDark, true);
+    Animator& animator = screen.AddComponent<Animator>();
+    animator.AddClip(Clip("Show", 0.5f, std::move(tracks)));
+    animator.defaultClip = "Show";
+    screen.SetActive(false);
+    return screen;
+}
+
+GameObject& BuildInGameMenu(World& world, GameObject& parent) {
+    GameObject& menu = AddWindow(parent, "InGameMenu", {menuCentreX, windowY, -8.5f}, {5.2f, 5.8f}, u"Меню");
+    GameObject* self = &menu;
+    World* w = &world;
+    AddCloseButton(world, menu, u"Продолжить", {0, 1.35f, -0.01f}, {4.2f, 0.85f});
+    AddMenuButton(world, menu, "NewGame", u"Новая игра", {0, 0.35f, -0.01f}, {4.2f, 0.85f}, [w] {
+        w->SendMessage("Client", "DeactivateAllWindows");
+        w->SendMessage("Client", "LoadLevel", std::any(std::string("Game")));
+    });
+    AddMenuButton(world, menu, "Rules", u"Правила", {0, -0.65f, -0.01f}, {4.2f, 0.85f}, [w, self] {
+        w->SendMessage("Client", "DeactivateAllWindows");
+        if (GameObject* help = w->Find("Help")) help->SetActive(true);
+        (void)self;
+    });
+    AddMenuButton(world, menu, "ToMenu", u"Выйти в меню", {0, -1.65f, -0.01f}, {4.2f, 0.85f}, [w] {
+        w->SendMessage("Client", "Surrender");
+        w->SendMessage("Client", "DeactivateAllWindows");
+        w->SendMessage("Client", "LoadLevel", std::any(std::string("NewMenu")));
+    });
+    return menu;
+}
+
+GameObject& BuildExitWindow(World& world, GameObject& parent) {
+    GameObject& window = AddWindow(parent, "Exit", {menuCentreX, windowY, -8.5f}, {5.2f, 3.0f}, u"Выйти из игры?");
+    AddClientButton(world, window, "Yes", u"Выйти", {-1.25f, -0.55f, -0.01f}, {2.2f, 0.8f}, "ExitGame");
+    AddCloseButton(world, window, u"Остаться", {1.25f, -0.55f, -0.01f});
+    return window;
+}
+
+GameObject& BuildRateWindow(World& world, GameObject& parent) {
+    GameObject& window = AddWindow(parent, "RateWindow", {menuCentreX, windowY, -8.5f}, {5.4f, 3.6f}, u"Нравится игра?",
+                                   u"Оцените её в магазине приложений — это очень поможет.");
+    World* w = &world;
+    GameObject* self = &window;
+    AddMenuButton(world, window, "Rate", u"Оценить", {-1.3f, -1.0f, -0.01f}, {2.3f, 0.8f}, [w, self] {
+        w->SendMessage("Client", "Rate");
+        self->SetActive(false);
+        if (GameObject* shade = w->Find("BlockRect")) shade->SetActive(false);
+    });
+    AddCloseButton(world, window, u"Позже", {1.3f, -1.0f, -0.01f}, {2.3f, 0.8f});
+    return window;
+}
+
+// A window with a text and one button that closes it.
+GameObject& BuildNotice(World& world, GameObject& parent, std::string name, std::u16string title, std::u16string text, float z = -8.5f) {
+    GameObject& window = AddWindow(parent, std::move(name), {menuCentreX, windowY, z}, {5.4f, 3.6f}, std::move(title), std::move(text));
+    AddCloseButton(world, window, u"Понятно", {0, -1.05f, -0.01f});
+    return window;
+}
+
+// Windows of the online flows; their buttons call operations that answer once the app is online.
+GameObject& BuildActions(World& world, GameObject& parent, std::string name, std::u16string title,
+                         std::initializer_list<std::pair<std::u16string, std::string>> actions) {
+    const float height = 1.9f + 0.95f * static_cast<float>(actions.size());
+    GameObject& window = AddWindow(parent, std::move(name), {menuCentreX, windowY, -8.5f}, {5.2f, height}, std::move(title));
+    float y = height / 2 - 1.35f;
+    int k = 0;
+    for (const auto& [caption, operation] : actions) {
+        AddClientButton(world, window, "Action" + std::to_string(k++), caption, {0, y, -0.01f}, {4.2f, 0.8f}, operation);
+        y -= 0.95f;
+    }
+    AddCloseButton(world, window, u"Закрыть", {0, y, -0.01f}, {4.2f, 0.8f});
+    return window;
+}
+
+}  // namespace
+
+void BuildSharedWindows(World& world, ClientLogic& client) {
+    GameObject& windows = world.CreateObject("ActionWindows");
+    client.actionWindows = windows;
+    GameObject& shade = AddShade(windows, "BlockRect", -8.2f, Art::ink.WithAlpha(0.45f));
+    shade.SetActive(false);
+    client.blockRect = shade;
+    client.inGameMenu = BuildInGameMenu(world, windows);
+    client.exit = BuildExitWindow(world, windows);
+    client.rateWindow = BuildRateWindow(world, windows);
+    client.noConnect = BuildNotice(world, windows, "NoConnect", u"Нет связи", u"Сервер игры сейчас недоступен. Попробуйте позже.");
+    client.oldVersion = BuildNotice(world, windows, "OldVersion", u"Нужно обновление", u"Эта версия игры устарела. Обновите её в магазине приложений.");
+    client.connectOtherDevice = BuildNotice(world, windows, "ConnectOtherDevice", u"Вход с другого устройства",
+                                            u"Ваша учётная запись открыта на другом устройстве.");
+    client.playInviteWindow = BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
+                                           {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}});
+    client.friendActionsWindow = BuildActions(world, windows, "FriendActionsWindow", u"Друг",
+                                              {{u"Позвать играть", "PlayWithFriend"}, {u"Лайк", "AddLike"}});
+    GameObject& offer = BuildActions(world, windows, "FriendInviteWindow", u"Предложение дружбы",
+                                     {{u"Принять", "AddFriend"}, {u"Отклонить", "DontAddFriend"}});
+    AddLabel(offer, "OffererName", u"", 0.34f, {0, 0.95f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
+    client.friendInviteWindow = offer;
+    client.opponentActions = BuildActions(world, windows, "OpponentActions", u"Соперник", {{u"Дружить", "InviteFriend"}, {u"Лайк", "AddLike"}});
+    client.opponentFriendActions = BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг", {{u"Лайк", "AddLike"}});
+    client.removeFriend = BuildActions(world, windows, "RemoveFriend", u"Удалить из друзей?", {{u"Удалить", "RemoveFriend"}});
+    client.message = BuildMessageStrip(windows);
+
+    GameObject& wait = BuildActions(world, *&world.CreateObject("WaitHolder"), "WaitWindow", u"Ищем соперника…", {{u"Отменить", "CancelWaitingForTable"}});
+    client.waitWindow = wait;
+    client.failWindow = BuildNotice(world, world.CreateObject("FailHolder"), "FailWindow", u"Не получилось", u"Попробуйте ещё раз чуть позже.");
+    client.noWordWindow = BuildNotice(world, world.CreateObject("NoWordHolder"), "NoWordWindow", u"Нет такого слова",
+                                      u"Этого слова нет в словаре игры. Попробуйте другое.");
+    client.loadingScreen = BuildLoadingScreen(world);
+}
+
+}  // namespace LettrixClient

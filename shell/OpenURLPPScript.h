@@ -1,0 +1,13 @@
+// The privacy-policy link: opens the policy page on the maker's web site in the browser.
+#pragma once
+#include "platform/Component.h"
+
+namespace LettrixShell {
+
+class OpenURLPPScript : public Platform::Component {
+public:
+    void Awake() override;
+    void OpenURL();
+};
+
+}  // namespace LettrixShell

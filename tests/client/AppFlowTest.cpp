@@ -1,0 +1,245 @@
+// The app as a player meets it: splash, menu, an offline game to its end and back, settings and
+// sound that survive a restart, the links, and one controller however often the menu loads.
+#include "tests/client/AppHarness.h"
+
+#include "shell/MakerAddresses.h"
+#include "shell/Share.h"
+
+#include "game/Game.h"
+
+#include "platform/Audio.h"
+#include "platform/Clipboard.h"
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace ClientTests {
+namespace {
+
+using LettrixGame::Lettrix;
+
+std::filesystem::path FreshDataDir(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lettrix-client-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(AppFlow, ShowsTheMenuOnlyAfterTheSplashTime) {
+    AppHarness harness;
+    harness.App().LoadScene("Splash");
+    harness.App().RunFor(4.9s);
+    EXPECT_EQ(harness.App().ActiveScene(), "Splash");
+    EXPECT_EQ(harness.Client(), nullptr);
+    harness.App().RunFor(0.2s);
+    harness.App().RunFrames(2);
+    EXPECT_EQ(harness.App().ActiveScene(), "NewMenu");
+    ASSERT_NE(harness.Client(), nullptr);
+    // A first start: the guest's profile.
+    EXPECT_EQ(harness.Label("PlayerName"), u"Гость");
+    EXPECT_EQ(harness.Label("PlayerRank"), u"Новичок");
+    EXPECT_TRUE(harness.IsShowing("Offline"));
+    EXPECT_FALSE(harness.IsShowing("Online"));
+}
+
+TEST(AppFlow, PlaysAnOfflineGameToTheGameOverWindowAndReturnsByItsButton) {
+    AppHarness harness;
+    harness.StartFromSplash();
+    ASSERT_TRUE(harness.App().Tap("PlayComputer"));
+    harness.App().RunFrames(2);
+    EXPECT_TRUE(harness.IsShowing("SettingsPanel"));
+    EXPECT_EQ(harness.Label("GameModeValue"), u"Компьютер");
+    ASSERT_TRUE(harness.App().Tap("PlayButton"));
+    EXPECT_TRUE(harness.IsShowing("LoadingScreen"));  // the load runs behind the loading screen
+    ASSERT_TRUE(harness.WaitForScene("Game"));
+    harness.App().RunFor(2s);
+    EXPECT_EQ(Lettrix::gameMode, 1);
+
+    GameTests::GameDriver driver(harness.App());
+    const std::optional<LettrixGame::Turn> move = Lettrix::GetTurn();
+    ASSERT_TRUE(move.has_value());
+    driver.PlayMove(*move);
+    EXPECT_EQ(driver.Label("PlayerWords"), move->wrd + u"\n");
+    ASSERT_TRUE(driver.WaitForOwnMove());
+    ASSERT_TRUE(harness.App().Tap("Surrender"));
+    harness.App().RunFrames(3);
+    EXPECT_TRUE(driver.GameScreen().IsGameOverShown());
+    EXPECT_TRUE(harness.IsShowing("GameOver"));
+
+    ASSERT_TRUE(harness.App().Tap("OKToMenu"));
+    ASSERT_TRUE(harness.WaitForScene("NewMenu"));
+    harness.App().RunFrames(2);
+    EXPECT_EQ(harness.LiveControllers(), 1);
+    EXPECT_TRUE(harness.IsShowing("MainMenu"));
+}
+
+TEST(AppFlow, TheBackKeyOpensTheInGameMenuWhichLeadsBackToTheMenu) {
+    AppHarness harness;
+    harness.StartFromSplash();
+    ASSERT_TRUE(harness.StartOfflineGameFromMenu("PlayTogether"));
+    harness.App().PressKey(Platform::Key::Back);
+    harness.App().RunFrames(2);
+    EXPECT_TRUE(harness.IsShowing("InGameMenu"));
+    EXPECT_TRUE(harness.IsShowing("BlockRect"));
+    EXPECT_FALSE(harness.IsShowing("Exit"));
+    ASSERT_TRUE(harness.App().Tap("ToMenu"));
+    ASSERT_TRUE(harness.WaitForScene("NewMenu"));
+    harness.App().RunFrames(2);
+    EXPECT_FALSE(harness.IsShowing("InGameMenu"));
+    EXPECT_EQ(harness.LiveControllers(), 1);
+
+    // On the menu the Back key asks before quitting; a second press only closes the question.
+    harness.App().PressKey(Platform::Key::Back);
+    harness.App().RunFrames(2);
+    EXPECT_TRUE(harness.IsShowing("Exit"));
+    harness.App().PressKey(Platform::Key::Back);
+    harness.App().RunFrames(2);
+    EXPECT_FALSE(harness.IsShowing("Exit"));
+    harness.App().PressKey(Platform::Key::Back);
+    harness.App().RunFrames(2);
+    ASSERT_TRUE(harness.App().Tap("Yes"));
+    EXPECT_EQ(harness.quitCount, 1);
+}
+
+TEST(AppFlow, EveryLoadOfTheMenuLeavesExactlyOneController) {
+    AppHarness harness;
+    harness.StartFromSplash();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(harness.StartOfflineGameFromMenu("PlayComputer"));
+        EXPECT_EQ(harness.LiveControllers(), 1);
+        harness.World().SendMessage("Client", "LoadLevel", std::any(std::string("NewMenu")));
+        ASSERT_TRUE(harness.WaitForScene("NewMenu"));
+        harness.App().RunFrames(2);
+        EXPECT_EQ(harness.LiveControllers(), 1);
+        EXPECT_NE(harness.App().Find("ActionWindows"), nullptr);
+    }
+    // After the picture editor the kept controller is renamed for the reconnect; it goes too.
+    harness.Client()->LoadMenuThenOnline();
+    ASSERT_TRUE(harness.WaitForScene("NewMenu"));
+    harness.App().RunFrames(2);
+    EXPECT_EQ(harness.LiveControllers(), 1);
+    EXPECT_EQ(harness.App().Find("Reconnect"), nullptr);
+    EXPECT_FALSE(Lettrix::isLoggedIn);
+}
+
+TEST(AppFlow, KeepsTheOfflineSettingsAcrossARestart) {
+    const std::filesystem::path dir = FreshDataDir("settings");
+    {
+        AppHarness harness(dir);
+        harness.StartFromSplash();
+        ASSERT_TRUE(harness.App().Tap("Settings"));
+        harness.App().RunFrames(2);
+        EXPECT_EQ(harness.Label("DifficultyValue"), u"Младенец");
+        EXPECT_EQ(harness.Label("TurnTimeValue"), u"Вечность");
+        ASSERT_TRUE(harness.App().Tap("DifficultyUp"));
+        ASSERT_TRUE(harness.App().Tap("DifficultyUp"));
+        ASSERT_TRUE(harness.App().Tap("TurnTimeDown"));
+        ASSERT_TRUE(harness.App().Tap("GameTypeUp"));
+        EXPECT_EQ(harness.Label("DifficultyValue"), u"Студент");
+        harness.App().RunFrames(1);
+    }
+    AppHarness harness(dir);
+    EXPECT_EQ(Lettrix::difficulty, 0);
+    harness.StartFromSplash();
+    ASSERT_TRUE(harness.StartOfflineGameFromMenu("PlayComputer"));
+    EXPECT_EQ(Lettrix::difficulty, 2);
+    EXPECT_EQ(Lettrix::turnTime, 300.0f);
+    EXPECT_EQ(Lettrix::gameType, 2);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AppFlow, KeepsTheSoundSwitchAcrossARestart) {
+    const std::filesystem::path dir = FreshDataDir("sound");
+    {
+        AppHarness harness(dir);
+        harness.StartFromSplash();
+        EXPECT_EQ(harness.App().App().Sound().MasterVolume(), 1.0f);
+        EXPECT_FALSE(harness.IsShowing("SoundOff"));
+        ASSERT_TRUE(harness.App().Tap("SoundButton"));
+        EXPECT_EQ(harness.App().App().Sound().MasterVolume(), 0.0f);
+        EXPECT_TRUE(harness.IsShowing("SoundOff"));
+        harness.App().RunFrames(1);
+    }
+    {
+        AppHarness harness(dir);
+        harness.StartFromSplash();
+        EXPECT_EQ(harness.App().App().Sound().MasterVolume(), 0.0f);
+        EXPECT_TRUE(harness.IsShowing("SoundOff"));
+        ASSERT_TRUE(harness.App().Tap("SoundButton"));
+        EXPECT_EQ(harness.App().App().Settings().GetFloat("Volume", -1), 1.0f);
+        harness.App().RunFrames(1);
+    }
+    AppHarness harness(dir);
+    harness.StartFromSplash();
+    EXPECT_EQ(harness.App().App().Sound().MasterVolume(), 1.0f);
+    EXPECT_FALSE(harness.IsShowing("SoundOff"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AppFlow, OpensThePrivacyPolicyAndTheMakersPagesThroughTheOpener) {
+    AppHarness harness;
+    harness.StartFromSplash();
+    ASSERT_TRUE(harness.App().Tap("PrivacyPolicy"));
+    ASSERT_TRUE(harness.App().Tap("OtherGames"));
+    const LettrixShell::MakerAddresses& addresses = LettrixShell::ShippedMakerAddresses();
+    EXPECT_EQ(harness.opened, (std::vector<std::string>{"https://lettrix.example.org/privacypolicy.php", addresses.makerStorePage}));
+    harness.Client()->Rate();
+    EXPECT_EQ(harness.opened.back(), addresses.appStorePage);
+    EXPECT_EQ(harness.App().App().Settings().GetInt("Lounches", 0), 53);
+}
+
+TEST(AppFlow, SharesTheInvitationOnTheClipboardAndTellsThePlayer) {
+    AppHarness harness;
+    harness.StartFromSplash();
+    ASSERT_TRUE(harness.App().Tap("Invite"));
+    harness.App().RunFrames(1);
+    EXPECT_EQ(harness.App().App().GetClipboard().Text(), u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix");
+    EXPECT_TRUE(harness.IsShowing("Message"));
+    EXPECT_EQ(harness.Label("Message/Text"), LettrixShell::copiedMessage);
+    EXPECT_TRUE(harness.opened.empty());
+
+    // Without a clipboard the invitation goes out as a mail link.
+    harness.World().GetServices().clipboard = nullptr;
+    ASSERT_TRUE(harness.App().Tap("Invite"));
+    ASSERT_EQ(harness.opened.size(), 1u);
+    EXPECT_EQ(harness.opened[0], LettrixShell::MailtoLink(u"Леттрикс", u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix"));
+    EXPECT_TRUE(harness.opened[0].starts_with("mailto:?subject=%D0%9B"));
+}
+
+// A game on one device shows the left player's name as the user's; the account's own name must
+// survive it, in the store and in the record.
+TEST(AppFlow, ATwoPlayerGameKeepsTheAccountsStoredName) {
+    const std::filesystem::path dir = FreshDataDir("names");
+    {
+        Platform::SettingsStore seeded(dir / "settings.txt");
+        seeded.SetString("UserName", u"Анна");
+        seeded.SetString("Player1", u"Вова");
+    }
+    AppHarness harness(dir);
+    harness.StartFromSplash();
+    EXPECT_EQ(harness.Label("PlayerName"), u"Анна");
+    ASSERT_TRUE(harness.StartOfflineGameFromMenu("PlayTogether"));
+    EXPECT_EQ(Lettrix::userName, u"Вова");
+    EXPECT_EQ(harness.Label("Player1/Name"), u"Вова");
+
+    // The profile is saved while the game is on the board (as a table start does).
+    harness.Client()->SaveUserInfo();
+    EXPECT_EQ(harness.App().App().Settings().GetString("UserName"), u"Анна");
+
+    ASSERT_TRUE(harness.App().Tap("Surrender"));
+    harness.App().RunFrames(3);
+    ASSERT_TRUE(harness.App().Tap("OKToMenu"));
+    ASSERT_TRUE(harness.WaitForScene("NewMenu"));
+    harness.App().RunFrames(2);
+    EXPECT_EQ(Lettrix::userName, u"Анна");
+    EXPECT_EQ(harness.App().App().Settings().GetString("UserName"), u"Анна");
+    EXPECT_EQ(harness.Label("PlayerName"), u"Анна");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ClientTests

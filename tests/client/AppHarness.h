@@ -1,0 +1,104 @@
+// The whole app in the headless harness, started from the splash on the fake clock, with its
+// links going to a recording opener instead of a browser.
+#pragma once
+#include "tests/game/GameTestApp.h"
+
+#include "client/ClientLogic.h"
+#include "client/MenuScreen.h"
+
+#include "shell/AppControl.h"
+#include "shell/SplashScreen.h"
+
+#include "engine/Lettrix.h"
+
+#include "platform/HeadlessApp.h"
+#include "platform/UrlOpener.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ClientTests {
+
+using namespace std::chrono_literals;
+
+class AppHarness {
+public:
+    explicit AppHarness(std::optional<std::filesystem::path> dataDir = std::nullopt)
+        : app_(Platform::FakeClock{}, 7, GameTests::SmallHeadless(std::move(dataDir))),
+          opener_([this](const std::vector<std::string>& arguments) {
+              opened.push_back(arguments.at(1));
+              return static_cast<pid_t>(999999);  // no such child: reaped at once
+          }) {
+        LettrixGame::Lettrix::Reset();
+        Platform::World& world = app_.GetWorld();
+        world.GetServices().urlOpener = &opener_;
+        LettrixScreens::RegisterGameScreen(world);
+        LettrixShell::RegisterSplashScreen(world);
+        LettrixClient::RegisterMenuScreen(world);
+        LettrixShell::SetQuitHandler([this] { ++quitCount; });
+    }
+    ~AppHarness() {
+        LettrixShell::SetQuitHandler({});
+        World().GetServices().urlOpener = nullptr;
+    }
+
+    Platform::HeadlessApp& App() { return app_; }
+    Platform::World& World() { return app_.GetWorld(); }
+
+    // From the splash to the menu, as a player starts the app.
+    void StartFromSplash() {
+        app_.LoadScene("Splash");
+        app_.RunFor(5.1s);
+        app_.RunFrames(2);
+    }
+
+    LettrixClient::ClientLogic* Client() {
+        Platform::GameObject* object = app_.Find("Client");
+        return object != nullptr ? object->GetComponent<LettrixClient::ClientLogic>() : nullptr;
+    }
+
+    int LiveControllers() {
+        int count = 0;
+        for (Platform::GameObject* root : World().Roots())
+            root->ForEachInSubtree([&](Platform::GameObject& object) { count += object.GetComponent<LettrixClient::ClientLogic>() != nullptr ? 1 : 0; });
+        return count;
+    }
+
+    bool IsShowing(std::string_view name) {
+        Platform::GameObject* object = app_.Find(name);
+        return object != nullptr && object->ActiveInHierarchy();
+    }
+
+    std::u16string Label(std::string_view name) { return GameTests::GameDriver(app_).Label(name); }
+
+    // Runs frames until `scene` is active and the loading screen is down again.
+    bool WaitForScene(std::string_view scene, int maxFrames = 120) {
+        for (int frame = 0; frame < maxFrames; ++frame) {
+            if (app_.ActiveScene() == scene && !IsShowing("LoadingScreen")) return true;
+            app_.RunFrames(1);
+        }
+        return false;
+    }
+
+    // Menu -> the settings panel with the opponent chosen -> a new game on the board.
+    bool StartOfflineGameFromMenu(std::string_view opponentButton) {
+        if (!app_.Tap(opponentButton)) return false;
+        app_.RunFrames(2);
+        if (!app_.Tap("PlayButton")) return false;
+        if (!WaitForScene("Game")) return false;
+        app_.RunFor(2s);  // the cells fall into place
+        return true;
+    }
+
+    std::vector<std::string> opened;  // links handed to the opener
+    int quitCount = 0;
+
+private:
+    Platform::HeadlessApp app_;
+    Platform::UrlOpener opener_;
+};
+
+}  // namespace ClientTests
