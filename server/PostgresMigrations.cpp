@@ -1,0 +1,92 @@
+// Schema steps of the PostgreSQL store: the SQLite schema in PostgreSQL's types, ids from
+// sequences. A released step is never edited; changes are new steps.
+#include "server/PostgresMigrations.h"
+
+namespace LettrixServer {
+namespace {
+
+constexpr const char* step1 = R"sql(
+CREATE TABLE accounts (
+  id            integer PRIMARY KEY CHECK (id > 0),
+  name          text    NOT NULL,
+  email         text    UNIQUE,
+  password_hash text,
+  token_hash    bytea   NOT NULL CHECK (length(token_hash) = 32),
+  exp           integer NOT NULL DEFAULT 0 CHECK (exp >= 0),
+  likes         integer NOT NULL DEFAULT 0 CHECK (likes >= 0),
+  avatar_status integer NOT NULL DEFAULT 0 CHECK (avatar_status IN (0, 2, 3)),
+  lang          text    NOT NULL DEFAULT '',
+  created_at    bigint  NOT NULL,
+  last_seen_at  bigint  NOT NULL
+);
+CREATE SEQUENCE accounts_id_seq AS integer START 1 NO CYCLE;
+CREATE SEQUENCE table_id_seq AS integer START 1 NO CYCLE;
+CREATE TABLE friendships (
+  a integer NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  b integer NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  since bigint NOT NULL,
+  PRIMARY KEY (a, b), CHECK (a < b)
+);
+CREATE INDEX friendships_b ON friendships(b);
+CREATE TABLE friend_offers (
+  from_id integer NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  to_id   integer NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  created_at bigint NOT NULL,
+  PRIMARY KEY (from_id, to_id), CHECK (from_id <> to_id)
+);
+CREATE INDEX friend_offers_to ON friend_offers(to_id);
+CREATE TABLE likes (
+  giver    integer NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  receiver integer NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  day      bigint  NOT NULL,
+  PRIMARY KEY (giver, receiver, day)
+);
+CREATE TABLE avatars (
+  account_id integer PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+  jpeg       bytea   NOT NULL,
+  version    bigint  NOT NULL,
+  updated_at bigint  NOT NULL
+);
+CREATE TABLE running_tables (
+  id         integer PRIMARY KEY,
+  game_type  integer NOT NULL CHECK (game_type IN (1, 2)),
+  player0    integer NOT NULL,
+  player1    integer NOT NULL,
+  state      bytea   NOT NULL,
+  updated_at bigint  NOT NULL
+);
+CREATE TABLE games (
+  id         integer PRIMARY KEY,
+  game_type  integer NOT NULL,
+  player0    integer NOT NULL,
+  player1    integer NOT NULL,
+  score0     integer NOT NULL,
+  score1     integer NOT NULL,
+  result0    integer NOT NULL CHECK (result0 IN (-1, 0, 1)),
+  reason     text    NOT NULL,
+  start_word text    NOT NULL,
+  turns      text    NOT NULL,
+  started_at bigint  NOT NULL,
+  ended_at   bigint  NOT NULL
+);
+CREATE INDEX games_player0 ON games(player0, ended_at);
+CREATE INDEX games_player1 ON games(player1, ended_at);
+CREATE TABLE promo_reports (
+  day bigint NOT NULL, platform text NOT NULL, language text NOT NULL, bundle text NOT NULL,
+  type text NOT NULL, subject text NOT NULL,
+  count integer NOT NULL,
+  PRIMARY KEY (day, platform, language, bundle, type, subject)
+);
+CREATE TABLE word_suggestions (
+  word text NOT NULL, account_id integer NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  created_at bigint NOT NULL, PRIMARY KEY (word, account_id)
+);
+)sql";
+
+constexpr const char* steps[] = {step1};
+
+}  // namespace
+
+std::span<const char* const> PostgresMigrations() { return steps; }
+
+}  // namespace LettrixServer

@@ -1,0 +1,63 @@
+// The store on PostgreSQL through libpq: the same interface and schema as SQLite, every value a
+// bound parameter.
+#pragma once
+#include "server/Store.h"
+
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace LettrixServer {
+
+class PostgresStore final : public Store {
+public:
+    explicit PostgresStore(const std::string& uri);
+    ~PostgresStore() override;
+    PostgresStore(const PostgresStore&) = delete;
+    PostgresStore& operator=(const PostgresStore&) = delete;
+
+    int Migrate() override;
+    StoreSnapshot Load(int64_t sinceDay) override;
+    void Begin() override;
+    void Commit() override;
+    void Rollback() override;
+    int32_t CreateAccount(const AccountRecord& account) override;
+    void SetName(int32_t id, const std::string& name) override;
+    void SetEmailAccount(int32_t id, const std::string& name, const std::string& email,
+                         const std::string& passwordHash) override;
+    void SetPasswordHash(int32_t id, const std::string& passwordHash) override;
+    void AddExperience(int32_t id, int32_t delta) override;
+    void SetAvatar(int32_t id, const std::vector<uint8_t>& jpeg, int64_t version, int32_t status) override;
+    std::optional<PictureRecord> Picture(int32_t id) override;
+    void TouchAccount(int32_t id, int64_t now) override;
+    void AddFriendship(int32_t a, int32_t b, int64_t now) override;
+    void RemoveFriendship(int32_t a, int32_t b) override;
+    void AddOffer(int32_t from, int32_t to, int64_t now) override;
+    void RemoveOffer(int32_t from, int32_t to) override;
+    void AddLike(int32_t giver, int32_t receiver, int64_t day) override;
+    int32_t ReserveTableIds(int32_t count) override;
+    void SaveCheckpoint(const TableCheckpoint& table, int64_t now) override;
+    void DeleteCheckpoint(int32_t tableId) override;
+    void SaveGame(const GameRecord& game) override;
+    std::optional<GameRecord> FindGame(int32_t tableId) override;
+    void CountReport(const ReportKey& key) override;
+    void AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) override;
+
+    // One parameter: text, or bytes sent in binary form (bytea).
+    struct Param {
+        std::string value;
+        bool isNull = false;
+        bool isBinary = false;
+    };
+
+private:
+    class Result;
+    Result Run(const char* sql, const std::vector<Param>& params = {});
+    void Execute(const char* sql);
+
+    pg_conn* db_ = nullptr;
+};
+
+}  // namespace LettrixServer

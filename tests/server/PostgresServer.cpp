@@ -1,0 +1,60 @@
+// Starting and stopping a throwaway PostgreSQL with Debian's binaries.
+#include "tests/server/PostgresServer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <random>
+
+namespace LettrixServer {
+namespace {
+
+const std::string binaries = "/usr/lib/postgresql/15/bin/";
+
+}  // namespace
+
+PostgresServer::~PostgresServer() {
+    if (isRunning_) Run(binaries + "pg_ctl -D " + folder_ + "/data -m immediate stop > /dev/null 2>&1");
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+int PostgresServer::Run(const std::string& command) const {
+    // PostgreSQL refuses to run as root: then it runs as the "postgres" user the package made.
+    const std::string asUser = geteuid() == 0 ? "runuser -u postgres -- " : "";
+    return std::system((asUser + command).c_str());
+}
+
+std::optional<std::string> PostgresServer::Start() {
+    if (!std::filesystem::exists(binaries + "initdb")) return "PostgreSQL 15 is not installed (" + binaries + "initdb)";
+    std::random_device seed;
+    folder_ = (std::filesystem::temp_directory_path() / ("lettrix-pg-" + std::to_string(seed()))).string();
+    std::filesystem::create_directories(folder_);
+    if (geteuid() == 0) {
+        const passwd* user = getpwnam("postgres");
+        if (user == nullptr) return "running as root and there is no \"postgres\" user to run PostgreSQL as";
+        if (chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0) return "cannot hand the data folder to the postgres user";
+    }
+    port_ = 20000 + static_cast<int>(seed() % 20000);
+    if (Run(binaries + "initdb -D " + folder_ + "/data -U lettrix --auth=trust -E UTF8 --no-locale > " + folder_ + "/initdb.log 2>&1") != 0) {
+        return "initdb failed (see " + folder_ + "/initdb.log)";
+    }
+    const std::string options = "-c listen_addresses='' -c unix_socket_directories=" + folder_ + " -p " + std::to_string(port_) +
+                                " -c fsync=off -c synchronous_commit=off";
+    if (Run(binaries + "pg_ctl -D " + folder_ + "/data -l " + folder_ + "/server.log -w -o \"" + options + "\" start > /dev/null 2>&1") != 0) {
+        return "PostgreSQL did not start (see " + folder_ + "/server.log)";
+    }
+    isRunning_ = true;
+    return std::nullopt;
+}
+
+std::string PostgresServer::Uri() const {
+    return "postgresql:///postgres?host=" + folder_ + "&port=" + std::to_string(port_) + "&user=lettrix";
+}
+
+}  // namespace LettrixServer

@@ -1,0 +1,30 @@
+// A real PostgreSQL server for a test: initdb in a temporary folder, listening only on a unix
+// socket in that folder, run as the normal user (as "postgres" when the test runs as root).
+// Start() says why when it cannot start one, so the test can skip with that reason.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace LettrixServer {
+
+class PostgresServer {
+public:
+    PostgresServer() = default;
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    // nullopt when running; otherwise why it could not start.
+    std::optional<std::string> Start();
+    // The libpq address of its "postgres" database.
+    std::string Uri() const;
+
+private:
+    int Run(const std::string& command) const;
+
+    std::string folder_;
+    int port_ = 0;
+    bool isRunning_ = false;
+};
+
+}  // namespace LettrixServer
