@@ -371,14 +371,18 @@ int32_t GameServer::NextTableId() {
 
 template <typename Work>
 auto GameServer::RunOnNetwork(Work work) -> decltype(work()) {
-    std::packaged_task<decltype(work())()> task(std::move(work));
-    auto result = task.get_future();
-    asio::post(network_, [&task] { task(); });
+    using Result = decltype(work());
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
+    auto result = task->get_future();
+    asio::post(network_, [task] { (*task)(); });
+    // A network thread that has stopped (shutdown) never runs the task: give up rather than hang
+    // the HTTP thread, and with it the HTTP side's own stop.
+    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return Result{};
     return result.get();
 }
 
 bool GameServer::TakeUploadToken(int32_t accountId, int64_t token) {
-    return RunOnNetwork([&]() {
+    return RunOnNetwork([this, accountId, token]() {
         // The presented token is used up by this attempt whoever it was issued to; every stored
         // token is compared, each in constant time.
         auto match = uploadTokens_.end();
@@ -396,7 +400,7 @@ bool GameServer::TakeUploadToken(int32_t accountId, int64_t token) {
 }
 
 UploadVerdict GameServer::StorePicture(int32_t accountId, std::vector<uint8_t> jpeg) {
-    const bool isAllowed = RunOnNetwork([&]() {
+    const bool isAllowed = RunOnNetwork([this, accountId]() {
         const bool wasOverLimit = uploadsOverLimit_.erase(accountId) > 0;
         return !wasOverLimit && accounts_.contains(accountId) && uploadsStored_.TryAdd(accountId, Now());
     });
@@ -412,7 +416,7 @@ UploadVerdict GameServer::StorePicture(int32_t accountId, std::vector<uint8_t> j
         const std::lock_guard hold(pictureLock_);
         pictures_[accountId] = stored;
     }
-    RunOnNetwork([&]() {
+    RunOnNetwork([this, accountId]() {
         if (Account* account = FindAccount(accountId)) account->avatarStatus = 2;
         return 0;
     });
@@ -425,7 +429,7 @@ std::shared_ptr<const ServedPicture> GameServer::Picture(int32_t accountId) {
         const auto found = pictures_.find(accountId);
         if (found != pictures_.end()) return found->second;
     }
-    const int32_t status = RunOnNetwork([&]() {
+    const int32_t status = RunOnNetwork([this, accountId]() {
         const Account* account = FindAccount(accountId);
         return account ? account->avatarStatus : 0;
     });
