@@ -11,6 +11,8 @@
 namespace Platform {
 namespace {
 
+constexpr unsigned maxImageSide = 8192;  // far beyond any picture the app shows or sends
+
 struct PngImage {
     png_image image{};
     PngImage() { image.version = PNG_IMAGE_VERSION; }
@@ -28,6 +30,9 @@ struct TurboHandle {
 std::optional<PixelImage> DecodePng(std::span<const std::uint8_t> bytes) {
     PngImage png;
     if (png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()) == 0) return std::nullopt;
+    // A damaged or hostile header must not make us allocate gigabytes.
+    if (png.image.width == 0 || png.image.height == 0 || png.image.width > maxImageSide || png.image.height > maxImageSide)
+        return std::nullopt;
     png.image.format = PNG_FORMAT_RGBA;
     PixelImage result(static_cast<int>(png.image.width), static_cast<int>(png.image.height));
     if (png_image_finish_read(&png.image, nullptr, result.rgba.data(), 0, nullptr) == 0) return std::nullopt;
@@ -75,8 +80,8 @@ std::optional<PixelImage> DecodeJpeg(std::span<const std::uint8_t> bytes) {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decompressor.handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0)
         return std::nullopt;
-    // A damaged header must not make us allocate gigabytes.
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return std::nullopt;
+    if (width <= 0 || height <= 0 || width > static_cast<int>(maxImageSide) || height > static_cast<int>(maxImageSide))
+        return std::nullopt;
     PixelImage result(width, height);
     if (tjDecompress2(decompressor.handle, bytes.data(), bytes.size(), result.rgba.data(), width, 0, height, TJPF_RGBA,
                       TJFLAG_ACCURATEDCT) != 0)

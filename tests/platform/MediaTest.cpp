@@ -201,3 +201,29 @@ TEST(Clipboard, HeadlessKeepsTheSharedTextForTests) {
 }
 
 }  // namespace
+
+namespace {
+
+// The CRC-32 PNG chunks carry, so a doctored header still passes libpng's check.
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+TEST(ImageCodecs, RefusesAPngWhoseHeaderClaimsAHugePicture) {
+    auto png = *EncodePng(Gradient(4, 4));
+    // The IHDR chunk: length at 8, type at 12, width and height (big-endian) at 16 and 20, CRC at 29.
+    // 65536 pixels a side: without the size limit the decoder would first allocate 16 GiB of RGBA.
+    const std::uint8_t huge[] = {0x00, 0x01, 0x00, 0x00};
+    std::copy(std::begin(huge), std::end(huge), png.begin() + 16);
+    std::copy(std::begin(huge), std::end(huge), png.begin() + 20);
+    const std::uint32_t crc = Crc32(png.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    EXPECT_FALSE(DecodeImage(png).has_value());
+}
+
+}  // namespace
