@@ -29,11 +29,11 @@ void BuildSplash(World& world) {
 
     GameObject& title = world.CreateObject("Title");
     const std::u16string name = u"ЛЕТТРИКС";
-    const float step = 0.74f;
+    const float step = 0.68f;
     const float left = 2 - step * static_cast<float>(name.size() - 1) / 2;
     for (std::size_t k = 0; k < name.size(); ++k) {
         GameObject& tile = LettrixScreens::AddPanel(title, "Tile" + std::to_string(k), {left + step * static_cast<float>(k), 3.2f, 0},
-                                                    {0.66f, 0.66f}, k % 3 == 1 ? Art::amber : Art::cream);
+                                                    {0.6f, 0.6f}, k % 3 == 1 ? Art::amber : Art::cream);
         LettrixScreens::AddLabel(tile, "Letter", std::u16string(1, name[k]), 0.44f, {0, 0, -0.01f}, {0.6f, 0.6f}, Art::ink, true);
         const float delay = 0.12f * static_cast<float>(k);
         tile.AddComponent<Animator>().AddClip(LettrixScreens::Clip(
