@@ -20,10 +20,7 @@
 namespace Platform {
 namespace {
 
-constexpr std::uint64_t textKeepFrames = 90;  // a label not drawn for three seconds loses its texture
-
-// The software renderer's surface format: textures in it blit without a conversion per pixel.
-constexpr std::uint32_t nativeFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr std::uint64_t keepFrames = 90;  // a label not drawn for three seconds loses its texture
 
 bool IsAxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f; }
 
@@ -37,20 +34,11 @@ SDL_FRect ToSdl(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path fontDir) : renderer_(renderer), fonts_(std::move(fontDir)) {
-    white_ = SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
-    const std::uint32_t whitePixel = 0xFFFFFFFFu;
-    if (white_ != nullptr) {
-        SDL_UpdateTexture(white_, nullptr, &whitePixel, 4);
-        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
-    }
-}
+Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path fontDir)
+    : renderer_(renderer), fonts_(std::move(fontDir)), textures_(renderer) {}
 
 Renderer::~Renderer() {
-    for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.texture);
-    for (auto& [key, entry] : scaled_) SDL_DestroyTexture(entry.texture);
-    if (white_ != nullptr) SDL_DestroyTexture(white_);
 }
 
 Vector2 Renderer::OutputSize() const {
@@ -96,7 +84,7 @@ void Renderer::Draw(const World& world) {
 }
 
 void Renderer::RenderCamera(const World& world, const Camera& camera) {
-    SDL_Texture* target = TextureFor(camera.target);
+    SDL_Texture* target = textures_.For(camera.target);
     if (target == nullptr) return;
     SDL_SetRenderTarget(renderer_, target);
     const Vector2 size{static_cast<float>(camera.target->Width()), static_cast<float>(camera.target->Height())};
@@ -109,11 +97,11 @@ void Renderer::RenderCamera(const World& world, const Camera& camera) {
 }
 
 std::optional<PixelImage> Renderer::ReadPixels(const Texture& target) {
-    const auto found = textures_.find(&target);
-    if (found == textures_.end() || !target.IsRenderTarget()) return std::nullopt;
+    SDL_Texture* drawn = textures_.Find(target);
+    if (drawn == nullptr || !target.IsRenderTarget()) return std::nullopt;
     PixelImage image(target.Width(), target.Height());
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, found->second.texture);
+    SDL_SetRenderTarget(renderer_, drawn);
     const int status = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
     SDL_SetRenderTarget(renderer_, previous);
     if (status != 0) return std::nullopt;
@@ -154,7 +142,7 @@ void Renderer::DrawItemNow(const DrawItem& item) {
     switch (item.kind) {
     case DrawKind::Solid: DrawSolid(item); break;
     case DrawKind::Sprite: {
-        SDL_Texture* texture = TextureFor(item.sprite->texture);
+        SDL_Texture* texture = textures_.For(item.sprite->texture);
         if (texture == nullptr) return;
         Rect local = item.local;
         const Rect source = item.sprite->PixelRegion();
@@ -210,7 +198,7 @@ void Renderer::DrawSolid(const DrawItem& item) {
             const int left = static_cast<int>(std::lround(bounds.x)), top = static_cast<int>(std::lround(bounds.y));
             const SDL_Rect destination{left, top, static_cast<int>(std::lround(bounds.x + bounds.width)) - left,
                                        static_cast<int>(std::lround(bounds.y + bounds.height)) - top};
-            if (SDL_Texture* shade = SolidCopy(destination.w, destination.h, item.color)) {
+            if (SDL_Texture* shade = textures_.SolidCopy(destination.w, destination.h, item.color, frame_)) {
                 SDL_RenderCopy(renderer_, shade, nullptr, &destination);
                 return;
             }
@@ -221,28 +209,7 @@ void Renderer::DrawSolid(const DrawItem& item) {
         SDL_RenderFillRectF(renderer_, &rect);
         return;
     }
-    DrawTextured(item, white_, {0, 0, 1, 1}, item.local);
-}
-
-SDL_Texture* Renderer::SolidCopy(int width, int height, Color color) {
-    if (width <= 0 || height <= 0) return nullptr;
-    std::string key = "solid:" + std::to_string(width) + 'x' + std::to_string(height) + '*' + std::to_string(color.r) + ',' +
-                      std::to_string(color.g) + ',' + std::to_string(color.b) + ',' + std::to_string(color.a);
-    ScaledEntry& entry = scaled_[key];
-    if (entry.firstUsedFrame == 0) entry.firstUsedFrame = frame_;
-    entry.lastUsedFrame = frame_;
-    if (entry.texture != nullptr) return entry.texture;
-    if (frame_ - entry.firstUsedFrame < 2) return nullptr;  // a size that changes every frame (an animation)
-    // Opaque pixels without an alpha channel, faded by the texture's alpha: SDL blends those with
-    // one alpha for the whole picture, its quickest blending blit.
-    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (entry.texture == nullptr) return nullptr;
-    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                                            (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b);
-    SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), width * 4);
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(entry.texture, color.a);
-    return entry.texture;
+    DrawTextured(item, textures_.White(), {0, 0, 1, 1}, item.local);
 }
 
 void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,
@@ -264,7 +231,7 @@ void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Re
         const bool isTinted = item.color.r != 255 || item.color.g != 255 || item.color.b != 255;
         Color colorMod = item.color;
         if ((isScaled || isTinted) && pixels != nullptr && !pixels->IsRenderTarget()) {
-            if (SDL_Texture* copy = PreparedCopy(texture, *pixels, source, destination.w, destination.h, item.color)) {
+            if (SDL_Texture* copy = textures_.PreparedCopy(texture, *pixels, source, destination.w, destination.h, item.color, frame_)) {
                 texture = copy;
                 source = {0, 0, destination.w, destination.h};
                 colorMod = {255, 255, 255, item.color.a};
@@ -290,56 +257,6 @@ void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Re
     const SDL_FRect destination{centre.x - width / 2, centre.y - height / 2, width, height};
     const bool flipsX = isMirrored != item.flipX;
     SDL_RenderCopyExF(renderer_, texture, &source, &destination, angle, nullptr, flipsX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-}
-
-SDL_Texture* Renderer::PreparedCopy(SDL_Texture* texture, const Texture& pixels, const SDL_Rect& source, int width, int height,
-                                    Color tint) {
-    // SDL's software renderer stretches a blended picture through a temporary surface on every
-    // draw, and tints it through a slow per-pixel path; a copy made once at the drawn size and
-    // tint blits on the fast path. A size or tint seen in one frame only (a picture being
-    // animated) is not worth a copy.
-    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(texture)) + ':' + std::to_string(source.x) + ',' +
-                      std::to_string(source.y) + ',' + std::to_string(source.w) + ',' + std::to_string(source.h) + '>' +
-                      std::to_string(width) + 'x' + std::to_string(height) + '*' + std::to_string(tint.r) + ',' +
-                      std::to_string(tint.g) + ',' + std::to_string(tint.b);
-    ScaledEntry& entry = scaled_[key];
-    if (entry.firstUsedFrame == 0) entry.firstUsedFrame = frame_;
-    entry.lastUsedFrame = frame_;
-    if (entry.texture != nullptr && entry.version == pixels.Version()) return entry.texture;
-    if (entry.texture == nullptr && frame_ - entry.firstUsedFrame < 2) return nullptr;
-    const PixelImage& whole = pixels.Pixels();
-    if (source.x < 0 || source.y < 0 || source.x + source.w > whole.width || source.y + source.h > whole.height) return nullptr;
-    PixelImage region(source.w, source.h);
-    for (int y = 0; y < source.h; ++y) {
-        const auto* from = &whole.rgba[(static_cast<std::size_t>(source.y + y) * whole.width + source.x) * 4];
-        std::copy(from, from + static_cast<std::size_t>(source.w) * 4, &region.rgba[static_cast<std::size_t>(y) * source.w * 4]);
-    }
-    PixelImage resized = width == source.w && height == source.h ? std::move(region) : ResizeBilinear(region, width, height);
-    for (std::size_t i = 0; i < resized.rgba.size(); i += 4) {
-        resized.rgba[i] = static_cast<std::uint8_t>(resized.rgba[i] * tint.r / 255);
-        resized.rgba[i + 1] = static_cast<std::uint8_t>(resized.rgba[i + 1] * tint.g / 255);
-        resized.rgba[i + 2] = static_cast<std::uint8_t>(resized.rgba[i + 2] * tint.b / 255);
-    }
-    if (entry.texture != nullptr && entry.version != pixels.Version()) {
-        SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
-    }
-    entry.texture = Upload(resized, nullptr);
-    entry.version = pixels.Version();
-    return entry.texture;
-}
-
-SDL_Texture* Renderer::Upload(const PixelImage& pixels, SDL_Texture* existing) {
-    SDL_Texture* texture = existing != nullptr
-                               ? existing
-                               : SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
-    if (texture == nullptr) return nullptr;
-    std::vector<std::uint8_t> converted(pixels.rgba.size());
-    SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4, nativeFormat,
-                      converted.data(), pixels.width * 4);
-    SDL_UpdateTexture(texture, nullptr, converted.data(), pixels.width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return texture;
 }
 
 void Renderer::DrawText(const DrawItem& item) {
@@ -434,76 +351,16 @@ const Renderer::TextEntry* Renderer::TextTexture(const std::string& utf8, FontSt
     return &texts_.emplace(std::move(key), entry).first->second;
 }
 
-SDL_Texture* Renderer::TextureFor(const std::shared_ptr<Texture>& texture) {
-    if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
-    auto found = textures_.find(texture.get());
-    // A texture freed and a new one made at the same address: the weak owner tells them apart.
-    if (found != textures_.end() && found->second.owner.lock() != texture) {
-        SDL_DestroyTexture(found->second.texture);
-        textures_.erase(found);
-        found = textures_.end();
-    }
-    if (found != textures_.end()) {
-        TextureEntry& entry = found->second;
-        if (!texture->IsRenderTarget() && entry.version != texture->Version()) {
-            int width = 0, height = 0;
-            SDL_QueryTexture(entry.texture, nullptr, nullptr, &width, &height);
-            if (width != texture->Width() || height != texture->Height()) {
-                SDL_DestroyTexture(entry.texture);
-                entry.texture = Upload(texture->Pixels(), nullptr);
-                if (entry.texture != nullptr)
-                    SDL_SetTextureScaleMode(entry.texture, texture->isSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-            } else {
-                Upload(texture->Pixels(), entry.texture);
-            }
-            entry.version = texture->Version();
-        }
-        return entry.texture;
-    }
-    TextureEntry entry;
-    entry.owner = texture;
-    entry.version = texture->Version();
-    entry.texture = texture->IsRenderTarget()
-                        ? SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_TARGET, texture->Width(), texture->Height())
-                        : Upload(texture->Pixels(), nullptr);
-    if (entry.texture == nullptr) {
-        Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(entry.texture, texture->isSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    return textures_.emplace(texture.get(), entry).first->second.texture;
-}
-
 void Renderer::ForgetUnused() {
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsedFrame > textKeepFrames) {
+        if (frame_ - it->second.lastUsedFrame > keepFrames) {
             SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (frame_ - it->second.lastUsedFrame > textKeepFrames) {
-            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
-            it = scaled_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.owner.expired()) {
-            // Scaled copies are named by the SDL texture's address, which may now be reused.
-            for (auto& [key, copy] : scaled_)
-                if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
-            scaled_.clear();
-            SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    textures_.ForgetUnused(frame_);
 }
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include "platform/Fonts.h"
 #include "platform/PixelImage.h"
 #include "platform/SceneView.h"
+#include "platform/TextureCache.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -49,11 +50,6 @@ private:
         int width = 0, height = 0;
         std::uint64_t lastUsedFrame = 0;
     };
-    struct TextureEntry {
-        std::weak_ptr<Texture> owner;
-        SDL_Texture* texture = nullptr;
-        std::uint64_t version = 0;
-    };
 
     void DrawView(const std::vector<DrawItem>& items);
     void DrawItemNow(const DrawItem& item);
@@ -63,26 +59,15 @@ private:
     // drawn at another size or tint again and again be drawn from a copy made that way.
     void DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,
                       const Texture* pixels = nullptr);
-    SDL_Texture* SolidCopy(int width, int height, Color color);
-    SDL_Texture* PreparedCopy(SDL_Texture* texture, const Texture& pixels, const SDL_Rect& source, int width, int height, Color tint);
     void DrawText(const DrawItem& item);
-    SDL_Texture* TextureFor(const std::shared_ptr<Texture>& texture);
     const TextEntry* TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels, HorizontalAlign align,
                                  Color color);
-    SDL_Texture* Upload(const PixelImage& pixels, SDL_Texture* existing);
     void ForgetUnused();
 
     SDL_Renderer* renderer_;
     Fonts fonts_;
-    SDL_Texture* white_ = nullptr;  // one white pixel: solid rectangles that rotate
-    std::unordered_map<const Texture*, TextureEntry> textures_;
+    TextureCache textures_;
     std::unordered_map<std::string, TextEntry> texts_;
-    struct ScaledEntry {
-        SDL_Texture* texture = nullptr;
-        std::uint64_t version = 0;
-        std::uint64_t firstUsedFrame = 0, lastUsedFrame = 0;
-    };
-    std::unordered_map<std::string, ScaledEntry> scaled_;
     std::uint64_t frame_ = 0;
 };
 
