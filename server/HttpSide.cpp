@@ -54,7 +54,12 @@ HttpSide::HttpSide(const ServerConfig& config, std::vector<GamePort> ports, cons
     http_->set_payload_max_length(maxUploadBytes);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
+    // Small answers must not wait for Nagle's algorithm and the peer's delayed acknowledgement.
+    http_->set_tcp_nodelay(true);
+    // cpp-httplib holds a pool thread per open connection: keep-alive is kept short so that
+    // idle connections give their threads back.
     http_->set_keep_alive_max_count(100);
+    http_->set_keep_alive_timeout(2);
     Routes();
 }
 

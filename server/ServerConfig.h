@@ -58,7 +58,7 @@ struct ServerConfig {
     int passwordThreads = 2;
     int passwordQueue = 64;
     int engineThreads = 1;
-    int httpThreads = 4;
+    int httpThreads = 16;  // one per open HTTP connection (cpp-httplib's model)
     bool sqliteFullSync = false;
 };
 

@@ -4,6 +4,7 @@
 // sessions and seconds and stops by itself.
 #include "server/Board.h"
 #include "server/Dictionary.h"
+#include "server/JpegCheck.h"
 #include "server/MoveCheck.h"
 
 #include "content/ContentFiles.h"
@@ -14,6 +15,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/connect.hpp>
 #include <asio/detached.hpp>
+#include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/read.hpp>
@@ -21,6 +23,8 @@
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
+
+#include <httplib.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -38,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -111,6 +116,18 @@ public:
             if (equals != std::string::npos) config << setting.substr(0, equals) << " = " << setting.substr(equals + 1) << "\n";
         }
         config.close();
+        serverBinary_ = options.serverBinary;
+        Launch();
+    }
+    // Stops with SIGTERM and starts again on the same data folder; the seconds until it listens again.
+    double Restart() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        const auto start = Clock::now();
+        Launch();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    void Launch() {
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
@@ -118,8 +135,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string log = (dataDir_ / "server.log").string();
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> args = {options.serverBinary, "serve", "--config", (dataDir_ / "server.conf").string(),
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        std::vector<std::string> args = {serverBinary_, "serve", "--config", (dataDir_ / "server.conf").string(),
                                          "--data-dir", dataDir_.string()};
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
@@ -145,7 +162,9 @@ public:
         unsigned tcp = 0, http = 0;
         if (std::sscanf(line.c_str(), "tcp_port=%u http_port=%u", &tcp, &http) != 2) throw std::runtime_error("server did not start");
         port_ = static_cast<uint16_t>(tcp);
+        httpPort_ = static_cast<uint16_t>(http);
     }
+    uint16_t HttpPort() const { return httpPort_; }
     ~ServerUnderTest() {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -176,8 +195,10 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    std::string serverBinary_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;
+    uint16_t httpPort_ = 0;
 };
 
 // One connection: a reader coroutine delivering decoded messages to OnMessage.
@@ -251,6 +272,7 @@ struct Account {
 class LoadGen {
 public:
     LoadGen(const Options& options, uint16_t port) : options_(options), port_(port) {}
+    LoadGen(const LoadGen&) = delete;
 
     asio::io_context io;
 
@@ -697,10 +719,181 @@ void Abuse(LoadGen& gen, ServerUnderTest* server) {
     gen.io.run();
 }
 
+// Picture downloads from the HTTP side's cache by several threads, then uploads with fresh tokens.
+void Http(LoadGen& gen, ServerUnderTest* server) {
+    if (!server) throw std::runtime_error("the http scenario starts its own server");
+    struct Uploader {
+        ConnectionPtr connection;
+        Account account;
+    };
+    std::vector<Uploader> uploaders;
+    const std::string jpeg = [] {
+        const auto bytes = LettrixServer::MakeTestJpeg(256, 256);
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    // The connections live on their own thread; this one waits for their answers.
+    auto guard = asio::make_work_guard(gen.io);
+    std::thread network([&] { gen.io.run(); });
+    std::promise<void> registered;
+    // One signed-in connection per uploading account; each may upload 10 pictures an hour.
+    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
+        for (int k = 0; k < 100; ++k) {
+            auto [connection, account] = co_await gen.Register();
+            if (connection) uploaders.push_back({connection, account});
+        }
+        registered.set_value();
+    }, asio::detached);
+    registered.get_future().wait();
+    const auto tokenFor = [&](Uploader& uploader) {
+        auto answer = std::make_shared<std::promise<int64_t>>();
+        auto future = answer->get_future();
+        asio::post(gen.io, [&uploader, answer] {
+            auto isSet = std::make_shared<bool>(false);
+            uploader.connection->OnMessage = [answer, isSet](const ServerMessage& message) {
+                if (const auto* token = std::get_if<GetAvatarHashMessage>(&message); token && !*isSet) {
+                    *isSet = true;
+                    answer->set_value(token->avatarHash);
+                }
+            };
+            uploader.connection->Send(GetAvatarHashRequest{});
+        });
+        return future.wait_for(5s) == std::future_status::ready ? future.get() : int64_t{0};
+    };
+    const auto upload = [&](Uploader& uploader, httplib::Client& client) {
+        const int64_t token = tokenFor(uploader);
+        httplib::MultipartFormDataItems items = {{"image", jpeg, "avatar.jpg", "image/jpg"},
+                                                 {"userid", std::to_string(uploader.account.id), "", ""},
+                                                 {"hash", std::to_string(token), "", ""},
+                                                 {"image", "avatar.jpg", "", ""}};
+        const auto result = client.Post("/index.php", items);
+        return result && result->status == 200;
+    };
+    httplib::Client first("127.0.0.1", server->HttpPort());
+    if (uploaders.empty() || !upload(uploaders[0], first)) throw std::runtime_error("the first upload failed");
+    const std::string path = "/Avatars/" + std::to_string(uploaders[0].account.id) + ".jpg";
+    // Downloads: 8 threads with keep-alive clients.
+    std::vector<Latencies> perThread(8);
+    std::vector<uint64_t> counts(8, 0);
+    const double cpuStart = server->CpuSeconds();
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::seconds(gen.options_.seconds);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < perThread.size(); ++t) {
+        threads.emplace_back([&, t] {
+            httplib::Client client("127.0.0.1", server->HttpPort());
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
+            while (Clock::now() < end) {
+                const auto sent = Clock::now();
+                const auto result = client.Get(path.c_str());
+                if (result && result->status == 200) {
+                    perThread[t].Add(Clock::now() - sent);
+                    ++counts[t];
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Latencies downloads;
+    uint64_t total = 0;
+    for (std::size_t t = 0; t < perThread.size(); ++t) {
+        downloads.Merge(perThread[t]);
+        total += counts[t];
+    }
+    const double downloadCpu = (server->CpuSeconds() - cpuStart) / seconds * 100;
+    // Uploads: one after another over the accounts (token over TCP, then the POST).
+    Latencies uploads;
+    const auto uploadStart = Clock::now();
+    int stored = 0;
+    for (std::size_t k = 1; k < uploaders.size() && Clock::now() < uploadStart + std::chrono::seconds(gen.options_.seconds); ++k) {
+        const auto sent = Clock::now();
+        if (upload(uploaders[k], first)) {
+            uploads.Add(Clock::now() - sent);
+            ++stored;
+        }
+    }
+    const double uploadSeconds = std::chrono::duration<double>(Clock::now() - uploadStart).count();
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "http: %.0f picture downloads per second (8 keep-alive clients), %s, server CPU %.0f%%; "
+                  "%.0f uploads per second one at a time (token and POST), %s",
+                  static_cast<double>(total) / seconds, downloads.Summary().c_str(), downloadCpu,
+                  static_cast<double>(stored) / uploadSeconds, uploads.Summary().c_str());
+    gen.report.push_back(line);
+    asio::post(gen.io, [&] {
+        for (auto& uploader : uploaders) uploader.connection->Close();
+    });
+    guard.reset();
+    network.join();
+}
+
+// Many running tables checkpointed, a clean stop, a start: how long until rejoins are answered.
+void Restart(LoadGen& gen, ServerUnderTest* server) {
+    if (!server) throw std::runtime_error("the restart scenario starts its own server");
+    std::vector<std::pair<Account, int32_t>> seated(static_cast<std::size_t>(gen.options_.sessions));
+    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
+        co_await gen.ForEach(gen.options_.sessions, 200, [&](int k) -> asio::awaitable<void> {
+            auto [connection, account] = co_await gen.Register();
+            if (!connection) co_return;
+            asio::steady_timer done(gen.io, 10s);
+            auto tableId = std::make_shared<int32_t>(0);
+            connection->OnMessage = [&, tableId](const ServerMessage& message) {
+                if (const auto* start = std::get_if<FindGameMessage>(&message)) {
+                    *tableId = start->tableID;
+                    done.cancel();
+                }
+            };
+            connection->Send(FindGameRequest{5, 1});
+            std::error_code error;
+            co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            seated[static_cast<std::size_t>(k)] = {account, *tableId};
+            connection->OnMessage = nullptr;
+            connection->Close();
+        });
+    }, asio::detached);
+    gen.io.run();
+    gen.io.restart();
+    const std::size_t tables = static_cast<std::size_t>(std::count_if(seated.begin(), seated.end(), [](const auto& s) { return s.second > 0; }));
+    std::this_thread::sleep_for(1s);  // the last checkpoints reach the store
+    const long rssBefore = server->RssKiB();
+    const double listening = server->Restart();
+    const auto start = Clock::now();
+    gen.port_ = server->Port();
+    // Rejoin the last table formed.
+    double rejoined = -1;
+    const auto& [account, tableId] = seated.back();
+    asio::co_spawn(gen.io, [&, account = account, tableId = tableId]() -> asio::awaitable<void> {
+        auto connection = std::make_shared<Connection>(gen.io);
+        if (!co_await connection->Open(gen.port_)) co_return;
+        asio::steady_timer done(gen.io, 10s);
+        bool isFull = false;
+        connection->OnMessage = [&](const ServerMessage& message) {
+            if (std::holds_alternative<UserInfoMessage>(message)) connection->Send(TableReconnectRequest{account.id, tableId});
+            if (std::holds_alternative<FullTableInfoMessage>(message)) {
+                isFull = true;
+                done.cancel();
+            }
+        };
+        connection->Send(AuthByHashRequest{account.token, account.id, u"x"});
+        std::error_code error;
+        co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        if (isFull) rejoined = std::chrono::duration<double>(Clock::now() - start).count();
+        connection->Close();
+    }, asio::detached);
+    gen.io.run();
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "restart: %zu running tables checkpointed (server RSS %.0f MB before); listening again %.2f s after the "
+                  "start, first rejoin answered %.2f s later",
+                  tables, static_cast<double>(rssBefore) / 1024.0, listening, rejoined);
+    gen.report.push_back(line);
+}
+
 constexpr const char* usage =
     "usage: lettrix-loadgen SCENARIO [--sessions N] [--seconds S] [--rate MOVES_PER_SECOND] [--port P | --server PATH]\n"
     "                       [--config k=v;k=v]\n"
-    "scenarios: idle, autoreg, hash-signin, moves, bots, password, abuse\n"
+    "scenarios: idle, autoreg, hash-signin, moves, bots, password, abuse, http, restart\n"
     "Starts its own server on loopback (pinned to two cores) unless --port is given. At most 12000\n"
     "sessions and 120 seconds.\n";
 
@@ -750,6 +943,8 @@ int main(int argc, char** argv) {
         else if (options.scenario == "bots") Moves(options, gen.port_, server.get(), true);
         else if (options.scenario == "password") Password(gen, server.get());
         else if (options.scenario == "abuse") Abuse(gen, server.get());
+        else if (options.scenario == "http") Http(gen, server.get());
+        else if (options.scenario == "restart") Restart(gen, server.get());
         else {
             std::cerr << usage;
             return 2;
