@@ -52,6 +52,8 @@ bool ClientLogic::HandleBackKey() {
     for (const ObjectRef* closesAlone : {&crospromoPush, &crospromoV, &exit}) {
         if (closesAlone->IsShowing()) {
             closesAlone->SetActive(false);
+            // The exit question came with the shade; left up, it would block the whole menu.
+            if (closesAlone == &exit) blockRect.SetActive(false);
             return false;
         }
     }

@@ -22,7 +22,7 @@ const SharePlugin* FindSharePluginClass(Platform::World& world);
 // The mail link the stand-in opens: subject and body percent-encoded as UTF-8.
 std::string MailtoLink(const std::u16string& subject, const std::u16string& text);
 
-inline constexpr std::u16string_view copiedMessage = u"Приглашение скопировано — вставьте его в письмо или сообщение";
+inline constexpr std::u16string_view copiedMessage = u"Приглашение скопировано в буфер обмена";
 
 class Share : public Platform::Component {
 public:

@@ -98,6 +98,11 @@ TEST(AppFlow, TheBackKeyOpensTheInGameMenuWhichLeadsBackToTheMenu) {
     harness.App().PressKey(Platform::Key::Back);
     harness.App().RunFrames(2);
     EXPECT_FALSE(harness.IsShowing("Exit"));
+    EXPECT_FALSE(harness.IsShowing("BlockRect"));  // the menu can be used again
+    ASSERT_TRUE(harness.App().Tap("Settings"));
+    harness.App().RunFrames(1);
+    EXPECT_TRUE(harness.IsShowing("SettingsPanel"));
+    ASSERT_TRUE(harness.App().Tap("CloseSettings"));
     harness.App().PressKey(Platform::Key::Back);
     harness.App().RunFrames(2);
     ASSERT_TRUE(harness.App().Tap("Yes"));

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
 namespace ClientTests {
 namespace {
 
@@ -49,6 +54,22 @@ TEST(DeleteWords, RemovesTheFirstPlaceOfEachLineWithItsLineFeed) {
         EXPECT_EQ(pruned.text, c.remaining);
         EXPECT_EQ(pruned.deletedCount, c.deleted);
     }
+}
+
+TEST(DeleteWordsAndSaveTo, WritesTheRemainingListWhenItsScreenLoads) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("lettrix-pruned-" + std::to_string(::getpid()) + ".txt");
+    Platform::World world;
+    auto& pruner = world.CreateObject("Pruner").AddComponent<LettrixClient::DeleteWordsAndSaveTo>();
+    pruner.dictAsset = std::make_shared<const std::u16string>(u"кот\nлес\nдом\n");
+    pruner.diffAsset = std::make_shared<const std::u16string>(u"лес\n");
+    pruner.path = file;
+    world.BeginFrame(Platform::Seconds{0});
+    world.Advance();
+    world.EndFrame();
+    std::ifstream in(file, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(written, "кот\nдом\n");
+    std::filesystem::remove(file);
 }
 
 TEST(ObjectRef, AnswersNullOnceTheObjectIsDestroyed) {
