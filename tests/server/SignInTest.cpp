@@ -165,3 +165,30 @@ TEST_F(SignInTest, AnswersTheVersionCheckEvenBeforeSignIn) {
 
 }  // namespace
 }  // namespace LettrixServer
+
+namespace LettrixServer {
+namespace {
+
+using namespace LettrixGame;
+
+using ReservedRequestTest = LoopbackServerTest;
+
+TEST_F(ReservedRequestTest, AnswersOnlyUnknownWordsAndTheMoveClockOfNoTable) {
+    Player player = NewPlayer();
+    player->Send(CheckWordRequest{u"ааааа"});
+    const auto unknown = player->WaitFor<CheckWordMessage>();
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_EQ(unknown->reason, 0);
+    // A word of the list has no "accepted" answer in the app: none is sent.
+    const std::u16string known = SharedDictionary().MainListText().substr(0, SharedDictionary().MainListText().find(u'\n'));
+    player->Send(CheckWordRequest{known});
+    player->Send(AddNewWordRequest{u"новослово"});
+    player->Send(GetMoveTimeRequest{12345});
+    const auto clock = player->WaitFor<GetMoveTimeMessage>();
+    ASSERT_TRUE(clock.has_value());
+    EXPECT_EQ(clock->elapsedMs, 0);
+    EXPECT_FALSE(player->Receives<CheckWordMessage>(200ms));
+}
+
+}  // namespace
+}  // namespace LettrixServer
