@@ -108,7 +108,8 @@ void ClientLogic::StartTableIfReady() {
             Lettrix::opponentIsFriend = false;
             if (Lettrix::friendsInfo)
                 for (const FriendInfo& info : *Lettrix::friendsInfo)
-                    if (info.userID == Lettrix::opponentID && info.status == FriendInfo::Status::YouAreFriends) Lettrix::opponentIsFriend = true;
+                    if (info.userID == Lettrix::opponentID && info.status == FriendInfo::Status::YouAreFriends)
+                        Lettrix::opponentIsFriend = true;
         } else if (Lettrix::tableID == -1) {
             Platform::Log::Error("DELETE TABLE");
             Lettrix::tableID = 0;
@@ -118,7 +119,8 @@ void ClientLogic::StartTableIfReady() {
     if (!startsTable) return;
     DeactivateAllWindows();
     Platform::Log::Debug("GameStart");
-    for (const ObjectRef* hidden : {&inGameMenu, &opponentActions, &opponentFriendActions, &waitWindow, &failWindow}) hidden->SetActive(false);
+    for (const ObjectRef* hidden : {&inGameMenu, &opponentActions, &opponentFriendActions, &waitWindow, &failWindow})
+        hidden->SetActive(false);
     RestoreAccountName();
     SaveUserInfo();
     SaveAvatar();

@@ -97,10 +97,32 @@ void ClientLogic::RegisterOperations() {
     plain("SimulateOpponentTurn", &ClientLogic::SimulateOpponentTurn);
     // Sign-in, registration, friends, likes and pictures answer once the online client is part
     // of the app; until then their buttons do nothing.
-    for (const char* name : {"CheckVersion", "AuthByHash", "AuthByMail", "AutoReg", "LogIn", "LogInMail", "LogOut", "RegByMail",
-                             "RegMail", "SetUserName", "SetMail", "SetPassword", "ConfirmPassword", "ChangeUserName", "FriendsGet",
-                             "InviteFriend", "AddFriend", "DontAddFriend", "InviteByMail", "RemoveFriend", "RemoveFriendByNum",
-                             "AddLike", "PlayWithFriend", "AcceptPlayWithFriend", "DeclinePlayWithFriend", "UploadAvatar"}) {
+    for (const char* name : {"CheckVersion",
+                             "AuthByHash",
+                             "AuthByMail",
+                             "AutoReg",
+                             "LogIn",
+                             "LogInMail",
+                             "LogOut",
+                             "RegByMail",
+                             "RegMail",
+                             "SetUserName",
+                             "SetMail",
+                             "SetPassword",
+                             "ConfirmPassword",
+                             "ChangeUserName",
+                             "FriendsGet",
+                             "InviteFriend",
+                             "AddFriend",
+                             "DontAddFriend",
+                             "InviteByMail",
+                             "RemoveFriend",
+                             "RemoveFriendByNum",
+                             "AddLike",
+                             "PlayWithFriend",
+                             "AcceptPlayWithFriend",
+                             "DeclinePlayWithFriend",
+                             "UploadAvatar"}) {
         RegisterOperation(name, [name](const std::any&) { Platform::Log::Debug(std::string(name) + ": no online client yet"); });
     }
 }
@@ -164,8 +186,8 @@ void ClientLogic::LoadLocalAvatar() {
     if (services.settings == nullptr || !services.settings->HasKey("UserName")) services.dataFolder->Delete(avatarFile);
     if (!services.dataFolder->Exists(avatarFile)) return;
     const std::optional<std::string> bytes = services.dataFolder->Read(avatarFile);
-    const std::optional<Platform::PixelImage> image = bytes ? Platform::DecodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()))
-                                                            : std::nullopt;
+    const std::optional<Platform::PixelImage> image =
+        bytes ? Platform::DecodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())) : std::nullopt;
     if (!image) {
         Platform::Log::Warning("the local picture cannot be decoded");
         return;

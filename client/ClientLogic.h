@@ -35,16 +35,16 @@ public:
     std::string bundleVersion = "1.0";
     bool testOnLocalServer = false;
     bool deleteAllSettings = false;
-    ObjectRef waitWindow, failWindow, playOnlineMenu, mainMenu, playInviteWindow, loadingScreen, noWordWindow,
-        friendActionsWindow, friendInviteWindow, opponentActions, opponentFriendActions, message, actionWindows, offline,
-        online, noConnect, regMenu, logMenu, waitForAnswer, logInMenu, regByMailMenu, logOut, exit, inGameMenu, blockRect,
-        oldVersion, connectOtherDevice, rateWindow, removeFriend;
+    ObjectRef waitWindow, failWindow, playOnlineMenu, mainMenu, playInviteWindow, loadingScreen, noWordWindow, friendActionsWindow,
+        friendInviteWindow, opponentActions, opponentFriendActions, message, actionWindows, offline, online, noConnect, regMenu, logMenu,
+        waitForAnswer, logInMenu, regByMailMenu, logOut, exit, inGameMenu, blockRect, oldVersion, connectOtherDevice, rateWindow,
+        removeFriend;
     std::shared_ptr<const std::u16string> dictionary, dictionaryBot;  // the word lists
     ObjectRef banner, crospromoV, crospromoPush;
 
     // Run-time state.
     std::unique_ptr<LettrixGame::SocketConnector> sConnector;  // absent until the first connect; owns its worker thread
-    LettrixGame::Game* game = nullptr;                          // cached; looked up again when gone
+    LettrixGame::Game* game = nullptr;                         // cached; looked up again when gone
     int32_t tableID = 0;
     Platform::TextLabel* showString = nullptr;
     std::shared_ptr<Platform::SceneLoading> op;

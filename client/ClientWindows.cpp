@@ -42,8 +42,8 @@ void ClientLogic::ShowNoWord(const std::u16string& /*word*/) {
 
 void ClientLogic::DeactivateAllWindows() {
     Platform::Log::Debug("DeactivateWindows");
-    for (const ObjectRef* window : {&waitWindow, &failWindow, &playInviteWindow, &noWordWindow, &friendActionsWindow,
-                                    &friendInviteWindow, &opponentActions, &opponentFriendActions, &inGameMenu})
+    for (const ObjectRef* window : {&waitWindow, &failWindow, &playInviteWindow, &noWordWindow, &friendActionsWindow, &friendInviteWindow,
+                                    &opponentActions, &opponentFriendActions, &inGameMenu})
         window->SetActive(false);
     blockRect.SetActive(false);
 }
@@ -84,8 +84,9 @@ void ClientLogic::ShowLoginMenu() {
     }
     mainMenu.SetActive(false);
     const Platform::Services& services = GetWorld().GetServices();
-    const bool hasMailAccount = services.settings != nullptr && services.settings->HasKey("Mail") &&
-                                (services.settings->HasKey("Password") || (services.credentials != nullptr && services.credentials->Has("Password")));
+    const bool hasMailAccount =
+        services.settings != nullptr && services.settings->HasKey("Mail") &&
+        (services.settings->HasKey("Password") || (services.credentials != nullptr && services.credentials->Has("Password")));
     (hasMailAccount ? logOut : logMenu).SetActive(true);
 }
 

@@ -113,10 +113,13 @@ GameObject& BuildOnlineMenu(World& world, GameObject& root) {
     GameObject* self = &menu;
     AddClientButton(world, menu, "FindGame", u"Найти соперника", {menuCentreX, 3.6f, 0}, {4.8f, 0.85f}, "StartOnlineGame", 0.34f);
     AddClientButton(world, menu, "Friends", u"Друзья", {menuCentreX, 2.55f, 0}, {4.8f, 0.85f}, "FriendsGet", 0.34f);
-    AddMenuButton(world, menu, "OnlineBack", u"Назад", {menuCentreX, 1.5f, 0}, {4.8f, 0.85f}, [w, self] {
-        self->SetActive(false);
-        if (GameObject* main = w->Find("MainMenu")) main->SetActive(true);
-    }, 0.34f);
+    AddMenuButton(
+        world, menu, "OnlineBack", u"Назад", {menuCentreX, 1.5f, 0}, {4.8f, 0.85f},
+        [w, self] {
+            self->SetActive(false);
+            if (GameObject* main = w->Find("MainMenu")) main->SetActive(true);
+        },
+        0.34f);
     menu.SetActive(false);
     return menu;
 }
@@ -182,21 +185,26 @@ void BuildMenu(World& world) {
     GameObject& main = root.CreateChild("MainMenu");
     client.mainMenu = main;
     World* w = &world;
-    AddMenuButton(world, main, "PlayComputer", u"Играть с компьютером", {menuCentreX, 3.75f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 1); }, 0.34f);
-    AddMenuButton(world, main, "PlayTogether", u"Играть вдвоём", {menuCentreX, 2.8f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 2); }, 0.34f);
+    AddMenuButton(
+        world, main, "PlayComputer", u"Играть с компьютером", {menuCentreX, 3.75f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 1); }, 0.34f);
+    AddMenuButton(
+        world, main, "PlayTogether", u"Играть вдвоём", {menuCentreX, 2.8f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 2); }, 0.34f);
     AddClientButton(world, main, "PlayOnline", u"Играть по сети", {menuCentreX, 1.85f, 0}, {4.8f, 0.85f}, "ShowOnlineMenu", 0.34f);
-    AddMenuButton(world, main, "Settings", u"Настройки", {menuCentreX, 0.9f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 0); }, 0.34f);
+    AddMenuButton(
+        world, main, "Settings", u"Настройки", {menuCentreX, 0.9f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 0); }, 0.34f);
     GameObject& share = world.CreateObject("ShareScript");
     share.AddComponent<LettrixShell::Share>();
-    AddMenuButton(world, main, "Invite", u"Пригласить друга", {menuCentreX, -0.05f, 0}, {4.8f, 0.85f},
-                  [w] { w->SendMessage("ShareScript", "ShareButton"); }, 0.34f);
+    AddMenuButton(
+        world, main, "Invite", u"Пригласить друга", {menuCentreX, -0.05f, 0}, {4.8f, 0.85f},
+        [w] { w->SendMessage("ShareScript", "ShareButton"); }, 0.34f);
     AddClientButton(world, main, "OtherGames", u"Другие игры", {menuCentreX, -1.0f, 0}, {4.8f, 0.85f}, "Zentrik", 0.34f);
 
     BuildSoundSwitch(world, root);
     GameObject& privacy = world.CreateObject("PrivacyLink");
     privacy.AddComponent<LettrixShell::OpenURLPPScript>();
-    AddMenuButton(world, root, "PrivacyPolicy", u"Конфиденциальность", {3.05f, -2.45f, 0}, {3.4f, 0.7f},
-                  [w] { w->SendMessage("PrivacyLink", "OpenURL"); }, 0.26f);
+    AddMenuButton(
+        world, root, "PrivacyPolicy", u"Конфиденциальность", {3.05f, -2.45f, 0}, {3.4f, 0.7f},
+        [w] { w->SendMessage("PrivacyLink", "OpenURL"); }, 0.26f);
 
     client.playOnlineMenu = BuildOnlineMenu(world, root);
     BuildOfflinePanel(world, root);

@@ -65,7 +65,8 @@ GameObject& BuildLoadingScreen(World& world) {
     const std::u16string letters = u"ИГРА";
     for (std::size_t k = 0; k < letters.size(); ++k) {
         const std::string name = "Tile" + std::to_string(k);
-        GameObject& tile = AddPanel(screen, name, {-1.2f + 0.8f * static_cast<float>(k), 0.6f, -0.01f}, {0.7f, 0.7f}, k % 2 == 0 ? Art::cream : Art::amber);
+        GameObject& tile = AddPanel(screen, name, {-1.2f + 0.8f * static_cast<float>(k), 0.6f, -0.01f}, {0.7f, 0.7f},
+                                    k % 2 == 0 ? Art::cream : Art::amber);
         AddLabel(tile, "Letter", std::u16string(1, letters[k]), 0.46f, {0, 0, -0.01f}, {0.6f, 0.6f}, Art::ink, true);
         const float start = 0.08f * static_cast<float>(k);
         tracks.push_back({name, AnimatedProperty::Scale, {{0, 0, Ease::Step}, {start, 0.2f, Ease::EaseOut}, {start + 0.25f, 1}}});
@@ -155,25 +156,29 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
     client.exit = BuildExitWindow(world, windows);
     client.rateWindow = BuildRateWindow(world, windows);
     client.noConnect = BuildNotice(world, windows, "NoConnect", u"Нет связи", u"Сервер игры сейчас недоступен. Попробуйте позже.");
-    client.oldVersion = BuildNotice(world, windows, "OldVersion", u"Нужно обновление", u"Эта версия игры устарела. Обновите её в магазине приложений.");
+    client.oldVersion =
+        BuildNotice(world, windows, "OldVersion", u"Нужно обновление", u"Эта версия игры устарела. Обновите её в магазине приложений.");
     client.connectOtherDevice = BuildNotice(world, windows, "ConnectOtherDevice", u"Вход с другого устройства",
                                             u"Ваша учётная запись открыта на другом устройстве.");
     client.playInviteWindow = BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
                                            {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}});
-    client.friendActionsWindow = BuildActions(world, windows, "FriendActionsWindow", u"Друг",
-                                              {{u"Позвать играть", "PlayWithFriend"}, {u"Лайк", "AddLike"}});
+    client.friendActionsWindow =
+        BuildActions(world, windows, "FriendActionsWindow", u"Друг", {{u"Позвать играть", "PlayWithFriend"}, {u"Лайк", "AddLike"}});
     GameObject& offer = BuildActions(world, windows, "FriendInviteWindow", u"Предложение дружбы",
                                      {{u"Принять", "AddFriend"}, {u"Отклонить", "DontAddFriend"}});
     AddLabel(offer, "OffererName", u"", 0.34f, {0, 0.95f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
     client.friendInviteWindow = offer;
-    client.opponentActions = BuildActions(world, windows, "OpponentActions", u"Соперник", {{u"Дружить", "InviteFriend"}, {u"Лайк", "AddLike"}});
+    client.opponentActions =
+        BuildActions(world, windows, "OpponentActions", u"Соперник", {{u"Дружить", "InviteFriend"}, {u"Лайк", "AddLike"}});
     client.opponentFriendActions = BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг", {{u"Лайк", "AddLike"}});
     client.removeFriend = BuildActions(world, windows, "RemoveFriend", u"Удалить из друзей?", {{u"Удалить", "RemoveFriend"}});
     client.message = BuildMessageStrip(windows);
 
-    GameObject& wait = BuildActions(world, *&world.CreateObject("WaitHolder"), "WaitWindow", u"Ищем соперника…", {{u"Отменить", "CancelWaitingForTable"}});
+    GameObject& wait =
+        BuildActions(world, *&world.CreateObject("WaitHolder"), "WaitWindow", u"Ищем соперника…", {{u"Отменить", "CancelWaitingForTable"}});
     client.waitWindow = wait;
-    client.failWindow = BuildNotice(world, world.CreateObject("FailHolder"), "FailWindow", u"Не получилось", u"Попробуйте ещё раз чуть позже.");
+    client.failWindow =
+        BuildNotice(world, world.CreateObject("FailHolder"), "FailWindow", u"Не получилось", u"Попробуйте ещё раз чуть позже.");
     client.noWordWindow = BuildNotice(world, world.CreateObject("NoWordHolder"), "NoWordWindow", u"Нет такого слова",
                                       u"Этого слова нет в словаре игры. Попробуйте другое.");
     client.loadingScreen = BuildLoadingScreen(world);

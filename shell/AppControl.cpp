@@ -20,8 +20,10 @@ Platform::World* watchedWorld = nullptr;
 
 int OnEvent(void* /*user*/, SDL_Event* event) {
     if (watchedWorld == nullptr || event->type != SDL_WINDOWEVENT) return 0;
-    if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) watchedWorld->SendMessage("Client", "OnApplicationFocus", std::any(true));
-    else if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) watchedWorld->SendMessage("Client", "OnApplicationFocus", std::any(false));
+    if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        watchedWorld->SendMessage("Client", "OnApplicationFocus", std::any(true));
+    else if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        watchedWorld->SendMessage("Client", "OnApplicationFocus", std::any(false));
     return 0;
 }
 

@@ -19,8 +19,8 @@ std::string PercentEncoded(const std::u16string& text) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string encoded;
     for (const unsigned char byte : LettrixGame::Utf16ToUtf8(text)) {
-        const bool isPlain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                             byte == '-' || byte == '_' || byte == '.' || byte == '~';
+        const bool isPlain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' ||
+                             byte == '_' || byte == '.' || byte == '~';
         if (isPlain) {
             encoded += static_cast<char>(byte);
         } else {

@@ -22,7 +22,8 @@ namespace {
 using LettrixGame::Lettrix;
 
 std::filesystem::path FreshDataDir(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lettrix-client-" + name + "-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lettrix-client-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -202,7 +203,8 @@ TEST(AppFlow, SharesTheInvitationOnTheClipboardAndTellsThePlayer) {
     harness.StartFromSplash();
     ASSERT_TRUE(harness.App().Tap("Invite"));
     harness.App().RunFrames(1);
-    EXPECT_EQ(harness.App().App().GetClipboard().Text(), u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix");
+    EXPECT_EQ(harness.App().App().GetClipboard().Text(),
+              u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix");
     EXPECT_TRUE(harness.IsShowing("Message"));
     EXPECT_EQ(harness.Label("Message/Text"), LettrixShell::copiedMessage);
     EXPECT_TRUE(harness.opened.empty());
@@ -211,7 +213,8 @@ TEST(AppFlow, SharesTheInvitationOnTheClipboardAndTellsThePlayer) {
     harness.World().GetServices().clipboard = nullptr;
     ASSERT_TRUE(harness.App().Tap("Invite"));
     ASSERT_EQ(harness.opened.size(), 1u);
-    EXPECT_EQ(harness.opened[0], LettrixShell::MailtoLink(u"Леттрикс", u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix"));
+    EXPECT_EQ(harness.opened[0],
+              LettrixShell::MailtoLink(u"Леттрикс", u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix"));
     EXPECT_TRUE(harness.opened[0].starts_with("mailto:?subject=%D0%9B"));
 }
 

@@ -98,8 +98,12 @@ TEST_F(ClientFrame, ShowsAnInvitationToPlayOnceAndTheAnswersAsMessages) {
     EXPECT_TRUE(harness.IsShowing("BlockRect"));
     EXPECT_EQ(Lettrix::playInvite->action, PlayInvite::Action::None);
 
-    struct Case { PlayInvite::Action action; std::u16string message; };
-    for (const Case& c : {Case{PlayInvite::Action::Decline, u"Петя отказался играть"}, Case{PlayInvite::Action::InGame, u"Петя уже играет по сети"}}) {
+    struct Case {
+        PlayInvite::Action action;
+        std::u16string message;
+    };
+    for (const Case& c :
+         {Case{PlayInvite::Action::Decline, u"Петя отказался играть"}, Case{PlayInvite::Action::InGame, u"Петя уже играет по сети"}}) {
         Lettrix::playInvite = PlayInvite{5, u"Петя", c.action};
         harness.App().RunFrames(1);
         EXPECT_EQ(harness.Label("Message/Text"), c.message);
@@ -117,7 +121,10 @@ TEST_F(ClientFrame, AnInvitationPendingAtAScreenChangeIsDropped) {
 TEST_F(ClientFrame, TurnsFriendshipEventsIntoMessagesAndWindows) {
     Lettrix::opponentID = 42;
     Lettrix::opponentName = u"Оля";
-    struct Case { FriendInvite event; std::u16string message; };
+    struct Case {
+        FriendInvite event;
+        std::u16string message;
+    };
     const std::vector<Case> cases = {
         {{9, u"Кто-то", FriendInvite::Status::YouInviteThisPerson}, u"Предложение дружбы отправлено"},
         {{9, u"Кто-то", FriendInvite::Status::YourInvitationWasDeclined}, u"Предложение дружбы отклонено"},
@@ -180,9 +187,13 @@ TEST_F(ClientFrame, TheMessageStripStartsAgainForEachMessageAndThenGoes) {
 
 TEST_F(ClientFrame, OffersTheRatingOnTheThirdFifteenthAndFiftiethCall) {
     Platform::SettingsStore& settings = harness.App().App().Settings();
-    struct Case { int stored; int next; bool isOffered; };
-    for (const Case& c : {Case{0, 1, false}, Case{1, 2, false}, Case{2, 4, true}, Case{15, 17, true}, Case{51, 53, true}, Case{53, 54, false},
-                          Case{60, 61, false}}) {
+    struct Case {
+        int stored;
+        int next;
+        bool isOffered;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{1, 2, false}, Case{2, 4, true}, Case{15, 17, true}, Case{51, 53, true},
+                          Case{53, 54, false}, Case{60, 61, false}}) {
         SCOPED_TRACE(c.stored);
         settings.SetInt("Lounches", c.stored);
         Client().rateWindow.SetActive(false);

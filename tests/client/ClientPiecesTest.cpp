@@ -39,7 +39,11 @@ TEST(TurnQueue, MovesTheRestUpAndStopsAtTheLastSlot) {
 }
 
 TEST(DeleteWords, RemovesTheFirstPlaceOfEachLineWithItsLineFeed) {
-    struct Case { const char* name; std::u16string list, diff, remaining; std::size_t deleted; };
+    struct Case {
+        const char* name;
+        std::u16string list, diff, remaining;
+        std::size_t deleted;
+    };
     const std::vector<Case> cases = {
         {"each once", u"кот\nлес\nдом\n", u"лес\nдом\n", u"кот\n", 2},
         {"only the first place", u"дом\nдом\n", u"дом\n", u"дом\n", 1},

@@ -123,10 +123,12 @@ std::optional<Platform::PixelImage> ReadXwdScreen(const std::filesystem::path& f
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start + y * bytesPerLine + x * 4;
-            const std::uint32_t value = byteOrder == 0 ? (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]
-                                                       : (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+            const std::uint32_t value = byteOrder == 0
+                                            ? (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]
+                                            : (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
             image.Set(static_cast<int>(x), static_cast<int>(y),
-                      Platform::Color{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value), 255});
+                      Platform::Color{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                                      static_cast<std::uint8_t>(value), 255});
         }
     }
     return image;
@@ -176,7 +178,8 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 bool HasCellLine(const std::string& text) {
     for (std::size_t at = text.find("debug: "); at != std::string::npos; at = text.find("debug: ", at + 1)) {
         const std::string_view rest = std::string_view(text).substr(at + 7);
-        if (rest.size() >= 4 && rest[0] >= '0' && rest[0] <= '4' && rest[1] == ' ' && rest[2] >= '0' && rest[2] <= '4' && rest[3] == '\n') return true;
+        if (rest.size() >= 4 && rest[0] >= '0' && rest[0] <= '4' && rest[1] == ' ' && rest[2] >= '0' && rest[2] <= '4' && rest[3] == '\n')
+            return true;
     }
     return false;
 }
@@ -222,14 +225,17 @@ TEST(WindowRun, ClicksFromTheSplashOverTheMenuToTheFirstMove) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     const auto click = [&](Platform::Vector2 at) {
-        return RunToEnd({"xdotool", "mousemove", std::to_string(static_cast<int>(at.x)), std::to_string(static_cast<int>(at.y)), "click", "1"}, display);
+        return RunToEnd(
+            {"xdotool", "mousemove", std::to_string(static_cast<int>(at.x)), std::to_string(static_cast<int>(at.y)), "click", "1"},
+            display);
     };
     const std::optional<Platform::PixelImage> menu = ReadXwdScreen(dir / "fb" / "Xvfb_screen0");
     ASSERT_TRUE(menu.has_value());
     // The button's teal beside its caption.
     EXPECT_TRUE(IsTeal(menu->At(static_cast<int>(points.playComputer.x) - 195, static_cast<int>(points.playComputer.y))));
     if (const auto menuPng = Platform::EncodePng(*menu))
-        std::ofstream("window-menu.png", std::ios::binary).write(reinterpret_cast<const char*>(menuPng->data()), static_cast<std::streamsize>(menuPng->size()));
+        std::ofstream("window-menu.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(menuPng->data()), static_cast<std::streamsize>(menuPng->size()));
 
     ASSERT_EQ(click(points.playComputer), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -247,7 +253,8 @@ TEST(WindowRun, ClicksFromTheSplashOverTheMenuToTheFirstMove) {
     EXPECT_NE(*board, *menu);
     const auto png = Platform::EncodePng(*board);
     ASSERT_TRUE(png.has_value());
-    std::ofstream("window-run.png", std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    std::ofstream("window-run.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
 
     game.Stop();
     xvfb.Stop();

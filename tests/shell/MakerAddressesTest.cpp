@@ -10,12 +10,17 @@ using LettrixShell::ParseMakerAddresses;
 
 TEST(MakerAddresses, ReadsTheKeysAndKeepsTheBuiltInOnesForWhatIsWrong) {
     const MakerAddresses builtIn;
-    struct Case { const char* name; const char* text; std::string site, appPage, makerPage; };
+    struct Case {
+        const char* name;
+        const char* text;
+        std::string site, appPage, makerPage;
+    };
     const std::vector<Case> cases = {
         {"all three", "makerSite = https://a.test/\nappStorePage = https://s.test/app\nmakerStorePage = https://s.test/dev\n",
          "https://a.test/", "https://s.test/app", "https://s.test/dev"},
         {"site without its slash", "makerSite=https://a.test/games", "https://a.test/games/", builtIn.appStorePage, builtIn.makerStorePage},
-        {"comments, blanks, CRLF", "# site\n\n  makerSite = http://a.test/ \r\n", "http://a.test/", builtIn.appStorePage, builtIn.makerStorePage},
+        {"comments, blanks, CRLF", "# site\n\n  makerSite = http://a.test/ \r\n", "http://a.test/", builtIn.appStorePage,
+         builtIn.makerStorePage},
         {"not a web link", "makerSite = javascript:alert(1)\nappStorePage = file:///etc/passwd", builtIn.makerSite, builtIn.appStorePage,
          builtIn.makerStorePage},
         {"a space inside", "appStorePage = https://s.test/a b", builtIn.makerSite, builtIn.appStorePage, builtIn.makerStorePage},
