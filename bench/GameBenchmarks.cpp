@@ -2,6 +2,7 @@
 // behind the 30 frames per second of the game screen.
 #include "content/screens/GameScreen.h"
 
+#include "game/Board.h"
 #include "game/Game.h"
 #include "game/GameText.h"
 
@@ -10,6 +11,7 @@
 #include "content/ContentFiles.h"
 
 #include "platform/HeadlessApp.h"
+#include "platform/SceneView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,17 +55,22 @@ void BM_GameScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond);
 
-// The same frame while the player traces a word: the pointer is held on the board.
-void BM_GameScreenFrameWhileTracing(benchmark::State& state) {
+// The same frame with a cell chosen and the letter keyboard open over the board.
+void BM_GameScreenFrameWithKeyboard(benchmark::State& state) {
     Platform::HeadlessApp app(Platform::FakeClock{}, 7, Options());
     StartMidGame(app, 6);
-    app.PointerDown({270, 560});
-    for (auto _ : state) {
-        app.PointerMove({270, 560});
-        app.RunFrames(1);
-    }
+    const auto& squares = app.Find("Field")->GetComponent<LettrixGame::FieldScript>()->squares;
+    for (int32_t x = 0; x < squares.Width(); ++x)
+        for (int32_t y = 0; y < squares.Height(); ++y)
+            if ((*Lettrix::colors)(x, y) == 1 && !app.Find("LetterBoard")->ActiveSelf()) {
+                const Platform::Rect cell = Platform::ScreenRectOf(app.GetWorld(), *squares(x, y), {540, 960});
+                app.Click({cell.x + cell.width / 2, cell.y + cell.height / 2});
+            }
+    app.RunFrames(10);
+    for (auto _ : state) app.RunFrames(1);
+    state.counters["keyboard"] = app.Find("LetterBoard")->ActiveSelf() ? 1 : 0;
 }
-BENCHMARK(BM_GameScreenFrameWhileTracing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrameWithKeyboard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

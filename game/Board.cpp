@@ -159,6 +159,17 @@ Platform::Task LetterSquare::CloseLetterBoard() {
     board->SetActive(false);
 }
 
+void BoardSlots::Update() {
+    if (!Lettrix::field || !Lettrix::colors) return;
+    for (int32_t x = 0; x < slots.Width(); ++x) {
+        for (int32_t y = 0; y < slots.Height(); ++y) {
+            if (!Lettrix::field->Contains(x, y) || slots(x, y) == nullptr) continue;
+            const bool isBare = (*Lettrix::field)(x, y) == u' ' && (*Lettrix::colors)(x, y) != 1 && (*Lettrix::colors)(x, y) != 3;
+            if (slots(x, y)->ActiveSelf() != isBare) slots(x, y)->SetActive(isBare);
+        }
+    }
+}
+
 void FieldScript::Awake() {
     RegisterOperation("CheckSquare", [this](const std::any& cell) {
         const auto [i, j] = std::any_cast<std::pair<int32_t, int32_t>>(cell);

@@ -71,6 +71,14 @@ public:
     void CheckSquare(int32_t i, int32_t j);
 };
 
+// The empty places of the board: each shows only while its cell shows nothing of its own, so
+// a tile or a marker is never drawn over a place that is drawn for nothing.
+class BoardSlots : public Platform::Component {
+public:
+    Grid<Platform::GameObject*> slots;
+    void Update() override;
+};
+
 // How many clips named prefix + 0, prefix + 1, ... an object's animator holds.
 int CountClips(const Platform::GameObject& object, const std::string& prefix);
 

@@ -271,11 +271,14 @@ void BuildGame(World& world) {
     const float size = static_cast<float>(Lettrix::fieldSize);
     slots.transform.localScale = {6.0f / size, 6.0f / size};
     slots.transform.localPosition = {-(size - 3) / size, 0, 0.3f};
+    BoardSlots& places = slots.AddComponent<BoardSlots>();
+    places.slots = Grid<GameObject*>(Lettrix::fieldSize, Lettrix::fieldSize, nullptr);
     for (int32_t x = 0; x < Lettrix::fieldSize; ++x) {
         for (int32_t y = 0; y < Lettrix::fieldSize; ++y) {
             GameObject& slot = slots.CreateChild("Slot");
             slot.transform.localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
             slot.AddComponent<SpriteRenderer>(ArtNs::Slot());
+            places.slots(x, y) = &slot;
         }
     }
 
