@@ -6,7 +6,6 @@
 #include "server/ServerLog.h"
 #include "server/TextRules.h"
 
-#include "protocol/ProtocolLog.h"
 
 #include "engine/Utf.h"
 

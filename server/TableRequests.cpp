@@ -3,7 +3,6 @@
 
 #include "server/ServerLog.h"
 
-#include "protocol/ProtocolLog.h"
 
 #include "engine/Utf.h"
 

@@ -6,7 +6,6 @@
 
 #include "engine/MoveSearch.h"
 #include "engine/Utf.h"
-#include "engine/WordRules.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
