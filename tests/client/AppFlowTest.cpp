@@ -5,6 +5,7 @@
 #include "shell/MakerAddresses.h"
 #include "shell/Share.h"
 
+#include "game/DictionaryCache.h"
 #include "game/Game.h"
 
 #include "platform/Audio.h"
@@ -44,6 +45,11 @@ TEST(AppFlow, ShowsTheMenuOnlyAfterTheSplashTime) {
     EXPECT_EQ(harness.Label("PlayerRank"), u"Новичок");
     EXPECT_TRUE(harness.IsShowing("Offline"));
     EXPECT_FALSE(harness.IsShowing("Online"));
+    // The word check reads the full list; the tries were built from the computer's.
+    const auto fullList = LettrixGame::ShippedWordList(LettrixGame::fullWordListFile);
+    ASSERT_TRUE(Lettrix::dict.has_value() && fullList);
+    EXPECT_EQ(*Lettrix::dict, *fullList);
+    EXPECT_TRUE(Lettrix::root.str().has_value());
 }
 
 TEST(AppFlow, PlaysAnOfflineGameToTheGameOverWindowAndReturnsByItsButton) {
@@ -69,6 +75,7 @@ TEST(AppFlow, PlaysAnOfflineGameToTheGameOverWindowAndReturnsByItsButton) {
     harness.App().RunFrames(3);
     EXPECT_TRUE(driver.GameScreen().IsGameOverShown());
     EXPECT_TRUE(harness.IsShowing("GameOver"));
+    EXPECT_TRUE(harness.App().Find("GameOver")->Child(0)->ActiveSelf());  // the computer won
 
     ASSERT_TRUE(harness.App().Tap("OKToMenu"));
     ASSERT_TRUE(harness.WaitForScene("NewMenu"));
