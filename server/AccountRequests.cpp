@@ -114,14 +114,16 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByMailRequest
     }
     const Account* account = accountId ? FindAccount(accountId) : nullptr;
     const PasswordCost cost{config_.pwhashOpsLimit, config_.pwhashMemLimitBytes};
-    const std::string stored = account && account->passwordHash ? *account->passwordHash : DummyPasswordHash(cost);
     const bool isKnown = account && account->passwordHash;
+    // Unknown addresses are verified against a dummy hash, made on the pool too: the network thread never hashes.
+    const std::optional<std::string> known = isKnown ? account->passwordHash : std::nullopt;
     ++passwordJobs_;
     struct Outcome {
         bool matches = false;
         std::optional<std::string> rehash;
     };
-    std::function<Outcome()> verify = [stored, password, cost, isKnown]() {
+    std::function<Outcome()> verify = [known, password, cost, isKnown]() {
+        const std::string stored = known ? *known : DummyPasswordHash(cost);
         Outcome result;
         result.matches = VerifyPassword(stored, password) && isKnown;
         if (result.matches && PasswordNeedsRehash(stored, cost)) result.rehash = HashPassword(password, cost);
