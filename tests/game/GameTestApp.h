@@ -29,9 +29,9 @@ struct Cell {
 inline Platform::AppOptions SmallHeadless(std::optional<std::filesystem::path> dataDir = std::nullopt) {
     Platform::AppOptions options;
     options.fontDir = LettrixGame::ContentPath("fonts");
-    // Half the default window: the same layout at a quarter of the drawing work.
-    options.width = 270;
-    options.height = 480;
+    // A third of the default window: the same layout at a ninth of the drawing work.
+    options.width = 180;
+    options.height = 320;
     options.dataDir = std::move(dataDir);
     options.logsToFile = false;
     return options;

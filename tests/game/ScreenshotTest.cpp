@@ -18,18 +18,20 @@ class Screens : public ::testing::Test {
 protected:
     void Shot(const std::string& name) {
         const Platform::PixelImage image = app_.Screenshot();
-        EXPECT_EQ(image.width, 540);
-        // A picture with content: the paper and at least the ink of letters.
-        EXPECT_NE(image.At(270, 480), image.At(5, 955));
+        // A picture with content: not one colour from the middle to the corner.
+        EXPECT_NE(image.At(image.width / 2, image.height / 2), image.At(2, image.height - 2));
         if (const char* dir = std::getenv("LETTRIX_SCREENSHOT_DIR")) {
             EXPECT_TRUE(app_.SaveScreenshot(std::filesystem::path(dir) / (name + ".png")));
         }
     }
 
+    // The pictures for docs/ are taken at the default window size; a plain test run draws small.
     Platform::HeadlessApp app_{Platform::FakeClock{}, 11, [] {
                                    Platform::AppOptions options = SmallHeadless();
-                                   options.width = 540;
-                                   options.height = 960;
+                                   if (std::getenv("LETTRIX_SCREENSHOT_DIR") != nullptr) {
+                                       options.width = 540;
+                                       options.height = 960;
+                                   }
                                    return options;
                                }()};
     GameDriver driver_{app_};
