@@ -20,7 +20,7 @@ namespace {
 
 constexpr auto tickPeriod = 50ms;
 constexpr auto slowTickPeriod = 1s;
-constexpr int32_t tableIdBlock = 1000;
+constexpr int32_t tableIdBlock = 10000;  // seconds of runway even when hundreds of games end per second
 
 }  // namespace
 
@@ -357,6 +357,7 @@ int32_t GameServer::NextTableId() {
     }
     if (nextTableId_ > lastReservedTableId_) {
         // A burst outran the reservation: wait for a block here rather than reuse a number.
+        LogWarning("table numbers ran out before the next block was reserved; waiting for the store");
         auto first = std::make_shared<int32_t>(0);
         std::promise<bool> committed;
         store_.Submit([first](Store& s) { *first = s.ReserveTableIds(tableIdBlock); },

@@ -38,7 +38,7 @@
 namespace LettrixServer {
 namespace {
 
-constexpr int32_t tableIdBlock = 1000;
+constexpr int32_t tableIdBlock = 10000;
 
 constexpr const char* usage =
     "usage:\n"
