@@ -122,19 +122,24 @@ TEST_F(ClientFrame, TurnsFriendshipEventsIntoMessagesAndWindows) {
     Lettrix::opponentID = 42;
     Lettrix::opponentName = u"Оля";
     struct Case {
-        FriendInvite event;
+        int32_t userID;
+        FriendInvite::Status status;
         std::u16string message;
     };
     const std::vector<Case> cases = {
-        {{9, u"Кто-то", FriendInvite::Status::YouInviteThisPerson}, u"Предложение дружбы отправлено"},
-        {{9, u"Кто-то", FriendInvite::Status::YourInvitationWasDeclined}, u"Предложение дружбы отклонено"},
-        {{9, u"Кто-то", FriendInvite::Status::YouDeclineInvitation}, u"Вы отклонили предложение дружбы"},
-        {{9, u"Кто-то", FriendInvite::Status::Error}, u"Ошибочный e-mail"},
-        {{42, u"Оля", FriendInvite::Status::YouAreFriends}, u"Оля теперь ваш друг"},
+        {9, FriendInvite::Status::YouInviteThisPerson, u"Предложение дружбы отправлено"},
+        {9, FriendInvite::Status::YourInvitationWasDeclined, u"Предложение дружбы отклонено"},
+        {9, FriendInvite::Status::YouDeclineInvitation, u"Вы отклонили предложение дружбы"},
+        {9, FriendInvite::Status::Error, u"Ошибочный e-mail"},
+        {42, FriendInvite::Status::YouAreFriends, u"Оля теперь ваш друг"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(harness.Label("Message/Text").size());
-        Lettrix::friendInvite = c.event;
+        SCOPED_TRACE(static_cast<int>(c.status));
+        FriendInvite event;
+        event.userID = c.userID;
+        event.userName = c.userID == 42 ? u"Оля" : u"Кто-то";
+        event.status = c.status;
+        Lettrix::friendInvite = event;
         harness.App().RunFrames(1);
         EXPECT_EQ(harness.Label("Message/Text"), c.message);
         EXPECT_FALSE(Lettrix::friendInvite.has_value());
