@@ -27,6 +27,7 @@
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/HitBox.h"
 
 namespace LettrixClient {
 
@@ -74,6 +75,14 @@ void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
     online.SetActive(false);
     client.offline = offline;
     client.online = online;
+
+    // A tap on the card opens the account menu.
+    card.AddComponent<HitBox>(Vector2{5.7f, 1.9f});
+    World* w = &world;
+    card.AddComponent<Button>().OnClick([w] {
+        w->SendMessage("Sounds", "PlaySound", std::any(std::string("Click")));
+        w->SendMessage("Client", "ShowLoginMenu");
+    });
 }
 
 void OpenSettings(World& world, int32_t mode) {
@@ -105,6 +114,31 @@ void BuildOfflinePanel(World& world, GameObject& root) {
     if (GameObject* close = panel->FindChild("CloseSettings"))
         if (auto* button = close->GetComponent<Button>())
             button->OnClick([w] { w->SendMessage("Sounds", "PlaySound", std::any(std::string("Click"))); });
+}
+
+// A panel in place of the main menu: its buttons and one that brings the main menu back.
+GameObject& BuildMenuPanel(World& world, GameObject& root, std::string name, std::u16string title,
+                           std::initializer_list<std::pair<std::u16string, std::string>> actions) {
+    GameObject& panel = root.CreateChild(std::move(name));
+    AddLabel(panel, "Title", std::move(title), 0.42f, {menuCentreX, 3.75f, 0}, {5.4f, 0.6f}, Art::ink, true);
+    float y = 2.8f;
+    int k = 0;
+    for (const auto& [caption, operation] : actions) {
+        AddClientButton(world, panel, panel.name + "Action" + std::to_string(k++), caption, {menuCentreX, y, 0}, {4.8f, 0.85f}, operation,
+                        0.34f);
+        y -= 0.95f;
+    }
+    World* w = &world;
+    GameObject* self = &panel;
+    AddMenuButton(
+        world, panel, panel.name + "Back", u"Назад", {menuCentreX, y, 0}, {4.8f, 0.85f},
+        [w, self] {
+            self->SetActive(false);
+            if (GameObject* main = w->Find("MainMenu")) main->SetActive(true);
+        },
+        0.34f);
+    panel.SetActive(false);
+    return panel;
 }
 
 GameObject& BuildOnlineMenu(World& world, GameObject& root) {
@@ -207,6 +241,9 @@ void BuildMenu(World& world) {
         [w] { w->SendMessage("PrivacyLink", "OpenURL"); }, 0.26f);
 
     client.playOnlineMenu = BuildOnlineMenu(world, root);
+    client.logMenu =
+        BuildMenuPanel(world, root, "LogMenu", u"Учётная запись", {{u"Войти по почте", "LogInMail"}, {u"Регистрация", "RegByMail"}});
+    client.logOut = BuildMenuPanel(world, root, "LogOut", u"Учётная запись", {{u"Выйти из учётной записи", "LogOut"}});
     BuildOfflinePanel(world, root);
     BuildSharedWindows(world, client);
 }

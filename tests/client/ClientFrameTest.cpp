@@ -4,6 +4,7 @@
 
 #include "game/Game.h"
 
+#include "platform/Animation.h"
 #include "platform/DataFolder.h"
 #include "platform/HitBox.h"
 #include "platform/ImageCodecs.h"
@@ -188,6 +189,28 @@ TEST_F(ClientFrame, TheMessageStripStartsAgainForEachMessageAndThenGoes) {
     EXPECT_EQ(harness.Label("Message/Text"), u"Второе");
     harness.App().RunFor(1.5s);
     EXPECT_FALSE(harness.IsShowing("Message"));
+}
+
+TEST_F(ClientFrame, TheAccountMenuNeedsASignedInClientAndShowsSignOutForAMailAccount) {
+    ASSERT_TRUE(harness.App().Tap("PlayerCard"));
+    harness.App().RunFrames(1);
+    EXPECT_TRUE(harness.App().Find("Offline")->GetComponent<Platform::Animator>()->IsPlaying("Shake"));
+    EXPECT_TRUE(harness.IsShowing("MainMenu"));
+    EXPECT_FALSE(harness.IsShowing("LogMenu"));
+
+    Lettrix::isLoggedIn = true;
+    Client().noConnection = false;
+    Client().ShowLoginMenu();
+    EXPECT_TRUE(harness.IsShowing("LogMenu"));
+    EXPECT_FALSE(harness.IsShowing("MainMenu"));
+    ASSERT_TRUE(harness.App().Tap("LogMenuBack"));
+    EXPECT_TRUE(harness.IsShowing("MainMenu"));
+
+    harness.App().App().Settings().SetString("Mail", u"anna@example.org");
+    harness.App().App().Credentials().Set("Password", u"secret-for-the-test");
+    Client().ShowLoginMenu();
+    EXPECT_TRUE(harness.IsShowing("LogOut"));
+    EXPECT_FALSE(harness.IsShowing("LogMenu"));
 }
 
 TEST_F(ClientFrame, OffersTheRatingOnTheThirdFifteenthAndFiftiethCall) {
