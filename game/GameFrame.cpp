@@ -21,7 +21,11 @@ using Platform::GameObject;
 
 constexpr char16_t emptyCell = u' ';
 
-std::u16string TwoDigits(long value) { return (value < 10 ? u"0" : u"") + NumberText(value); }
+std::u16string TwoDigits(long value) {
+    std::u16string text = value < 10 ? u"0" : u"";
+    text += NumberText(value);
+    return text;
+}
 
 LocalDateTime ToLocalDateTime(const std::tm& t) {
     using namespace std::chrono;

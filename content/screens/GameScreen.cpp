@@ -78,10 +78,14 @@ AnimationClip PulseClip() {
     return Clip("BadTime", 0.5f, {{"", AnimatedProperty::Scale, {{0, 1, Ease::EaseOut}, {0.2f, 1.25f, Ease::EaseInOut}, {0.5f, 1}}}});
 }
 
-StatusParts BuildStatusStrip(GameObject& root) {
+StatusParts BuildStatusStrip(World& world, GameObject& root) {
     StatusParts parts;
     AddPlate(root, "Player1", {0.3f, 7.08f, 0}, parts, true);
-    AddPlate(root, "Player2", {3.7f, 7.08f, 0}, parts, false);
+    GameObject& opponent = AddPlate(root, "Player2", {3.7f, 7.08f, 0}, parts, false);
+    // Online, a press on the opponent's plate offers the friend and like actions.
+    opponent.AddComponent<HitBox>(Vector2{2.6f, 0.95f});
+    World* w = &world;
+    opponent.AddComponent<Button>().OnClick([w] { w->SendMessage("InGameUI", "ShowActions"); });
     // The two halves of the status line; the highlighted one shows the mover's countdown.
     GameObject& statusGround = AddPanel(root, "StatusGround", {0.95f, 6.32f, 0.05f}, {2.05f, 0.5f}, ArtNs::cream);
     GameObject& timeGround = AddPanel(root, "TimeGround", {3.05f, 6.32f, 0.05f}, {2.05f, 0.5f}, ArtNs::teal);
@@ -262,7 +266,7 @@ void BuildGame(World& world) {
     cameraObject.AddComponent<CameraScaler>().cam = &camera;
 
     GameObject& strip = world.CreateObject("StatusStrip");
-    const StatusParts status = BuildStatusStrip(strip);
+    const StatusParts status = BuildStatusStrip(world, strip);
     TextLabel& word = AddLabel(world.CreateObject("WordHolder"), "Word", u"", 0.46f, {2, 5.76f, 0}, {6, 0.52f}, ArtNs::ink, true);
 
     // The empty places of the board, where the board's cells land (the last key scales the
