@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t maxUploadBytes = 512 * 1024;
 constexpr std::size_t maxTargetBytes = 2048;
+constexpr std::size_t maxOtherBodyBytes = 8 * 1024;
 constexpr std::size_t maxReportValueBytes = 128;
 constexpr std::size_t reportsPerMinute = 60;
 
@@ -99,6 +100,13 @@ void HttpSide::Routes() {
     http_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         if (request.target.size() > maxTargetBytes) {
             Reply(response, 414, "TooLong");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Only the picture upload carries a body of any size; the shared cap is the upload's.
+        const std::string length = request.get_header_value("Content-Length");
+        const auto bodyBytes = ParseDecimal<std::size_t>(length);
+        if (request.path != "/index.php" && !length.empty() && (!bodyBytes || *bodyBytes > maxOtherBodyBytes)) {
+            Reply(response, 413, "TooLarge");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;

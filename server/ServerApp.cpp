@@ -22,6 +22,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/redirect_error.hpp>
 #include <asio/signal_set.hpp>
+#include <asio/ssl/context.hpp>
 #include <asio/use_awaitable.hpp>
 
 #include <sys/resource.h>
@@ -100,7 +101,8 @@ std::vector<std::u16string> LoadBotNames(const std::filesystem::path& path) {
     return names;
 }
 
-asio::awaitable<void> AcceptLoop(asio::ip::tcp::acceptor& acceptor, GameServer& game, const ServerConfig& config) {
+asio::awaitable<void> AcceptLoop(asio::ip::tcp::acceptor& acceptor, asio::ssl::context* tls, GameServer& game,
+                                 const ServerConfig& config) {
     uint64_t nextId = 1;
     for (;;) {
         std::error_code error;
@@ -113,7 +115,7 @@ asio::awaitable<void> AcceptLoop(asio::ip::tcp::acceptor& acceptor, GameServer& 
             co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
             continue;
         }
-        game.OnSessionOpened(std::make_shared<Session>(std::move(socket), game, config, nextId++));
+        game.OnSessionOpened(std::make_shared<Session>(std::move(socket), tls, game, config, nextId++));
     }
 }
 
@@ -149,8 +151,7 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     game->Load(std::move(snapshot), firstTableId, tableIdBlock);
 
     std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
-    std::vector<GamePort> ports;
-    for (const ListenAddress& address : config.tcpListen) {
+    const auto listen = [&](const ListenAddress& address, asio::ssl::context* tls) {
         asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
         auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(network);
         acceptor->open(endpoint.protocol());
@@ -158,10 +159,26 @@ int Serve(const ServerConfig& config, std::ostream& out) {
         acceptor->bind(endpoint);
         acceptor->listen(asio::socket_base::max_listen_connections);
         const uint16_t port = acceptor->local_endpoint().port();
+        asio::co_spawn(network, AcceptLoop(*acceptor, tls, *game, config), asio::detached);
+        acceptors.push_back(std::move(acceptor));
+        return port;
+    };
+    std::vector<GamePort> ports;
+    for (const ListenAddress& address : config.tcpListen) {
+        const uint16_t port = listen(address, nullptr);
         const bool isDraining = std::find(config.drainingPorts.begin(), config.drainingPorts.end(), port) != config.drainingPorts.end();
         ports.push_back({port, !isDraining});
-        asio::co_spawn(network, AcceptLoop(*acceptor, *game, config), asio::detached);
-        acceptors.push_back(std::move(acceptor));
+    }
+    // The optional TLS listener: the same protocol inside TLS, for an app built to use it.
+    std::unique_ptr<asio::ssl::context> tls;
+    uint16_t tlsPort = 0;
+    if (config.tlsListen) {
+        tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+        tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+        tls->use_certificate_chain_file(config.tlsCertificate.string());
+        tls->use_private_key_file(config.tlsPrivateKey.string(), asio::ssl::context::pem);
+        tlsPort = listen(*config.tlsListen, tls.get());
     }
 
     const PromoFeeds promo(config.dataDir);
@@ -171,7 +188,9 @@ int Serve(const ServerConfig& config, std::ostream& out) {
         LogError("the HTTP side cannot listen on {}:{}", config.httpListen.host, config.httpListen.port);
         return 1;
     }
-    out << "tcp_port=" << (ports.empty() ? 0 : ports.front().port) << " http_port=" << *httpPort << std::endl;
+    out << "tcp_port=" << (ports.empty() ? 0 : ports.front().port) << " http_port=" << *httpPort;
+    if (tls) out << " tls_port=" << tlsPort;
+    out << std::endl;
     LogInfo("listening: game on port {}, HTTP on port {}", ports.empty() ? 0 : ports.front().port, *httpPort);
 
     asio::signal_set signals(network, SIGINT, SIGTERM);

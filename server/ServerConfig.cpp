@@ -79,6 +79,12 @@ const std::map<std::string, Setter>& Setters() {
              if (address) c.httpListen = *address;
              return address.has_value();
          }},
+        {"tls_listen", [](ServerConfig& c, const std::string& v) {
+             c.tlsListen = ParseListenAddress(v);
+             return c.tlsListen.has_value();
+         }},
+        {"tls_certificate", [](ServerConfig& c, const std::string& v) { c.tlsCertificate = v; return !v.empty(); }},
+        {"tls_private_key", [](ServerConfig& c, const std::string& v) { c.tlsPrivateKey = v; return !v.empty(); }},
         {"draining_ports", [](ServerConfig& c, const std::string& v) {
              c.drainingPorts.clear();
              std::size_t start = 0;

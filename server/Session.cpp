@@ -22,24 +22,40 @@ namespace LettrixServer {
 
 using LettrixGame::FrameDirection;
 
-Session::Session(asio::ip::tcp::socket socket, GameServer& server, const ServerConfig& config, uint64_t id)
-    : socket_(std::move(socket)), writeSignal_(socket_.get_executor()), server_(server), config_(config), id_(id),
+namespace {
+
+asio::ip::tcp::socket& Lowest(asio::ip::tcp::socket& socket) { return socket; }
+asio::ip::tcp::socket& Lowest(asio::ssl::stream<asio::ip::tcp::socket>& stream) { return stream.next_layer(); }
+
+std::variant<asio::ip::tcp::socket, asio::ssl::stream<asio::ip::tcp::socket>> MakeStream(asio::ip::tcp::socket socket,
+                                                                                         asio::ssl::context* tls) {
+    if (tls == nullptr) return socket;
+    return asio::ssl::stream<asio::ip::tcp::socket>(std::move(socket), *tls);
+}
+
+}  // namespace
+
+Session::Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, const ServerConfig& config, uint64_t id)
+    : stream_(MakeStream(std::move(socket), tls)), writeSignal_(Socket().get_executor()), server_(server), config_(config), id_(id),
       connectedAt_(std::chrono::steady_clock::now()), lastFrameAt_(connectedAt_), allowance_(config.frameBurst),
       allowanceAt_(connectedAt_) {
     std::error_code error;
-    const auto endpoint = socket_.remote_endpoint(error);
+    const auto endpoint = Socket().remote_endpoint(error);
     if (!error) {
         remoteAddress_ = endpoint.address().to_string();
         isLoopback_ = endpoint.address().is_loopback();
     }
-    socket_.set_option(asio::ip::tcp::no_delay(true), error);
+    Socket().set_option(asio::ip::tcp::no_delay(true), error);
     writeSignal_.expires_at(SteadyTime::max());
+}
+
+asio::ip::tcp::socket& Session::Socket() {
+    return std::visit([](auto& stream) -> asio::ip::tcp::socket& { return Lowest(stream); }, stream_);
 }
 
 void Session::Start() {
     auto self = shared_from_this();
-    asio::co_spawn(socket_.get_executor(), [self]() { return self->ReadLoop(); }, asio::detached);
-    asio::co_spawn(socket_.get_executor(), [self]() { return self->WriteLoop(); }, asio::detached);
+    asio::co_spawn(Socket().get_executor(), [self]() { return self->ReadLoop(); }, asio::detached);
 }
 
 void Session::Send(std::vector<uint8_t> frame) {
@@ -64,8 +80,8 @@ void Session::Close() {
     if (isClosed_) return;
     isClosed_ = true;
     std::error_code ignored;
-    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    socket_.close(ignored);
+    Socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    Socket().close(ignored);
     writeSignal_.cancel();
     if (!hasEnded_) {
         hasEnded_ = true;
@@ -99,8 +115,20 @@ asio::awaitable<void> Session::ReadLoop() {
     std::vector<uint8_t> received(8192);
     std::vector<uint8_t> packet;
     std::error_code error;
+    if (auto* tls = std::get_if<TlsStream>(&stream_)) {
+        co_await tls->async_handshake(asio::ssl::stream_base::server, asio::redirect_error(asio::use_awaitable, error));
+        if (error) {
+            LogInfo("session {}: TLS handshake failed: {}", id_, error.message());
+            Close();
+            co_return;
+        }
+    }
+    // The writer starts once the stream is ready (after the TLS handshake).
+    asio::co_spawn(Socket().get_executor(), [self]() { return self->WriteLoop(); }, asio::detached);
     while (!isClosed_) {
-        const std::size_t got = co_await socket_.async_read_some(asio::buffer(received), asio::redirect_error(asio::use_awaitable, error));
+        const std::size_t got = co_await std::visit(
+            [&](auto& stream) { return stream.async_read_some(asio::buffer(received), asio::redirect_error(asio::use_awaitable, error)); },
+            stream_);
         if (error || isClosed_) break;
         frames.Append(std::span(received.data(), got));
         for (;;) {
@@ -153,7 +181,9 @@ asio::awaitable<void> Session::WriteLoop() {
             outboxBytes_ -= outbox_.front().size();
             outbox_.pop_front();
         }
-        co_await asio::async_write(socket_, asio::buffer(batch), asio::redirect_error(asio::use_awaitable, error));
+        co_await std::visit(
+            [&](auto& stream) { return asio::async_write(stream, asio::buffer(batch), asio::redirect_error(asio::use_awaitable, error)); },
+            stream_);
         if (error) break;
     }
     Close();

@@ -6,6 +6,8 @@
 
 #include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/ssl/context.hpp>
+#include <asio/ssl/stream.hpp>
 #include <asio/steady_timer.hpp>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace LettrixServer {
@@ -24,7 +27,8 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(asio::ip::tcp::socket socket, GameServer& server, const ServerConfig& config, uint64_t id);
+    // tls: the listener's TLS context, or null for the plain protocol.
+    Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, const ServerConfig& config, uint64_t id);
 
     void Start();
 
@@ -61,7 +65,10 @@ private:
     asio::awaitable<void> WriteLoop();
     bool TakeFrameAllowance();
 
-    asio::ip::tcp::socket socket_;
+    using TlsStream = asio::ssl::stream<asio::ip::tcp::socket>;
+    asio::ip::tcp::socket& Socket();
+
+    std::variant<asio::ip::tcp::socket, TlsStream> stream_;
     asio::steady_timer writeSignal_;
     GameServer& server_;
     const ServerConfig& config_;

@@ -120,6 +120,7 @@ TEST_F(HttpSideTest, ServesPromoFeedsWithoutTheRequestersOwnAppAndFaultyFilesEmp
     EXPECT_EQ(report->body, "OK");
     EXPECT_EQ(Http().Get("/ReportReceiver.php?ReportType=Unknown")->body, "OK");
     EXPECT_EQ(Http().Get(("/slist.txt?" + std::string(3000, 'a')).c_str())->status, 414);
+    EXPECT_EQ(Http().Post("/ReportReceiver.php", std::string(9000, 'x'), "text/plain")->status, 413);
 }
 
 }  // namespace

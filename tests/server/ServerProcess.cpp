@@ -75,13 +75,14 @@ void ServerProcess::Start() {
         line.append(bytes, static_cast<std::size_t>(got));
     }
     close(out[0]);
-    unsigned tcp = 0, http = 0;
-    if (std::sscanf(line.c_str(), "tcp_port=%u http_port=%u", &tcp, &http) != 2) {
+    unsigned tcp = 0, http = 0, tls = 0;
+    if (std::sscanf(line.c_str(), "tcp_port=%u http_port=%u tls_port=%u", &tcp, &http, &tls) < 2) {
         Stop(SIGKILL);
         throw std::runtime_error("the server did not report its ports; its log:\n" + Log());
     }
     tcpPort_ = static_cast<uint16_t>(tcp);
     httpPort_ = static_cast<uint16_t>(http);
+    tlsPort_ = static_cast<uint16_t>(tls);
 }
 
 int ServerProcess::Stop(int signal) {

@@ -29,6 +29,7 @@ public:
 
     uint16_t TcpPort() const { return tcpPort_; }
     uint16_t HttpPort() const { return httpPort_; }
+    uint16_t TlsPort() const { return tlsPort_; }  // 0 without a TLS listener
     const std::filesystem::path& DataDir() const { return dataDir_.Path(); }
     // What the server logged so far.
     std::string Log() const;
@@ -39,6 +40,7 @@ private:
     pid_t pid_ = -1;
     uint16_t tcpPort_ = 0;
     uint16_t httpPort_ = 0;
+    uint16_t tlsPort_ = 0;
 };
 
 }  // namespace LettrixServer
