@@ -1,0 +1,77 @@
+// The other side's move: the computer's word is applied at once and then lit up cell by cell;
+// the game-over window waits for the animation; a word that cannot be traced still finishes.
+#include "TinyBoard.h"
+
+#include <gtest/gtest.h>
+
+namespace GameTests {
+namespace {
+
+using LettrixGame::Grid;
+using LettrixGame::Lettrix;
+using LettrixGame::Turn;
+
+TEST(ComputerMove, LightsUpItsWordBeforeTheGameOverWindowOpens) {
+    Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
+    StartTinyGame(app, 1);
+    GameDriver driver(app);
+    driver.EnterMove(Turn{u'м', 2, 3, u"ом"});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    driver.PressOk();
+    // The computer's only word is "во": scored and listed at once, then animated.
+    LettrixGame::Game& game = driver.GameScreen();
+    EXPECT_TRUE(game.isVisualizing);
+    EXPECT_EQ(driver.Label("BotWords"), u"во\n");
+    EXPECT_EQ(driver.Label("BotScores"), u"2");
+    EXPECT_EQ(driver.Label("Word"), u"во");
+    const Turn move = game.botTurn;
+    EXPECT_EQ((*Lettrix::colors)(move.i, move.j), 3);
+    app.RunFor(std::chrono::milliseconds(500));
+    int lit = 0;
+    for (int32_t x = 0; x < 5; ++x)
+        for (int32_t y = 0; y < 5; ++y) lit += (*Lettrix::colors)(x, y) == 2 ? 1 : 0;
+    EXPECT_GE(lit, 1);
+    // Nobody can move after "ом" and "во"; the window waits for the animation to end.
+    EXPECT_EQ(Lettrix::gameOverStatus, -2);
+    EXPECT_FALSE(app.Find("GameOver")->ActiveSelf());
+    app.RunFor(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(game.isVisualizing);
+    EXPECT_EQ(Lettrix::gameOverStatus, -1);
+    app.RunFrames(2);
+    EXPECT_TRUE(app.Find("GameOver")->ActiveSelf());
+    EXPECT_TRUE(app.Find("GameOver")->Child(5)->ActiveSelf());
+    for (int32_t x = 0; x < 5; ++x)
+        for (int32_t y = 0; y < 5; ++y) EXPECT_EQ((*Lettrix::arrows)(x, y), -1);
+}
+
+TEST(ComputerMove, AnOpponentWordThatCannotBeTracedStillFinishes) {
+    Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
+    Lettrix::Reset();
+    Lettrix::gameMode = 0;
+    Lettrix::dict = *TinyWordList();
+    Lettrix::field = Grid<char16_t>(5, 5, u' ');
+    for (int32_t x = 0; x < 5; ++x) (*Lettrix::field)(x, 2) = u"слово"[x];
+    Lettrix::bonuses = Grid<int32_t>(5, 5, -1);
+    Lettrix::words[0] = u"слово";
+    Lettrix::lastWord = 0;
+    Lettrix::gameOverStatus = -2;  // the opponent moves first
+    LettrixScreens::RegisterGameScreen(app.GetWorld());
+    app.LoadScene(LettrixScreens::gameScene);
+    app.Find("Game")->GetComponent<LettrixGame::Game>()->dictionary = TinyWordList();
+    app.RunFrames(2);
+    GameDriver driver(app);
+    LettrixGame::Game& game = driver.GameScreen();
+    EXPECT_FALSE(game.isPlayerTurn);
+    // The server's word does not lie on the board through its cell.
+    Lettrix::isPlayerTurn = true;
+    game.OpponentTurn(Turn{u'ж', 0, 0, u"жук"});
+    EXPECT_FALSE(game.isVisualizing);
+    EXPECT_EQ((*Lettrix::field)(0, 0), u'ж');
+    EXPECT_EQ(driver.Label("BotWords"), u"жук\n");
+    EXPECT_TRUE(game.isPlayerTurn);
+    app.RunFrames(2);
+    EXPECT_EQ((*Lettrix::colors)(0, 1), 1);  // the local side may move again
+}
+
+}  // namespace
+}  // namespace GameTests
