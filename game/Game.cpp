@@ -10,11 +10,14 @@
 
 #include "engine/Lettrix.h"
 
+#include "protocol/UserProfile.h"
+
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
 #include <cmath>
+#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -156,6 +159,8 @@ void Game::SetUpBoard() {
     const auto restoreLists = [this](bool sameParityIsPlayer) {
         if (Lettrix::gameOverStatus == -2) {
             isPlayerTurn = false;  // the opponent moves now
+            const std::lock_guard hold(Lettrix::lock);
+            UserProfile::getCurrentUser().setPlaying(false);
         }
         for (int32_t k = 1; k <= Lettrix::lastWord; ++k) {
             const bool sameParity = (k % 2) == (Lettrix::lastWord % 2);
@@ -163,8 +168,6 @@ void Game::SetUpBoard() {
             if (list != nullptr) list->text += Lettrix::words[static_cast<std::size_t>(k)] + u"\n";
         }
     };
-    // FIXME: the current-user profile's playing mark is kept by the protocol layer; it is set
-    // there once the online client exists.
     if (Lettrix::gameOverStatus == -2) restoreLists(true);
     else if (Lettrix::gameOverStatus == -3) restoreLists(false);
 }
