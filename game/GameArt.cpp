@@ -138,7 +138,7 @@ const Sprite& Marker() {
 const Sprite& Arrow(int direction) {
     static const std::array<Sprite, 4> arrows = [] {
         std::array<Sprite, 4> made;
-        for (int d = 0; d < 4; ++d) made[d] = Sprite::Whole(Platform::MakeTexture(PolygonImage(48, 48, Chevron(48, d), ink.WithAlpha(0.7f))), 128);
+        for (int d = 0; d < 4; ++d) made[d] = Sprite::Whole(Platform::MakeTexture(PolygonImage(40, 40, Chevron(40, d), ink.WithAlpha(0.75f))), 128);
         return made;
     }();
     return arrows[std::clamp(direction, 0, 3)];

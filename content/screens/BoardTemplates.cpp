@@ -73,7 +73,7 @@ Template CellTemplate(Audio* audio) {
         marker.AddComponent<SpriteRenderer>(Art::Marker());
         marker.SetActive(false);
         // An arrow sits at the edge the word came in by and points along the word.
-        const Vector2 edges[4] = {{0, -0.36f}, {-0.36f, 0}, {0, 0.36f}, {0.36f, 0}};
+        const Vector2 edges[4] = {{0, -0.4f}, {-0.4f, 0}, {0, 0.4f}, {0.4f, 0}};
         for (int k = 0; k < 4; ++k) {
             GameObject& arrow = cell->CreateChild(layerNames[4 + k]);
             arrow.transform.localPosition = {edges[k].x, edges[k].y, -0.05f};
