@@ -26,14 +26,13 @@ using LettrixGame::FriendInvite;
 using LettrixGame::Lettrix;
 using LettrixGame::PlayInvite;
 
-// A button of the game-over window: child 0 the normal look, child 1 the greyed-out one.
+}  // namespace
+
 void SetButtonEnabled(Platform::GameObject& button, bool isEnabled) {
     if (auto* area = button.GetComponent<Platform::HitBox>()) area->SetEnabled(isEnabled);
     if (Platform::GameObject* normal = button.Child(0)) normal->SetActive(isEnabled);
     if (Platform::GameObject* greyed = button.Child(1)) greyed->SetActive(!isEnabled);
 }
-
-}  // namespace
 
 void ClientLogic::Update() {
     if (!HandleBackKey()) return;
@@ -153,7 +152,7 @@ void ClientLogic::ShowPlayInvite() {
     if (text) ShowMessage(*text);
 }
 
-LettrixGame::Game* ClientLogic::FindGame() {
+LettrixGame::Game* ClientLogic::FindGameScreen() {
     // The cached component dies with the game screen; its object is found again by name.
     Platform::GameObject* object = GetWorld().Find("Game");
     LettrixGame::Game* found = object != nullptr ? object->GetComponent<LettrixGame::Game>() : nullptr;
@@ -168,7 +167,7 @@ void ClientLogic::ApplyQueuedTurn() {
         std::scoped_lock hold(Lettrix::lock);
         if (!Lettrix::myTurn[0] && !Lettrix::opponentTurn[0]) return;
         // Without a game screen a move stays queued: the next table start renews the queues.
-        screen = FindGame();
+        screen = FindGameScreen();
         if (screen == nullptr) return;
         if (Lettrix::myTurn[0]) {
             own = Lettrix::myTurn[0];

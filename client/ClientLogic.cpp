@@ -95,22 +95,22 @@ void ClientLogic::RegisterOperations() {
     plain("GetRevenge", &ClientLogic::GetRevenge);
     plain("SkipRevenge", &ClientLogic::SkipRevenge);
     plain("SimulateOpponentTurn", &ClientLogic::SimulateOpponentTurn);
-    // Sign-in, registration, friends, likes and pictures answer once the online client is part
-    // of the app; until then their buttons do nothing.
-    for (const char* name : {"CheckVersion",
-                             "AuthByHash",
-                             "AuthByMail",
-                             "AutoReg",
-                             "LogIn",
-                             "LogInMail",
-                             "LogOut",
-                             "RegByMail",
-                             "RegMail",
-                             "SetUserName",
-                             "SetMail",
-                             "SetPassword",
-                             "ConfirmPassword",
-                             "ChangeUserName",
+    for (const auto& [name, task] : {std::pair{"ConnectAuth", &ClientLogic::ConnectAuth}, {"AuthByHash", &ClientLogic::AuthByHash},
+                                     {"AuthByMail", &ClientLogic::AuthByMail}, {"AutoReg", &ClientLogic::AutoReg},
+                                     {"CheckVersion", &ClientLogic::CheckVersion}, {"LogInMail", &ClientLogic::LogInMail},
+                                     {"RegMail", &ClientLogic::RegMail}, {"FindGame", &ClientLogic::FindGame}}) {
+        RegisterTaskOperation(name, [this, task = task](const std::any&) { return (this->*task)(); });
+    }
+    plain("LogIn", &ClientLogic::LogIn);
+    plain("RegByMail", &ClientLogic::RegByMail);
+    plain("LogOut", &ClientLogic::LogOut);
+    RegisterOperation("SetUserName", [this](const std::any& text) { SetUserName(TextArgument(text)); });
+    RegisterOperation("SetMail", [this](const std::any& text) { SetMail(TextArgument(text)); });
+    RegisterOperation("SetPassword", [this](const std::any& text) { SetPassword(TextArgument(text)); });
+    RegisterOperation("ConfirmPassword", [this](const std::any& text) { ConfirmPassword(TextArgument(text)); });
+    // Friends, likes and pictures come with the social part of the online client; until then
+    // their buttons only say so in the log.
+    for (const char* name : {"ChangeUserName",
                              "FriendsGet",
                              "InviteFriend",
                              "AddFriend",
@@ -123,7 +123,7 @@ void ClientLogic::RegisterOperations() {
                              "AcceptPlayWithFriend",
                              "DeclinePlayWithFriend",
                              "UploadAvatar"}) {
-        RegisterOperation(name, [name](const std::any&) { Platform::Log::Debug(std::string(name) + ": no online client yet"); });
+        RegisterOperation(name, [name](const std::any&) { Platform::Log::Debug(std::string(name) + ": not part of this client yet"); });
     }
 }
 
@@ -306,16 +306,5 @@ bool ClientLogic::IsOnScreen(std::string_view scene) const {
     const Platform::World* world = GetWorldOrNull();
     return world != nullptr && world->ActiveScene() == scene;
 }
-
-// The online steps wait for the connection to the game server.
-void ClientLogic::GoOnline() { Platform::Log::Debug("GoOnline: no online client yet"); }
-void ClientLogic::CancelWaitingForTable() { Platform::Log::Debug("CancelWaitingForTable: no online client yet"); }
-void ClientLogic::StartOnlineGame() { Platform::Log::Debug("StartOnlineGame: no online client yet"); }
-void ClientLogic::SendPlayerTurn(const LettrixGame::Turn& /*turn*/) { Platform::Log::Debug("SendPlayerTurn: no online client yet"); }
-void ClientLogic::SendBotTurn(const LettrixGame::Turn& /*turn*/) { Platform::Log::Debug("SendBotTurn: no online client yet"); }
-void ClientLogic::Surrender() { Platform::Log::Debug("Surrender: no online game to give up"); }
-void ClientLogic::GetRevenge() { Platform::Log::Debug("GetRevenge: no online client yet"); }
-void ClientLogic::SkipRevenge() { Platform::Log::Debug("SkipRevenge: no online client yet"); }
-void ClientLogic::SimulateOpponentTurn() { Platform::Log::Debug("SimulateOpponentTurn: no online client yet"); }
 
 }  // namespace LettrixClient

@@ -4,6 +4,7 @@
 // (filled by the network side) into screen changes, windows and short messages.
 #pragma once
 #include "client/ObjectRef.h"
+#include "client/ServerAddress.h"
 
 #include "engine/Turn.h"
 
@@ -15,6 +16,11 @@
 #include <optional>
 #include <string>
 
+namespace Platform {
+class CredentialStore;
+class SettingsStore;
+}  // namespace Platform
+
 namespace LettrixGame {
 class Game;
 class SocketConnector;
@@ -25,6 +31,14 @@ namespace LettrixClient {
 inline constexpr const char* menuScene = "NewMenu";
 inline constexpr const char* gameScene = "Game";
 inline constexpr const char* avatarEditorScene = "RealAvatarEditor";
+
+// A button of the game-over window: child 0 the normal look, child 1 the greyed-out one.
+void SetButtonEnabled(Platform::GameObject& button, bool isEnabled);
+
+// The version text read as a 32-bit float, times 100, truncated ("1.17" gives 116).
+std::int32_t VersionNumber(std::string_view text);
+// Moves credentials an older app kept among the ordinary settings into the credential store.
+void MigrateCredentials(Platform::SettingsStore* settings, Platform::CredentialStore* credentials);
 
 class ClientLogic : public Platform::Component {
 public:
@@ -88,8 +102,26 @@ public:
     void OnApplicationFocus(bool hasFocus);
     void OnApplicationQuit();
 
-    // Online play; these do nothing until the app has its connection to the game server.
+    // Connection and sign-in (ConnectAuth.cpp).
     void GoOnline();
+    Platform::Task ConnectAuth();
+    Platform::Task AuthByHash();
+    Platform::Task AuthByMail();
+    Platform::Task AutoReg();
+    Platform::Task CheckVersion();
+    Platform::Task LogInMail();
+    Platform::Task RegMail();
+    void LogIn();
+    void RegByMail();
+    void LogOut();
+    void SetUserName(const std::u16string& text);
+    void SetMail(const std::u16string& text);
+    void SetPassword(const std::u16string& text);
+    void ConfirmPassword(const std::u16string& text);
+    bool IsConnectTaskRunning() const { return isConnectTaskRunning_; }
+
+    // Online play (OnlinePlay.cpp).
+    Platform::Task FindGame();
     void CancelWaitingForTable();
     void StartOnlineGame();
     void SendPlayerTurn(const LettrixGame::Turn& turn);
@@ -122,7 +154,17 @@ private:
     void ShowRematchRefused();
     void ShowRefusedWord();
 
-    LettrixGame::Game* FindGame();
+    LettrixGame::Game* FindGameScreen();
+    Platform::Task RunServerBotTurn();
+    Platform::Task RunRevengeRequest();
+    Platform::Task RefreshPort();
+    Platform::Task RejoinTable();
+    bool IsConnected() const;
+    void StoreSignedInUser();
+    std::u16string StoredCredential(std::string_view key) const;
+    bool HasStored(std::string_view key) const;
+    void ForgetStoredAccount();
+    void DeleteLocalAvatar();
     bool IsOnScreen(std::string_view scene) const;
     void StartAdvertisement();
     Platform::Task RunAdvertisement();
@@ -130,6 +172,9 @@ private:
     void RestoreAccountName();
 
     std::optional<std::u16string> accountName_;
+    ServerAddress serverAddress_;
+    bool isConnectTaskRunning_ = false;
+    bool hasToldOffline_ = false;  // the menu's strip says once that the app plays without the server
 };
 
 }  // namespace LettrixClient

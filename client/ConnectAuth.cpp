@@ -1,0 +1,532 @@
+// The connection and sign-in task: it finds the server's port, connects on the connector's
+// worker, signs in (an e-mail account, else the stored credential digest, else a new account),
+// has the version checked, rejoins a table left by a lost connection, then proves the
+// connection with pings and rebuilds it when they go unanswered. Also the sign-in,
+// registration and sign-out operations of the account menus.
+//
+// The two credentials ("Password", "PasswordHash") live only in the platform's credential
+// store (a 0600 file) and never reach a log line.
+#include "client/ClientLogic.h"
+#include "client/ValidMail.h"
+
+#include "engine/Lettrix.h"
+#include "engine/Utf.h"
+
+#include "protocol/PacketAuthByHashOutput.h"
+#include "protocol/PacketAuthByMailOutput.h"
+#include "protocol/PacketAutoregOutput.h"
+#include "protocol/PacketCheckClientVersionOutput.h"
+#include "protocol/PacketFriendsGetOutput.h"
+#include "protocol/PacketGetMoveTimeOutput.h"
+#include "protocol/PacketPingOutput.h"
+#include "protocol/PacketRegByMailOutput.h"
+#include "protocol/PacketTableReconnectOutput.h"
+#include "protocol/SocketConnector.h"
+
+#include "platform/DataFolder.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+
+#include <charconv>
+#include <cmath>
+#include <mutex>
+
+namespace LettrixClient {
+namespace {
+
+using LettrixGame::Lettrix;
+using Platform::NextFrame;
+using Platform::WaitForSeconds;
+using Platform::WaitUntil;
+
+constexpr double connectWait = 3;
+constexpr double signInWait = 5;
+constexpr double pingWait = 5;
+constexpr double pingInterval = 3;
+constexpr double connectionAge = 300;
+// The server's verdict on the version, never timed in the described flow: without one the
+// task would hang for good, so it then counts as a lost connection.
+constexpr double versionWait = 15;
+constexpr std::int32_t testPort = 7272;
+
+constexpr bool IsCredential(std::string_view key) { return key == "Password" || key == "PasswordHash"; }
+
+bool Flag(const bool& flag) {
+    std::scoped_lock hold(Lettrix::lock);
+    return flag;
+}
+
+}  // namespace
+
+// The version text read as a 32-bit float, times 100 in 32-bit float, truncated: "1.17" gives 116.
+std::int32_t VersionNumber(std::string_view text) {
+    float value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    const float scaled = value * 100.0f;
+    return std::isfinite(scaled) ? static_cast<std::int32_t>(scaled) : 0;
+}
+
+// An older app kept the credentials among the ordinary settings: they move to the credential
+// store (unless it already holds newer ones) and leave the settings file.
+void MigrateCredentials(Platform::SettingsStore* settings, Platform::CredentialStore* credentials) {
+    if (settings == nullptr) return;
+    for (const char* key : {"Password", "PasswordHash"}) {
+        if (!settings->HasKey(key)) continue;
+        if (credentials != nullptr && !credentials->Has(key)) credentials->Set(key, settings->GetString(key, u""));
+        settings->DeleteKey(key);
+        Platform::Log::Info(std::string("a credential was moved out of the settings file: ") + key);
+    }
+}
+
+bool ClientLogic::IsConnected() const { return sConnector && sConnector->IsConnected(); }
+
+bool ClientLogic::HasStored(std::string_view key) const {
+    const Platform::Services& services = GetWorld().GetServices();
+    if (IsCredential(key)) return services.credentials != nullptr && services.credentials->Has(key);
+    return services.settings != nullptr && services.settings->HasKey(key);
+}
+
+std::u16string ClientLogic::StoredCredential(std::string_view key) const {
+    const Platform::CredentialStore* credentials = GetWorld().GetServices().credentials;
+    return credentials != nullptr && credentials->Has(key) ? credentials->Get(key) : std::u16string();
+}
+
+void ClientLogic::DeleteLocalAvatar() {
+    Platform::DataFolder* folder = GetWorld().GetServices().dataFolder;
+    if (folder != nullptr && folder->Exists("/UserAvatar.jpg") && !folder->Delete("/UserAvatar.jpg")) Platform::Log::Debug("Exception");
+}
+
+void ClientLogic::StoreSignedInUser() {
+    Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+    if (settings == nullptr) return;
+    std::scoped_lock hold(Lettrix::lock);
+    settings->SetInt("UserID", Lettrix::userID);
+    settings->SetString("UserName", Lettrix::userName.value_or(u""));
+    settings->SetInt("UserLikes", Lettrix::playerLikes);
+    settings->SetInt("UserExp", Lettrix::userExp);
+    settings->SetString("UserRank", Lettrix::playerRank.value_or(u""));
+}
+
+void ClientLogic::GoOnline() {
+    // One connection task at a time: a second one would fight the first over the connector.
+    if (isConnectTaskRunning_) return;
+    const Platform::Services& services = GetWorld().GetServices();
+    MigrateCredentials(services.settings, services.credentials);
+    serverAddress_ = ReadServerAddress(services.dataFolder);
+    StartTask(ConnectAuth());
+}
+
+Platform::Task ClientLogic::RefreshPort() {
+    Platform::HttpClient* http = GetWorld().GetServices().http;
+    if (http == nullptr) co_return;
+    const Platform::HttpResponse list = co_await http->Get(serverAddress_.webAddress + "/slist.txt");
+    if (!list.IsOk()) co_return;
+    if (const std::optional<std::int32_t> port = ParsePortList(list.body)) {
+        {
+            std::scoped_lock hold(Lettrix::lock);
+            Lettrix::port = *port;
+        }
+        Platform::Log::Debug("Received port = " + std::to_string(*port));
+    }
+}
+
+Platform::Task ClientLogic::RejoinTable() {
+    Platform::Log::Error("TABLE_RECONNECT");
+    Platform::Log::Error("TableID = " + std::to_string(tableID));
+    if (tableID < 1 || !sConnector) co_return;
+    std::int32_t user = 0;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        user = Lettrix::userID;
+    }
+    sConnector->Send(LettrixGame::PacketTableReconnectOutput(user, tableID));
+    co_await WaitForSeconds{2};
+    if (sConnector) sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
+    co_await WaitForSeconds{1};
+}
+
+Platform::Task ClientLogic::ConnectAuth() {
+    isConnectTaskRunning_ = true;
+    struct EndMark {
+        bool& isRunning;
+        ~EndMark() { isRunning = false; }
+    } endMark{isConnectTaskRunning_};
+    const auto now = [this] { return GetWorld().Time().gameSeconds; };
+
+    noConnection = true;
+    co_await NextFrame{};
+    double stime = now();
+    for (;;) {
+        // LOOP
+        bool isOtherDevice = false, isRejected = false;
+        {
+            std::scoped_lock hold(Lettrix::lock);
+            isOtherDevice = std::exchange(Lettrix::connectFromOtherDevice, false);
+            isRejected = std::exchange(Lettrix::inCorrectProfile, false);
+        }
+        if (isOtherDevice) {
+            DeactivateAllWindows();
+            connectOtherDevice.SetActive(true);
+            if (sConnector) sConnector->Kill();
+            noConnection = true;
+            co_return;
+        }
+        if (isRejected) {
+            if (mainMenu.IsShowing()) {
+                DeleteLocalAvatar();
+                {
+                    std::scoped_lock hold(Lettrix::lock);
+                    Lettrix::userAvatar.reset();
+                }
+                if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) {
+                    settings->DeleteKey("UserID");
+                    settings->DeleteKey("Mail");
+                }
+                if (sConnector) sConnector->Kill();
+            } else {
+                ShowMessage(u"Неверный логин или пароль");
+            }
+        }
+        if (!IsConnected() || now() - stime > connectionAge) {
+            if (testOnLocalServer) {
+                std::scoped_lock hold(Lettrix::lock);
+                Lettrix::port = testPort;
+            } else {
+                co_await RefreshPort();
+            }
+            // CONNECT
+            stime = now();
+            {
+                std::scoped_lock hold(Lettrix::lock);
+                Lettrix::isLoggedIn = false;
+            }
+            if (!sConnector) {
+                LettrixGame::ConnectorSettings settings;
+                settings.host = serverAddress_.host;
+                settings.pauseAfterFrame = std::chrono::milliseconds(serverAddress_.receivePauseMs);
+                settings.webAddress = LettrixGame::Utf8ToUtf16(serverAddress_.webAddress).value_or(settings.webAddress);
+                sConnector = std::make_unique<LettrixGame::SocketConnector>(settings);
+            }
+            sConnector->Start();  // ends the previous worker first
+            co_await NextFrame{};
+            const double startTime = now();
+            co_await WaitUntil{[&] { return IsConnected() || now() - startTime > connectWait; }};
+            Platform::Log::Debug(std::string("Connected = ") + (IsConnected() ? "True" : "False") + " (MT)");
+            if (!IsConnected() && !hasToldOffline_ && IsOnScreen(menuScene)) {
+                hasToldOffline_ = true;
+                ShowMessage(u"Сервер не отвечает: игра без сети");
+            }
+        }
+        // CONNECTED
+        if (IsConnected() && !Flag(Lettrix::isLoggedIn)) {
+            Platform::Log::Debug("TryToAuth");
+            DeleteLocalAvatar();
+            if (HasStored("Mail") && HasStored("Password")) {
+                co_await AuthByMail();
+            } else if (HasStored("UserID") && HasStored("PasswordHash")) {
+                co_await AuthByHash();
+            } else {
+                co_await AutoReg();
+            }
+            if (Flag(Lettrix::isLoggedIn)) {
+                co_await CheckVersion();
+                std::int32_t verdict = 0;
+                {
+                    std::scoped_lock hold(Lettrix::lock);
+                    verdict = Lettrix::versionInfo;
+                }
+                if (verdict == -1) {
+                    Platform::Log::Error("NeedUnpdate");
+                    DeactivateAllWindows();
+                    oldVersion.SetActive(true);
+                    blockRect.SetActive(true);
+                    if (sConnector) sConnector->Kill();
+                    noConnection = true;
+                    co_return;
+                }
+                if (verdict == 0) {
+                    Platform::Log::Error("NoVersionVerdict");
+                    noConnection = true;
+                    if (sConnector) sConnector->Kill();
+                    continue;
+                }
+                {
+                    std::scoped_lock hold(Lettrix::lock);
+                    Platform::Log::Debug("UserName " + LettrixGame::Utf16ToUtf8(Lettrix::userName.value_or(u"")));
+                }
+                if (IsOnScreen(gameScene)) co_await RejoinTable();
+            }
+        }
+        // FORM SIGN-IN
+        if (logInByMail) {
+            co_await LogInMail();
+            logInByMail = false;
+        }
+        // PING
+        {
+            std::scoped_lock hold(Lettrix::lock);
+            Lettrix::pingIsDone = false;
+        }
+        if (IsConnected()) {
+            sConnector->Send(LettrixGame::PacketPingOutput());
+            Platform::Log::Warning("WaitForPing");
+            const double pingTime = now();
+            co_await WaitUntil{[&] { return Flag(Lettrix::pingIsDone) || now() - pingTime >= pingWait; }};
+        }
+        // EVALUATE
+        if ((Flag(Lettrix::pingIsDone) || regByMailMenu.IsShowing()) && Flag(Lettrix::isLoggedIn) && IsConnected()) {
+            noConnection = false;
+            stime = now();
+            co_await WaitForSeconds{pingInterval};
+        } else {
+            Platform::Log::Error("NoPingFromServer");
+            noConnection = true;
+            if (sConnector) sConnector->Kill();
+        }
+    }
+}
+
+Platform::Task ClientLogic::AuthByHash() {
+    Platform::Log::Debug("ByHash");
+    const Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+    const std::int32_t user = settings != nullptr ? settings->GetInt("UserID", 0) : 0;
+    const std::u16string name = settings != nullptr ? settings->GetString("UserName", u"") : u"";
+    {
+        // Cleared before the request goes out: an answer may arrive before the next line runs.
+        std::scoped_lock hold(Lettrix::lock);
+        Lettrix::isLoggedIn = false;
+        Lettrix::newUserInfo = false;
+    }
+    if (sConnector) sConnector->Send(LettrixGame::PacketAuthByHashOutput(user, name, StoredCredential("PasswordHash")));
+    const double start = GetWorld().Time().gameSeconds;
+    co_await WaitUntil{[&] { return Flag(Lettrix::isLoggedIn) || GetWorld().Time().gameSeconds - start > signInWait; }};
+    waitWindow.SetActive(false);
+    bool isSignedIn = false;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        isSignedIn = std::exchange(Lettrix::newUserInfo, false);
+    }
+    if (!isSignedIn) co_return;
+    StoreSignedInUser();
+    if (sConnector) sConnector->Send(LettrixGame::PacketFriendsGetOutput());
+}
+
+Platform::Task ClientLogic::AuthByMail() {
+    Platform::Log::Debug("ByMail");
+    const Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+    const std::u16string mail = settings != nullptr ? settings->GetString("Mail", u"") : u"";
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        Lettrix::isLoggedIn = false;
+        Lettrix::newUserInfo = false;
+    }
+    if (sConnector) sConnector->Send(LettrixGame::PacketAuthByMailOutput(mail, StoredCredential("Password"), 1));
+    const double start = GetWorld().Time().gameSeconds;
+    while (!Flag(Lettrix::isLoggedIn) && GetWorld().Time().gameSeconds - start <= signInWait) co_await WaitForSeconds{0.5};
+    waitWindow.SetActive(false);
+    bool isSignedIn = false;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        isSignedIn = std::exchange(Lettrix::newUserInfo, false);
+        if (isSignedIn) Platform::Log::Debug(LettrixGame::Utf16ToUtf8(Lettrix::userName.value_or(u"")));
+    }
+    if (!isSignedIn) co_return;
+    StoreSignedInUser();
+    if (sConnector) sConnector->Send(LettrixGame::PacketFriendsGetOutput());
+}
+
+Platform::Task ClientLogic::AutoReg() {
+    const Platform::Services& services = GetWorld().GetServices();
+    if (services.settings != nullptr) services.settings->DeleteAll();
+    if (services.credentials != nullptr) services.credentials->DeleteAll();
+    DeleteLocalAvatar();
+    Platform::Log::Debug("AutoReg");
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        Lettrix::isLoggedIn = false;
+        Lettrix::newUserInfo = false;
+    }
+    if (sConnector) sConnector->Send(LettrixGame::PacketAutoregOutput(u"ru", 0));
+    const double start = GetWorld().Time().gameSeconds;
+    co_await WaitUntil{[&] { return Flag(Lettrix::isLoggedIn) || GetWorld().Time().gameSeconds - start > signInWait; }};
+    std::optional<std::u16string> digest;
+    bool isRegistered = false;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        isRegistered = std::exchange(Lettrix::newUserInfo, false);
+        digest = Lettrix::passwordHash;
+    }
+    if (!isRegistered) {
+        ShowMessage(u"Авторизация не удалась");
+        co_return;
+    }
+    StoreSignedInUser();
+    if (services.credentials != nullptr && digest) services.credentials->Set("PasswordHash", *digest);
+}
+
+Platform::Task ClientLogic::CheckVersion() {
+    const std::int32_t version = VersionNumber(bundleVersion);
+    Platform::Log::Debug("VersionToSend = " + std::to_string(version));
+    {
+        // A verdict from an earlier connection says nothing about this one.
+        std::scoped_lock hold(Lettrix::lock);
+        Lettrix::versionInfo = 0;
+    }
+    if (sConnector) sConnector->Send(LettrixGame::PacketCheckClientVersionOutput(version));
+    co_await NextFrame{};
+    const double start = GetWorld().Time().gameSeconds;
+    co_await WaitUntil{[&] {
+        std::scoped_lock hold(Lettrix::lock);
+        return Lettrix::versionInfo != 0 || GetWorld().Time().gameSeconds - start > versionWait;
+    }};
+}
+
+void ClientLogic::LogIn() { logInByMail = true; }
+
+Platform::Task ClientLogic::LogInMail() {
+    ShowMessage(u"Идет авторизация...");
+    Platform::Log::Debug("ByMail");
+    std::u16string mail, password;
+    bool wasSignedIn = false;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        mail = Lettrix::regMail.value_or(u"");
+        password = Lettrix::regPass.value_or(u"");
+        wasSignedIn = std::exchange(Lettrix::isLoggedIn, false);
+        Lettrix::newUserInfo = false;
+    }
+    if (sConnector) sConnector->Send(LettrixGame::PacketAuthByMailOutput(mail, password, 1));
+    const double start = GetWorld().Time().gameSeconds;
+    co_await WaitUntil{[&] { return Flag(Lettrix::isLoggedIn) || GetWorld().Time().gameSeconds - start > signInWait; }};
+    waitWindow.SetActive(false);
+    bool isSignedIn = false;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        isSignedIn = std::exchange(Lettrix::newUserInfo, false);
+        if (isSignedIn) {
+            Lettrix::userAvatar.reset();
+        } else {
+            // The account in use stays: neither a rebuilt connection nor a discarded account.
+            Lettrix::isLoggedIn = wasSignedIn;
+            Lettrix::inCorrectProfile = false;
+        }
+    }
+    if (isSignedIn) {
+        const Platform::Services& services = GetWorld().GetServices();
+        if (services.settings != nullptr) services.settings->SetString("Mail", mail);
+        if (services.credentials != nullptr) services.credentials->Set("Password", password);
+        StoreSignedInUser();
+        if (sConnector) sConnector->Send(LettrixGame::PacketFriendsGetOutput());
+        logInMenu.SetActive(false);
+        mainMenu.SetActive(true);
+        ShowMessage(u"Авторизация успешна");
+    } else {
+        ShowMessage(u"Авторизация не удалась");
+    }
+    co_await NextFrame{};
+}
+
+void ClientLogic::RegByMail() { StartTask(RegMail()); }
+
+Platform::Task ClientLogic::RegMail() {
+    std::optional<std::u16string> name, mail, password, confirmation;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        name = Lettrix::regName;
+        mail = Lettrix::regMail;
+        password = Lettrix::regPass;
+        confirmation = Lettrix::regConfPass;
+    }
+    const bool isFilled = name && !name->empty() && mail && !mail->empty() && password && !password->empty();
+    if (password != confirmation || !isFilled || !ValidMail::IsValidEmail(mail)) {
+        ShowMessage(u"Введенные данные не допустимы");
+        co_await NextFrame{};
+        co_return;
+    }
+    bool wasSignedIn = false;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        Lettrix::regFail = false;
+        Lettrix::newUserInfo = false;
+        wasSignedIn = Lettrix::isLoggedIn;
+    }
+    if (sConnector) sConnector->Send(LettrixGame::PacketRegByMailOutput(*name, *mail, StoredCredential("PasswordHash"), *password));
+    ShowMessage(u"Форма регистрации отправлена");
+    const double start = GetWorld().Time().gameSeconds;
+    co_await WaitUntil{[&] {
+        std::scoped_lock hold(Lettrix::lock);
+        return Lettrix::regFail || Lettrix::newUserInfo || GetWorld().Time().gameSeconds - start >= signInWait;
+    }};
+    bool isRegistered = false;
+    std::string outcome;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        isRegistered = Lettrix::isLoggedIn && Lettrix::newUserInfo && !Lettrix::regFail;
+        outcome = std::string("Loged ") + (Lettrix::isLoggedIn ? "True" : "False") + " NewInfo " + (Lettrix::newUserInfo ? "True" : "False") +
+                  " Fail " + (Lettrix::regFail ? "True" : "False");
+        if (isRegistered) {
+            Lettrix::userAvatar.reset();
+            Lettrix::newUserInfo = false;
+        } else {
+            // A refusal comes as "sign-in data rejected"; the account in use is still good, and
+            // the connection loop must not throw it away.
+            Lettrix::inCorrectProfile = false;
+            Lettrix::isLoggedIn = wasSignedIn;
+        }
+    }
+    if (isRegistered) {
+        ShowMessage(u"Регистрация успешна");
+        Platform::Log::Debug("Saving");
+        const Platform::Services& services = GetWorld().GetServices();
+        if (services.settings != nullptr) services.settings->SetString("Mail", *mail);
+        if (services.credentials != nullptr) services.credentials->Set("Password", *password);
+        StoreSignedInUser();
+        regByMailMenu.SetActive(false);
+        mainMenu.SetActive(true);
+    } else {
+        ShowMessage(u"Ошибка регистрации");
+        Platform::Log::Debug(outcome);
+        Platform::Log::Debug("RegError");
+    }
+    co_await NextFrame{};
+}
+
+void ClientLogic::LogOut() {
+    if (sConnector) sConnector->Kill();
+    sConnector.reset();
+    noConnection = true;
+    {
+        std::scoped_lock hold(Lettrix::lock);
+        Lettrix::isLoggedIn = false;
+        Lettrix::inCorrectProfile = true;
+        Lettrix::userName = u"";
+        Lettrix::friendsCount = 0;
+        Lettrix::userAvatar.reset();
+    }
+    if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) {
+        settings->DeleteKey("UserID");
+        settings->DeleteKey("UserName");
+    }
+    logOut.SetActive(false);
+    mainMenu.SetActive(true);
+}
+
+void ClientLogic::SetUserName(const std::u16string& text) {
+    std::scoped_lock hold(Lettrix::lock);
+    Lettrix::regName = text;
+}
+void ClientLogic::SetMail(const std::u16string& text) {
+    std::scoped_lock hold(Lettrix::lock);
+    Lettrix::regMail = text;
+}
+void ClientLogic::SetPassword(const std::u16string& text) {
+    std::scoped_lock hold(Lettrix::lock);
+    Lettrix::regPass = text;
+}
+void ClientLogic::ConfirmPassword(const std::u16string& text) {
+    std::scoped_lock hold(Lettrix::lock);
+    Lettrix::regConfPass = text;
+}
+
+}  // namespace LettrixClient

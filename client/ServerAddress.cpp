@@ -1,0 +1,74 @@
+#include "client/ServerAddress.h"
+
+#include "platform/DataFolder.h"
+#include "platform/Log.h"
+
+#include <charconv>
+#include <optional>
+
+namespace LettrixClient {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+constexpr std::string_view defaultFile =
+    "# The game server this app plays against.\n"
+    "host = 127.0.0.1\n"
+    "web_address = http://127.0.0.1:8284\n";
+
+}  // namespace
+
+ServerAddress ParseServerAddress(std::string_view text) {
+    ServerAddress address;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (const std::size_t comment = line.find('#'); comment != std::string_view::npos) line = line.substr(0, comment);
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view key = Trimmed(line.substr(0, equals));
+        const std::string_view value = Trimmed(line.substr(equals + 1));
+        if (value.empty()) continue;
+        if (key == "host") address.host = value;
+        if (key == "receive_pause_ms") {
+            int pause = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), pause);
+            if (error == std::errc{} && end == value.data() + value.size() && pause >= 0 && pause <= 2000) address.receivePauseMs = pause;
+        }
+        if (key == "web_address") {
+            address.webAddress = value;
+            while (address.webAddress.ends_with('/')) address.webAddress.pop_back();
+        }
+    }
+    return address;
+}
+
+ServerAddress ReadServerAddress(Platform::DataFolder* folder) {
+    if (folder == nullptr) return {};
+    if (!folder->Exists(serverConfigFile) && !folder->Write(serverConfigFile, defaultFile))
+        Platform::Log::Warning("the server settings file could not be written");
+    const std::optional<std::string> text = folder->Read(serverConfigFile);
+    return text ? ParseServerAddress(*text) : ServerAddress{};
+}
+
+std::optional<std::int32_t> ParsePortList(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::int64_t port = 0;
+        const std::size_t digitsStart = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - digitsStart < 9) port = port * 10 + (text[at++] - '0');
+        // A broken entry ends the list: what follows cannot be told apart any more.
+        if (at == digitsStart || at + 1 >= text.size() || text[at] != ' ') return std::nullopt;
+        const char flag = text[at + 1];
+        at += 3;  // the space, the flag and the separator (the last entry may lack it)
+        if (flag == '1' && port > 0 && port <= 65535) return static_cast<std::int32_t>(port);
+    }
+    return std::nullopt;
+}
+
+}  // namespace LettrixClient

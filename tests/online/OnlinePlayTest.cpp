@@ -1,0 +1,203 @@
+// The app against a real lettrix-server on loopback (ephemeral ports, a fresh SQLite store):
+// automatic registration and the stored digest, a whole game between two app instances (the
+// second in its own process), a game against a server bot, and the app without a server.
+#include "tests/online/OnlinePlayer.h"
+#include "tests/server/ServerProcess.h"
+
+#include "engine/Utf.h"
+
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace OnlineTests {
+namespace {
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// One value of the server's store, read while the server runs (the store is in WAL mode).
+std::string StoreValue(const std::filesystem::path& dataDir, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2((dataDir / "lettrix.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(statement, 0);
+            value = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// The second player, run as its own program; its printed lines are kept in a file.
+class PlayerProcess {
+public:
+    PlayerProcess(std::uint16_t httpPort, const std::filesystem::path& output) : output_(output) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> args = {LETTRIX_ONLINE_PLAYER, std::to_string(httpPort)};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~PlayerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+    bool IsStarted() const { return pid_ > 0; }
+    bool HasExited() {
+        if (pid_ <= 0) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid_ = -1;
+        return true;
+    }
+    int Wait() {
+        int status = 0;
+        if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid_ = -1;
+        return exitCode_;
+    }
+    int ExitCode() const { return exitCode_; }
+    std::string Output() const { return FileText(output_); }
+
+private:
+    std::filesystem::path output_;
+    pid_t pid_ = -1;
+    int exitCode_ = -1;
+};
+
+int FieldOf(const std::string& line, const std::string& key) {
+    const std::size_t at = line.find(key + "=");
+    return at == std::string::npos ? -999 : std::atoi(line.c_str() + at + key.size() + 1);
+}
+
+std::string ResultLine(const std::string& output) {
+    const std::size_t at = output.find("result ");
+    return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
+}
+
+TEST(OnlineSignIn, AFirstStartRegistersAndTheNextSignsInByTheStoredDigest) {
+    LettrixServer::ServerProcess server;
+    server.Start();
+    std::int32_t account = 0;
+    {
+        OnlinePlayer player(server.HttpPort());
+        ASSERT_TRUE(player.StartAndSignIn());
+        account = Lettrix::userID;
+        EXPECT_GT(account, 0);
+        EXPECT_EQ(player.App().App().Settings().GetInt("UserID", 0), account);
+        // The digest is in the 0600 credential file only.
+        const std::filesystem::path credentials = player.DataDir() / "credentials";
+        ASSERT_TRUE(std::filesystem::exists(credentials));
+        EXPECT_EQ(std::filesystem::status(credentials).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_NE(FileText(credentials).find("PasswordHash"), std::string::npos);
+        player.PumpFor(100ms);  // the settings file is written at the end of a frame
+        EXPECT_EQ(FileText(player.DataDir() / "settings.txt").find("PasswordHash"), std::string::npos);
+        EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM accounts"), "1");
+
+        // The same app started again: the same account, by the stored digest.
+        player.Restart();
+        ASSERT_TRUE(player.Pump([&] { return player.IsSignedIn(); }));
+        EXPECT_EQ(Lettrix::userID, account);
+        EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM accounts"), "1");
+    }
+}
+
+TEST(OnlineSignIn, WithoutAServerTheAppPlaysOfflineAndSaysSo) {
+    // Nothing listens on port 1 of loopback: the port list fails and so does the connection.
+    OnlinePlayer player(1);
+    player.Harness().StartFromSplash();
+    player.PumpFor(1500ms);
+    EXPECT_FALSE(player.IsSignedIn());
+    ASSERT_NE(player.Client()->showString, nullptr);
+    EXPECT_EQ(player.Client()->showString->text, u"Сервер не отвечает: игра без сети");
+    EXPECT_TRUE(player.Harness().StartOfflineGameFromMenu("PlayComputer"));
+}
+
+TEST(OnlineGame, TwoPlayersFindEachOtherAndPlayToTheEnd) {
+    // No server bot while the two look for each other.
+    LettrixServer::ServerProcess server(std::map<std::string, std::string>{{"bot_after_seconds", "120"}});
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    PlayerProcess other(server.HttpPort(), player.DataDir() / "other.txt");
+    ASSERT_TRUE(other.IsStarted());
+    ASSERT_TRUE(player.Pump([&] { return other.Output().find("signed-in") != std::string::npos || other.HasExited(); }, 30s));
+    ASSERT_TRUE(player.FindOpponent(60s)) << other.Output();
+    EXPECT_FALSE(Lettrix::isServerBot);
+    int ownMoves = 0;
+    ASSERT_TRUE(player.PlayToEnd(&ownMoves)) << other.Output();
+    EXPECT_GT(ownMoves, 0);
+    player.PumpFor(500ms);
+    ASSERT_TRUE(player.Pump([&] { return other.HasExited(); }, 60s));
+    ASSERT_EQ(other.ExitCode(), 0) << other.Output();
+
+    const std::string theirs = ResultLine(other.Output());
+    ASSERT_FALSE(theirs.empty()) << other.Output();
+    LettrixGame::Game* game = player.Screen();
+    ASSERT_NE(game, nullptr);
+    const int ownStatus = Lettrix::gameOverStatus;
+    const int theirStatus = FieldOf(theirs, "status");
+    // Won against lost, or a draw on both sides; the scores are the same two numbers.
+    if (ownStatus == -1) EXPECT_EQ(theirStatus, -1);
+    else EXPECT_EQ(ownStatus + theirStatus, 1) << theirs;
+    EXPECT_EQ(std::to_string(FieldOf(theirs, "score")), LettrixGame::Utf16ToUtf8(game->botScores->text)) << theirs;
+    EXPECT_EQ(std::to_string(FieldOf(theirs, "opponent")), LettrixGame::Utf16ToUtf8(game->playerScores->text)) << theirs;
+
+    // The store has the game and the experience each side shows.
+    const int own = Lettrix::userID;
+    const int their = FieldOf(theirs, "account");
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM games"), "1");
+    const std::string ownResult = StoreValue(server.DataDir(), "SELECT CASE WHEN player0 = " + std::to_string(own) +
+                                                                    " THEN result0 WHEN result0 = -1 THEN -1 ELSE 1 - result0 END FROM games");
+    EXPECT_EQ(ownResult, std::to_string(ownStatus));
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT exp FROM accounts WHERE id = " + std::to_string(own)), std::to_string(Lettrix::userExp));
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT exp FROM accounts WHERE id = " + std::to_string(their)),
+              std::to_string(FieldOf(theirs, "exp")));
+}
+
+TEST(OnlineGame, ALonePlayerGetsAServerBotAndPlaysToTheEnd) {
+    LettrixServer::ServerProcess server;  // a server bot after 0.3 s
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    ASSERT_TRUE(player.FindOpponent());
+    EXPECT_TRUE(Lettrix::isServerBot);
+    int ownMoves = 0;
+    ASSERT_TRUE(player.PlayToEnd(&ownMoves));
+    EXPECT_GT(ownMoves, 0);
+    EXPECT_GE(Lettrix::gameOverStatus, -1);
+    player.PumpFor(300ms);
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM games"), "1");
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT exp FROM accounts WHERE id = " + std::to_string(Lettrix::userID)),
+              std::to_string(Lettrix::userExp));
+}
+
+}  // namespace
+}  // namespace OnlineTests
