@@ -6,6 +6,7 @@
 #include "game/Board.h"
 #include "game/GameArt.h"
 #include "game/GameSounds.h"
+#include "game/TiltedTiles.h"
 
 #include "platform/Animation.h"
 #include "platform/HitBox.h"
@@ -22,14 +23,12 @@ namespace Art = LettrixGame::Art;
 
 constexpr const char* layerNames[] = {"Normal", "Selected", "Placed", "Marker", "Arrow0", "Arrow1", "Arrow2", "Arrow3"};
 
-std::unique_ptr<GameObject> LetterPicture(char16_t letter, const Sprite& tile, Color ink) {
-    auto picture = std::make_unique<GameObject>(std::string("Letter"));
-    picture->AddComponent<SpriteRenderer>(tile);
-    TextLabel& label = picture->AddComponent<TextLabel>(std::u16string(1, letter), 0.66f, ink);
-    label.style = FontStyle::Bold;
-    label.boxSize = {1, 1};
-    label.pivot = {0.5f, 0.47f};
-    label.sortingOrder = 1;
+// A letter picture: the tile with its letter in the pixels, tilted with its layer (see
+// TiltedLetter).
+std::unique_ptr<GameObject> LetterPicture(char16_t letter, Art::TileLayer layer, std::string name = "Letter") {
+    auto picture = std::make_unique<GameObject>(std::move(name));
+    picture->AddComponent<SpriteRenderer>(letter == u' ' ? Art::EmptyPlacedTile() : Art::Tile(layer));
+    picture->AddComponent<LettrixGame::TiltedLetter>(layer, letter);
     picture->SetActive(false);
     return picture;
 }
@@ -57,17 +56,11 @@ Template CellTemplate(Audio* audio) {
         cell->tag = "Square";
         cell->AddComponent<HitBox>(Vector2{1, 1});
         auto& square = cell->AddComponent<LettrixGame::Square>();
-        const Sprite* tiles[3] = {&Art::Tile(Art::TileLayer::Normal), &Art::Tile(Art::TileLayer::Selected), &Art::Tile(Art::TileLayer::Placed)};
-        const Color inks[3] = {Art::ink, Art::ink, Art::white};
         for (int layer = 0; layer < 3; ++layer) {
             GameObject& pictures = cell->CreateChild(layerNames[layer]);
-            for (int k = 0; k < 32; ++k) pictures.AddChild(LetterPicture(static_cast<char16_t>(u'а' + k), *tiles[layer], inks[layer]));
-            if (layer == 2) {
-                auto empty = std::make_unique<GameObject>(std::string("Empty"));
-                empty->AddComponent<SpriteRenderer>(Art::EmptyPlacedTile());
-                empty->SetActive(false);
-                pictures.AddChild(std::move(empty));
-            }
+            const auto kind = static_cast<Art::TileLayer>(layer);
+            for (int k = 0; k < 32; ++k) pictures.AddChild(LetterPicture(static_cast<char16_t>(u'а' + k), kind));
+            if (layer == 2) pictures.AddChild(LetterPicture(u' ', kind, "Empty"));
         }
         GameObject& marker = cell->CreateChild(layerNames[3]);
         marker.AddComponent<SpriteRenderer>(Art::Marker());
