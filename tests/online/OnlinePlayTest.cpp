@@ -6,6 +6,7 @@
 
 #include "engine/Utf.h"
 
+#include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -132,7 +133,10 @@ public:
     // Every own move until the game-over window shows; false if the game stalls.
     bool PlayToEnd(int* ownMoves = nullptr) {
         for (int moves = 0; moves < 60; ++moves) {
-            if (!Pump([this] { return IsGameOver() || IsOwnMove(); }, 90s)) return false;
+            if (!Pump([this] { return IsGameOver() || IsOwnMove(); }, 90s)) {
+                ReportStall();
+                return false;
+            }
             if (IsGameOver()) {
                 if (ownMoves != nullptr) *ownMoves = moves;
                 return true;
@@ -140,6 +144,18 @@ public:
             if (!PlayOneMove()) return false;
         }
         return false;
+    }
+
+    // What a stalled game looks like, for the test's output.
+    void ReportStall() {
+        LettrixGame::Game* game = Screen();
+        std::scoped_lock hold(Lettrix::lock);
+        std::fprintf(stderr, "stalled: screen=%d own=%d visualizing=%d shared own=%d status=%d queued=%d/%d moves=%d\n", game != nullptr,
+                     game != nullptr && game->isPlayerTurn, game != nullptr && game->isVisualizing, Lettrix::isPlayerTurn,
+                     Lettrix::gameOverStatus, Lettrix::myTurn[0].has_value(), Lettrix::opponentTurn[0].has_value(),
+                     game != nullptr ? static_cast<int>(std::count(game->playerWords->text.begin(), game->playerWords->text.end(), u'\n') +
+                                                        std::count(game->botWords->text.begin(), game->botWords->text.end(), u'\n'))
+                                     : -1);
     }
 
 private:
