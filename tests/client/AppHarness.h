@@ -1,6 +1,7 @@
 // The whole app in the headless harness, started from the splash on the fake clock, with its
 // links going to a recording opener instead of a browser.
 #pragma once
+#include "tests/client/RefusingPort.h"
 #include "tests/game/GameTestApp.h"
 
 #include "client/ClientLogic.h"
@@ -11,6 +12,7 @@
 
 #include "engine/Lettrix.h"
 
+#include "platform/DataFolder.h"
 #include "platform/HeadlessApp.h"
 #include "platform/UrlOpener.h"
 
@@ -39,6 +41,14 @@ public:
         LettrixShell::RegisterSplashScreen(world);
         LettrixClient::RegisterMenuScreen(world);
         LettrixShell::SetQuitHandler([this] { ++quitCount; });
+        // Without a server named by the test, the app's connection task meets a refused port
+        // instead of whatever may listen on the default one.
+        Platform::DataFolder* folder = world.GetServices().dataFolder;
+        if (folder != nullptr && !folder->Exists("server.conf")) {
+            const std::string port = std::to_string(refusingPort_.Port());
+            folder->Write("server.conf", "host = 127.0.0.1\nweb_address = http://127.0.0.1:" + port + "\n");
+            LettrixGame::Lettrix::port = refusingPort_.Port();
+        }
     }
     ~AppHarness() {
         LettrixShell::SetQuitHandler({});
@@ -98,6 +108,7 @@ public:
     int quitCount = 0;
 
 private:
+    RefusingPort refusingPort_;
     Platform::HeadlessApp app_;
     Platform::UrlOpener opener_;
 };

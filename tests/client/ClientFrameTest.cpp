@@ -181,6 +181,10 @@ TEST_F(ClientFrame, AWordRefusedByTheServerOpensTheNoWordWindow) {
 }
 
 TEST_F(ClientFrame, TheMessageStripStartsAgainForEachMessageAndThenGoes) {
+    // The strip says once that there is no server; that comes first, then the strip is free.
+    for (int frame = 0; frame < 600 && harness.Label("Message/Text") != u"Сервер не отвечает: игра без сети"; ++frame)
+        harness.App().RunFrames(1);
+    ASSERT_EQ(harness.Label("Message/Text"), u"Сервер не отвечает: игра без сети");
     Client().ShowMessage(u"Первое");
     harness.App().RunFor(2s);
     Client().ShowMessage(u"Второе");

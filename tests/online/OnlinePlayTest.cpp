@@ -6,6 +6,8 @@
 
 #include "engine/Utf.h"
 
+#include "protocol/SocketConnector.h"
+
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
@@ -51,11 +53,13 @@ std::string StoreValue(const std::filesystem::path& dataDir, const std::string& 
 // The second player, run as its own program; its printed lines are kept in a file.
 class PlayerProcess {
 public:
-    PlayerProcess(std::uint16_t httpPort, const std::filesystem::path& output) : output_(output) {
+    PlayerProcess(std::uint16_t httpPort, const std::filesystem::path& output, std::optional<std::filesystem::path> copyFrom = std::nullopt)
+        : output_(output) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> args = {LETTRIX_ONLINE_PLAYER, std::to_string(httpPort)};
+        if (copyFrom) args.push_back(copyFrom->string());
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -101,6 +105,11 @@ std::string ResultLine(const std::string& output) {
     const std::size_t at = output.find("result ");
     return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
 }
+
+// A server bot after 0.3 s of waiting that thinks half a second to a second: a bot that moves
+// within milliseconds of the table forming can beat the table's start on the client, which
+// renews the turn queues there (see docs/client.md).
+const std::map<std::string, std::string> botSettings = {{"bot_delay_min", "0.5"}, {"bot_delay_max", "1"}};
 
 TEST(OnlineSignIn, AFirstStartRegistersAndTheNextSignsInByTheStoredDigest) {
     LettrixServer::ServerProcess server;
@@ -184,20 +193,114 @@ TEST(OnlineGame, TwoPlayersFindEachOtherAndPlayToTheEnd) {
 }
 
 TEST(OnlineGame, ALonePlayerGetsAServerBotAndPlaysToTheEnd) {
-    LettrixServer::ServerProcess server;  // a server bot after 0.3 s
+    LettrixServer::ServerProcess server(botSettings);
     server.Start();
     OnlinePlayer player(server.HttpPort());
     ASSERT_TRUE(player.StartAndSignIn());
     ASSERT_TRUE(player.FindOpponent());
     EXPECT_TRUE(Lettrix::isServerBot);
     int ownMoves = 0;
-    ASSERT_TRUE(player.PlayToEnd(&ownMoves));
+    ASSERT_TRUE(player.PlayToEnd(&ownMoves)) << server.Log();
     EXPECT_GT(ownMoves, 0);
     EXPECT_GE(Lettrix::gameOverStatus, -1);
     player.PumpFor(300ms);
     EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM games"), "1");
     EXPECT_EQ(StoreValue(server.DataDir(), "SELECT exp FROM accounts WHERE id = " + std::to_string(Lettrix::userID)),
               std::to_string(Lettrix::userExp));
+}
+
+std::u16string WordsAndScores(OnlinePlayer& player) {
+    LettrixGame::Game* game = player.Screen();
+    if (game == nullptr) return u"no board";
+    return game->playerWords->text + u"|" + game->botWords->text + u"|" + game->playerScores->text + u"|" + game->botScores->text;
+}
+
+TEST(OnlineGame, ALostConnectionIsRebuiltAndTheTableRejoined) {
+    LettrixServer::ServerProcess server(botSettings);
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    ASSERT_TRUE(player.FindOpponent());
+    const std::int32_t account = Lettrix::userID;
+    for (int move = 0; move < 2; ++move) {
+        ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s)) << server.Log();
+        ASSERT_TRUE(player.PlayOneMove());
+    }
+    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s));
+    const std::u16string before = WordsAndScores(player);
+    std::string usedBefore;
+    for (int k = 0; k <= Lettrix::lastWord; ++k) usedBefore += LettrixGame::Utf16ToUtf8(Lettrix::words[static_cast<std::size_t>(k)]) + " ";
+
+    // The connection goes; the server sees its socket closed.
+    const LettrixGame::Game* oldScreen = player.Screen();
+    player.Client()->sConnector->Kill();
+    ASSERT_TRUE(player.Pump([&] {
+        std::scoped_lock hold(Lettrix::lock);
+        return !Lettrix::isLoggedIn;  // the connection task connects again
+    }, 20s));
+    ASSERT_TRUE(player.Pump([&] { return player.IsSignedIn(); }, 30s));
+    EXPECT_EQ(Lettrix::userID, account) << "signed in again with the stored digest";
+    // The server sends the table again and the board is built anew from its moves.
+    ASSERT_TRUE(player.Pump([&] { return player.Screen() != oldScreen; }, 20s));
+    ASSERT_TRUE(player.WaitForBoard());
+    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove() && WordsAndScores(player) == before; }, 20s)) << LettrixGame::Utf16ToUtf8(WordsAndScores(player));
+    std::string usedAfter;
+    for (int k = 0; k <= Lettrix::lastWord; ++k) usedAfter += LettrixGame::Utf16ToUtf8(Lettrix::words[static_cast<std::size_t>(k)]) + " ";
+    EXPECT_EQ(usedAfter, usedBefore);
+    ASSERT_TRUE(player.PlayToEnd());
+    player.PumpFor(300ms);
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM games"), "1");
+}
+
+TEST(OnlineGame, ASurrenderEndsTheGameAndARematchStartsTheNextOfTheSeries) {
+    LettrixServer::ServerProcess server(botSettings);
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    ASSERT_TRUE(player.FindOpponent());
+    ASSERT_TRUE(player.App().Tap("Surrender"));
+    ASSERT_TRUE(player.Pump([&] { return player.IsGameOver(); }));
+    EXPECT_EQ(Lettrix::gameOverStatus, 0);
+    EXPECT_EQ(Lettrix::defeat, 1);
+    ASSERT_TRUE(player.Pump([&] { return StoreValue(server.DataDir(), "SELECT count(*) FROM games") == "1"; }));
+    const std::int32_t firstTable = player.Client()->tableID;
+
+    // The server bot accepts a rematch: a new table, the series score kept.
+    ASSERT_TRUE(player.App().Tap("OKPlayAgain"));
+    ASSERT_TRUE(player.Pump([&] { return player.Client()->tableID != firstTable; }));
+    ASSERT_TRUE(player.WaitForBoard());
+    EXPECT_FALSE(player.IsGameOver());
+    EXPECT_EQ(Lettrix::defeat, 1);
+
+    // Declined this time: back to the menu, and a new search starts a new series.
+    ASSERT_TRUE(player.App().Tap("Surrender"));
+    ASSERT_TRUE(player.Pump([&] { return player.IsGameOver(); }));
+    EXPECT_EQ(Lettrix::defeat, 2);
+    ASSERT_TRUE(player.App().Tap("OKToMenu"));
+    ASSERT_TRUE(player.Pump([&] { return player.App().ActiveScene() == "NewMenu"; }));
+    EXPECT_EQ(Lettrix::win, 0);
+    EXPECT_EQ(Lettrix::defeat, 0);
+    player.PumpFor(500ms);
+    EXPECT_EQ(player.App().ActiveScene(), "NewMenu") << "no rematch table after the refusal";
+    ASSERT_TRUE(player.FindOpponent());
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM games"), "2");
+}
+
+TEST(OnlineSignIn, TheSameAccountOnASecondDeviceSendsTheFirstToTheOtherDeviceWindow) {
+    LettrixServer::ServerProcess server;
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    player.PumpFor(200ms);  // the settings file is written at the end of a frame
+    PlayerProcess other(server.HttpPort(), player.DataDir() / "other.txt", player.DataDir());
+    ASSERT_TRUE(player.Pump([&] { return player.Harness().IsShowing("ConnectOtherDevice"); }, 30s)) << other.Output();
+    EXPECT_EQ(other.Wait(), 0) << other.Output();
+    EXPECT_NE(other.Output().find("signed-in account=" + std::to_string(Lettrix::userID)), std::string::npos) << other.Output();
+    // The first app stays offline: its connection task has ended.
+    player.PumpFor(2s);
+    EXPECT_TRUE(player.Client()->noConnection);
+    EXPECT_FALSE(player.Client()->IsConnectTaskRunning());
+    EXPECT_TRUE(player.Harness().IsShowing("ConnectOtherDevice"));
 }
 
 }  // namespace

@@ -32,7 +32,12 @@ inline void WriteServerConfig(const std::filesystem::path& dataDir, std::uint16_
 
 class OnlinePlayer {
 public:
-    explicit OnlinePlayer(std::uint16_t httpPort) {
+    // `copyFrom`: another player's data folder whose settings and credentials this one starts
+    // with (the same account on a second device).
+    explicit OnlinePlayer(std::uint16_t httpPort, const std::optional<std::filesystem::path>& copyFrom = std::nullopt) {
+        if (copyFrom)
+            for (const char* name : {"settings.txt", "credentials"})
+                std::filesystem::copy_file(*copyFrom / name, dir_.Path() / name, std::filesystem::copy_options::overwrite_existing);
         WriteServerConfig(dir_.Path(), httpPort);
         harness_.emplace(dir_.Path());
     }

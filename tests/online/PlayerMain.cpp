@@ -12,14 +12,20 @@
 using namespace std::chrono_literals;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: lettrix-online-player HTTP_PORT\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: lettrix-online-player HTTP_PORT [DATA_DIR_TO_SIGN_IN_FROM]\n");
         return 2;
     }
-    OnlineTests::OnlinePlayer player(static_cast<std::uint16_t>(std::atoi(argv[1])));
+    // With a data folder to copy: only sign in with that account, stay a moment and leave.
+    const std::optional<std::filesystem::path> copyFrom = argc == 3 ? std::optional<std::filesystem::path>(argv[2]) : std::nullopt;
+    OnlineTests::OnlinePlayer player(static_cast<std::uint16_t>(std::atoi(argv[1])), copyFrom);
     if (!player.StartAndSignIn()) return 3;
     std::printf("signed-in account=%d\n", LettrixGame::Lettrix::userID);
     std::fflush(stdout);
+    if (copyFrom) {
+        player.PumpFor(3s);
+        return 0;
+    }
     if (!player.FindOpponent(60s)) return 4;
     if (!player.PlayToEnd()) return 5;
     player.PumpFor(500ms);
