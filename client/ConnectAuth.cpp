@@ -189,7 +189,11 @@ Platform::Task ClientLogic::ConnectAuth() {
             }
         }
         if (!IsConnected() || now() - stime > connectionAge) {
-            if (testOnLocalServer) {
+            if (serverAddress_.useTls && serverAddress_.tlsPort) {
+                // The port list names the plain ports only; the TLS port is a setting.
+                std::scoped_lock hold(Lettrix::lock);
+                Lettrix::port = *serverAddress_.tlsPort;
+            } else if (testOnLocalServer) {
                 std::scoped_lock hold(Lettrix::lock);
                 Lettrix::port = testPort;
             } else {
@@ -206,6 +210,8 @@ Platform::Task ClientLogic::ConnectAuth() {
                 settings.host = serverAddress_.host;
                 settings.pauseAfterFrame = std::chrono::milliseconds(serverAddress_.receivePauseMs);
                 settings.webAddress = LettrixGame::Utf8ToUtf16(serverAddress_.webAddress).value_or(settings.webAddress);
+                settings.useTls = serverAddress_.useTls;
+                settings.tlsCaFile = serverAddress_.tlsCaFile;
                 sConnector = std::make_unique<LettrixGame::SocketConnector>(settings);
             }
             sConnector->Start();  // ends the previous worker first

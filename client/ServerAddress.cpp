@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <charconv>
+#include <filesystem>
 #include <optional>
 
 namespace LettrixClient {
@@ -18,7 +19,20 @@ std::string_view Trimmed(std::string_view text) {
 constexpr std::string_view defaultFile =
     "# The game server this app plays against.\n"
     "host = 127.0.0.1\n"
-    "web_address = http://127.0.0.1:8284\n";
+    "web_address = http://127.0.0.1:8284\n"
+    "# The whole connection inside TLS (the server's tls_listen), its certificate checked against\n"
+    "# the host: on or off. tls_ca_file names trusted certificates (PEM) for a server with a\n"
+    "# certificate of its own; without it the system's are used.\n"
+    "tls = off\n"
+    "# tls_port = 7285\n"
+    "# tls_ca_file = server-ca.pem\n";
+
+std::optional<int> Number(std::string_view value, int low, int high) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc{} || end != value.data() + value.size() || number < low || number > high) return std::nullopt;
+    return number;
+}
 
 }  // namespace
 
@@ -35,11 +49,12 @@ ServerAddress ParseServerAddress(std::string_view text) {
         const std::string_view value = Trimmed(line.substr(equals + 1));
         if (value.empty()) continue;
         if (key == "host") address.host = value;
-        if (key == "receive_pause_ms") {
-            int pause = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), pause);
-            if (error == std::errc{} && end == value.data() + value.size() && pause >= 0 && pause <= 2000) address.receivePauseMs = pause;
-        }
+        if (key == "receive_pause_ms")
+            if (const std::optional<int> pause = Number(value, 0, 2000)) address.receivePauseMs = *pause;
+        if (key == "tls" && (value == "on" || value == "off")) address.useTls = value == "on";
+        if (key == "tls_port")
+            if (const std::optional<int> port = Number(value, 1, 65535)) address.tlsPort = *port;
+        if (key == "tls_ca_file") address.tlsCaFile = value;
         if (key == "web_address") {
             address.webAddress = value;
             while (address.webAddress.ends_with('/')) address.webAddress.pop_back();
@@ -53,7 +68,10 @@ ServerAddress ReadServerAddress(Platform::DataFolder* folder) {
     if (!folder->Exists(serverConfigFile) && !folder->Write(serverConfigFile, defaultFile))
         Platform::Log::Warning("the server settings file could not be written");
     const std::optional<std::string> text = folder->Read(serverConfigFile);
-    return text ? ParseServerAddress(*text) : ServerAddress{};
+    ServerAddress address = text ? ParseServerAddress(*text) : ServerAddress{};
+    if (!address.tlsCaFile.empty() && std::filesystem::path(address.tlsCaFile).is_relative())
+        address.tlsCaFile = (folder->Root() / address.tlsCaFile).string();
+    return address;
 }
 
 std::optional<std::int32_t> ParsePortList(std::string_view text) {

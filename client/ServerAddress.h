@@ -21,12 +21,20 @@ struct ServerAddress {
     // How long the receive worker rests after each server message, so the frame loop runs
     // between the effects of two messages; tests on a fast clock shorten it.
     int receivePauseMs = 200;
+    // The protocol inside TLS, the server's certificate verified against `host`. Off by default:
+    // the local server of a developer listens without it.
+    bool useTls = false;
+    // The server's TLS port; without it the port list's port is used (a server that speaks TLS
+    // on its listed ports).
+    std::optional<std::int32_t> tlsPort;
+    std::string tlsCaFile;  // trusted certificates (PEM), e.g. a local server's own; empty: the system's
 };
 
-// `key = value` lines, "#" starts a comment; unknown keys are ignored. Keys: "host", "web_address", "receive_pause_ms".
+// `key = value` lines, "#" starts a comment; unknown keys and values are ignored. Keys: "host",
+// "web_address", "receive_pause_ms", "tls" ("on" or "off"), "tls_port", "tls_ca_file".
 ServerAddress ParseServerAddress(std::string_view text);
 // Reads the file, writing one with the defaults first when there is none, so a player can see
-// what to change.
+// what to change. A relative "tls_ca_file" names a file in the data folder.
 ServerAddress ReadServerAddress(Platform::DataFolder* folder);
 
 }  // namespace LettrixClient

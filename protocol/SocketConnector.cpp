@@ -1,6 +1,10 @@
 // The receive worker runs one asio io_context: the connect and the read loop are one coroutine,
 // and sends are posted to it from the main loop. Kill() stops the io_context, which wakes a
 // blocked receive at once, and the worker then shuts the socket down.
+//
+// With TLS the connection counts as connected only after a handshake that verified the server's
+// certificate; until then Send() drops requests, so no frame ever leaves in the clear, and a
+// failed handshake ends the worker like a refused connect (no second try without TLS).
 #include "protocol/SocketConnector.h"
 
 #include "engine/Lettrix.h"
@@ -12,6 +16,7 @@
 #include "protocol/ProtocolLog.h"
 
 #include <asio.hpp>
+#include <asio/ssl.hpp>
 
 #include <array>
 #include <deque>
@@ -28,6 +33,10 @@ using asio::ip::tcp;
 struct SocketConnector::Connection {
     asio::io_context io;
     tcp::socket socket{io};
+    // With TLS every read and write goes through `tls`, a stream over `socket`.
+    std::optional<asio::ssl::context> tlsContext;
+    std::optional<asio::ssl::stream<tcp::socket&>> tls;
+    std::string certificateFault;  // why the verification refused the server, for the log
     asio::steady_timer pause{io};
     // Keeps the worker serving sends after the read loop has ended, until Kill().
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keepServing;
@@ -45,20 +54,34 @@ std::string ErrorLine(const asio::error_code& error) {
     return error.message() + " Error code: " + std::to_string(error.value());
 }
 
+template <typename Connection, typename Token>
+auto ReadSome(Connection* connection, asio::mutable_buffer buffer, Token&& token) {
+    if (connection->tls) return connection->tls->async_read_some(buffer, std::forward<Token>(token));
+    return connection->socket.async_read_some(buffer, std::forward<Token>(token));
+}
+
+template <typename Connection, typename Handler>
+void WriteAll(Connection* connection, asio::const_buffer bytes, Handler&& handler) {
+    if (connection->tls) {
+        asio::async_write(*connection->tls, bytes, std::forward<Handler>(handler));
+    } else {
+        asio::async_write(connection->socket, bytes, std::forward<Handler>(handler));
+    }
+}
+
 // Writes the queued frames one at a time, so two frames never interleave on the stream.
 void WriteNext(auto* connection) {
-    asio::async_write(connection->socket, asio::buffer(connection->outgoing.front()),
-                      [connection](const asio::error_code& error, std::size_t) {
-                          if (error) {
-                              if (!connection->isStopping) ProtocolLog(LogLevel::Error, ErrorLine(error));
-                              connection->outgoing.clear();
-                              connection->outgoingBytes = 0;
-                              return;
-                          }
-                          connection->outgoingBytes -= connection->outgoing.front().size();
-                          connection->outgoing.pop_front();
-                          if (!connection->outgoing.empty()) WriteNext(connection);
-                      });
+    WriteAll(connection, asio::buffer(connection->outgoing.front()), [connection](const asio::error_code& error, std::size_t) {
+        if (error) {
+            if (!connection->isStopping) ProtocolLog(LogLevel::Error, ErrorLine(error));
+            connection->outgoing.clear();
+            connection->outgoingBytes = 0;
+            return;
+        }
+        connection->outgoingBytes -= connection->outgoing.front().size();
+        connection->outgoing.pop_front();
+        if (!connection->outgoing.empty()) WriteNext(connection);
+    });
 }
 
 // One decoded frame: its effects are applied by the decoder under Lettrix::lock.
@@ -102,8 +125,8 @@ asio::awaitable<void> ReadFrames(Connection* connection, const ConnectorSettings
             connection->socket.close(error);
             co_return;
         }
-        const std::size_t count = co_await connection->socket.async_read_some(
-            asio::buffer(received), asio::redirect_error(asio::use_awaitable, error));
+        const std::size_t count =
+            co_await ReadSome(connection, asio::buffer(received), asio::redirect_error(asio::use_awaitable, error));
         if (error) {
             if (connection->isStopping) co_return;
             if (const std::optional<std::size_t> partial = frames.PartialPacketBytes()) {
@@ -119,12 +142,74 @@ asio::awaitable<void> ReadFrames(Connection* connection, const ConnectorSettings
     }
 }
 
+// TLS 1.2 or later, trusting the given PEM file or else the system's certificates. False, with
+// the reason logged, when the trusted certificates cannot be read.
+bool PrepareTls(asio::ssl::context& context, const std::string& caFile) {
+    SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
+    context.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_compression);
+    asio::error_code error;
+    if (caFile.empty()) {
+        context.set_default_verify_paths(error);
+    } else {
+        context.load_verify_file(caFile, error);
+    }
+    if (error) {
+        ProtocolLog(LogLevel::Error, "TLS: cannot read the trusted certificates " +
+                                         (caFile.empty() ? std::string("of the system") : "from " + caFile) + ": " +
+                                         error.message());
+        return false;
+    }
+    context.set_verify_mode(asio::ssl::verify_peer);
+    return true;
+}
+
+std::string HandshakeFault(const asio::error_code& error, const std::string& certificateFault) {
+    if (!certificateFault.empty()) return "the server's certificate does not verify: " + certificateFault;
+    if (error == asio::ssl::error::stream_truncated || error == asio::error::eof)
+        return "the server closed the connection (" + error.message() + "; is TLS served on this port?)";
+    return error.message();
+}
+
+// The handshake over the connected socket: the chain must verify and the server's certificate
+// must name `host` (a DNS name, or the IP address when the host is given as one).
+template <typename Connection>
+asio::awaitable<bool> Handshake(Connection* connection, const std::string& host, bool isAddress) {
+    asio::ssl::stream<tcp::socket&>& stream = connection->tls.emplace(connection->socket, *connection->tlsContext);
+    stream.set_verify_mode(asio::ssl::verify_peer);
+    stream.set_verify_callback(
+        [connection, host, matchesHost = asio::ssl::host_name_verification(host)](bool isChainValid,
+                                                                                   asio::ssl::verify_context& context) {
+            if (!isChainValid) {
+                connection->certificateFault = X509_verify_cert_error_string(X509_STORE_CTX_get_error(context.native_handle()));
+                return false;
+            }
+            if (matchesHost(isChainValid, context)) return true;
+            connection->certificateFault = "it is not issued for " + host;
+            return false;
+        });
+    // Server name indication carries DNS names only, never an address.
+    if (!isAddress && SSL_set_tlsext_host_name(stream.native_handle(), host.c_str()) != 1) {
+        ProtocolLog(LogLevel::Error, "TLS: the server name " + host + " cannot be sent");
+        co_return false;
+    }
+    asio::error_code error;
+    co_await stream.async_handshake(asio::ssl::stream_base::client, asio::redirect_error(asio::use_awaitable, error));
+    if (error) {
+        if (!connection->isStopping)
+            ProtocolLog(LogLevel::Error, "TLS handshake with " + host + " failed: " + HandshakeFault(error, connection->certificateFault));
+        co_return false;
+    }
+    ProtocolLog(LogLevel::Info, std::string("TLS: ") + SSL_get_version(stream.native_handle()) + ", certificate verified for " + host);
+    co_return true;
+}
+
 template <typename Connection>
 asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings settings, std::int32_t port) {
     asio::error_code error;
     tcp::endpoint endpoint;
     const asio::ip::address literal = asio::ip::make_address(settings.host, error);
-    if (!error) {
+    const bool isAddress = !error;
+    if (isAddress) {
         endpoint = tcp::endpoint(literal, static_cast<unsigned short>(port));
     } else {
         tcp::resolver resolver(connection->io);
@@ -144,6 +229,10 @@ asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings s
     }
     ProtocolLog(LogLevel::Info, Utf16ToUtf8(settings.webAddress));
     ProtocolLog(LogLevel::Info, "Port = " + std::to_string(port));
+    if (settings.useTls && !PrepareTls(connection->tlsContext.emplace(asio::ssl::context::tls_client), settings.tlsCaFile)) {
+        ProtocolLog(LogLevel::Info, "Connected = False");
+        co_return;
+    }
     co_await connection->socket.async_connect(endpoint, asio::redirect_error(asio::use_awaitable, error));
     ProtocolLog(LogLevel::Info, "Connecting");
     if (error) {
@@ -153,6 +242,10 @@ asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings s
         co_return;
     }
     connection->socket.set_option(tcp::no_delay(true), error);
+    if (settings.useTls && !co_await Handshake(connection, settings.host, isAddress)) {
+        if (!connection->isStopping) ProtocolLog(LogLevel::Info, "Connected = False");
+        co_return;
+    }
     connection->isConnected = true;
     connection->keepServing.emplace(connection->io.get_executor());
     ProtocolLog(LogLevel::Info, "Connected = True");

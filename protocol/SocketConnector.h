@@ -1,6 +1,7 @@
 // The TCP connection to the game server: a worker thread that resolves the host, connects and
 // then receives frames, decoding each one into the shared record; sends that never block the
-// caller; and a Kill() that really ends the worker.
+// caller; and a Kill() that really ends the worker. Optionally the same frames travel inside
+// TLS, with the server's certificate verified against the configured host.
 //
 // Threads: Start, Send, Kill, IsConnected and the destructor belong to the main loop. The
 // worker applies each message under Lettrix::lock, so the main loop must not hold that lock
@@ -30,6 +31,10 @@ struct ConnectorSettings {
     std::chrono::milliseconds pauseAfterFrame{200};
     std::size_t maxFrameBytes = defaultMaxFrameBytes;
     std::size_t maxPendingSendBytes = 512 * 1024;  // a peer that stops reading cannot grow the queue without end
+    // The whole connection inside TLS 1.2 or later. The server's certificate must chain to a
+    // trusted one and name `host`; a connection that fails either never carries a frame.
+    bool useTls = false;
+    std::string tlsCaFile{};  // PEM file of trusted certificates; empty: the system's own
 };
 
 class SocketConnector {
@@ -49,7 +54,8 @@ public:
     // when no worker runs.
     void Kill();
 
-    // True from a successful connect until the connection closes, fails or is killed.
+    // True from a successful connect (with TLS: a verified handshake) until the connection
+    // closes, fails or is killed.
     bool IsConnected() const;
     // True while a worker thread exists that has not ended (it may only be serving sends).
     bool IsWorkerRunning() const;
