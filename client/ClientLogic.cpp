@@ -21,6 +21,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/UrlOpener.h"
 
+#include <mutex>
+
 namespace LettrixClient {
 namespace {
 
@@ -56,6 +58,11 @@ void ClientLogic::RegisterOperations() {
     plain("StartOfflineGame", &ClientLogic::StartOfflineGame);
     plain("LoadAvatarEditor", &ClientLogic::LoadAvatarEditor);
     plain("LoadMenuThenOnline", &ClientLogic::LoadMenuThenOnline);
+    RegisterOperation("UploadAvatar", [this](const std::any& bytes) {
+        if (const auto* jpeg = std::any_cast<std::vector<std::uint8_t>>(&bytes)) StartTask(UploadAvatar(std::string(jpeg->begin(), jpeg->end())));
+        else if (const auto* text = std::any_cast<std::string>(&bytes)) StartTask(UploadAvatar(*text));
+        else Platform::Log::Warning("UploadAvatar: the argument is not JPEG bytes");
+    });
     RegisterOperation("ShowMessage", [this](const std::any& text) { ShowMessage(TextArgument(text)); });
     RegisterOperation("ShowNoWord", [this](const std::any& word) { ShowNoWord(TextArgument(word)); });
     plain("DeactivateAllWindows", &ClientLogic::DeactivateAllWindows);
@@ -108,7 +115,7 @@ void ClientLogic::RegisterOperations() {
     RegisterOperation("SetMail", [this](const std::any& text) { SetMail(TextArgument(text)); });
     RegisterOperation("SetPassword", [this](const std::any& text) { SetPassword(TextArgument(text)); });
     RegisterOperation("ConfirmPassword", [this](const std::any& text) { ConfirmPassword(TextArgument(text)); });
-    // Friends, likes and pictures come with the social part of the online client; until then
+    // Friends and likes come with the social part of the online client; until then
     // their buttons only say so in the log.
     for (const char* name : {"ChangeUserName",
                              "FriendsGet",
@@ -121,8 +128,7 @@ void ClientLogic::RegisterOperations() {
                              "AddLike",
                              "PlayWithFriend",
                              "AcceptPlayWithFriend",
-                             "DeclinePlayWithFriend",
-                             "UploadAvatar"}) {
+                             "DeclinePlayWithFriend"}) {
         RegisterOperation(name, [name](const std::any&) { Platform::Log::Debug(std::string(name) + ": not part of this client yet"); });
     }
 }
@@ -271,7 +277,10 @@ void ClientLogic::RestoreAccountName() {
 void ClientLogic::LoadAvatarEditor() { StartTask(LoadLevel(avatarEditorScene)); }
 
 void ClientLogic::LoadMenuThenOnline() {
-    Lettrix::isLoggedIn = false;
+    {
+        std::scoped_lock hold(Lettrix::lock);  // the receive worker writes it too
+        Lettrix::isLoggedIn = false;
+    }
     Owner().name = "Reconnect";
     StartTask(LoadLevel(menuScene));
 }

@@ -76,6 +76,8 @@ public:
     void StartOfflineGame();
     void LoadAvatarEditor();
     void LoadMenuThenOnline();
+    // The new profile picture, JPEG bytes, to the picture server (UploadAvatar.cpp).
+    Platform::Task UploadAvatar(std::string jpeg);
 
     // Windows and messages.
     void ShowMessage(const std::u16string& text);
