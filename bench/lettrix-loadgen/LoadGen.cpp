@@ -480,6 +480,7 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
     const Clock::duration thinkTime = gen.options_.rate > 0
         ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(totalTables / gen.options_.rate))
         : Clock::duration::zero();
+    std::mt19937 thinkRandom(static_cast<unsigned>(players));
     const auto play = [&](TablePlayer& player) {
         std::optional<FoundMove> found;
         if (!againstBots) found = FirstMove(dictionary.Tries().Forward(), *player.board, player.used);
@@ -529,8 +530,13 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
                         if (thinkTime == Clock::duration::zero()) {
                             play(*player);
                         } else {
-                            // Paced: the table's moves follow each other at the aimed rate.
-                            auto timer = std::make_shared<asio::steady_timer>(gen.io, thinkTime);
+                            // Paced: the table's moves follow each other at the aimed rate on average.
+                            // Each pause is drawn from 0.5 to 1.5 times the mean, as people think for
+                            // different times; a fixed pause keeps tables that started together in step,
+                            // so their moves would arrive as one burst every pause.
+                            const auto pause = std::chrono::duration_cast<Clock::duration>(
+                                thinkTime * std::uniform_real_distribution<double>(0.5, 1.5)(thinkRandom));
+                            auto timer = std::make_shared<asio::steady_timer>(gen.io, pause);
                             const uint64_t turn = ++player->turn;
                             timer->async_wait([timer, player, turn, &play](const std::error_code& error) {
                                 // Only if nothing happened at the table meanwhile (a new game, a forced skip).
