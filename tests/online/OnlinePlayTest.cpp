@@ -1,10 +1,15 @@
 // The app against a real lettrix-server on loopback (ephemeral ports, a fresh SQLite store):
 // automatic registration and the stored digest, a whole game between two app instances (the
-// second in its own process), a game against a server bot, and the app without a server.
+// second in its own process), a game against a server bot, a word the server refuses, and the app
+// without a server.
 #include "tests/online/OnlinePlayer.h"
 #include "tests/server/ServerProcess.h"
 
+#include "engine/Letters.h"
 #include "engine/Utf.h"
+
+#include "content/ContentFiles.h"
+#include "game/DictionaryCache.h"
 
 #include "protocol/SocketConnector.h"
 
@@ -213,6 +218,69 @@ std::u16string WordsAndScores(OnlinePlayer& player) {
     LettrixGame::Game* game = player.Screen();
     if (game == nullptr) return u"no board";
     return game->playerWords->text + u"|" + game->botWords->text + u"|" + game->playerScores->text + u"|" + game->botScores->text;
+}
+
+// A move as a person can enter it online, where the app leaves the dictionary to the server: a
+// hard sign in a free cell other than `avoid`, traced with a letter beside it. No word starts
+// with "ъ".
+std::optional<LettrixGame::Turn> HardSignMove(const LettrixGame::Turn& avoid) {
+    const LettrixGame::Grid<char16_t>& field = *Lettrix::field;
+    const LettrixGame::Grid<int32_t>& colors = *Lettrix::colors;
+    for (int x = 0; x < field.Width(); ++x) {
+        for (int y = 0; y < field.Height(); ++y) {
+            if (colors(x, y) != 1 || (x == avoid.i && y == avoid.j)) continue;
+            for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}})
+                if (field.Contains(nx, ny) && field(nx, ny) != LettrixGame::emptyCell) return LettrixGame::Turn{u'ъ', x, y, std::u16string{u'ъ', field(nx, ny)}};
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsInMainList(const std::u16string& word) {
+    const std::u16string list = u"\n" + *LettrixGame::ShippedWordList(LettrixGame::fullWordListFile);
+    return list.find(u"\n" + word + u"\n") != std::u16string::npos;
+}
+
+TEST(OnlineGame, AWordTheServerDoesNotKnowOpensTheNoWordWindowAndTheMoveStaysOpen) {
+    LettrixServer::ServerProcess server(botSettings);
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    ASSERT_TRUE(player.FindOpponent());
+    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s)) << server.Log();
+    const int movesBefore = player.AppliedMoves();
+    const std::u16string before = WordsAndScores(player);
+    Lettrix::difficulty = 3;
+    const std::optional<LettrixGame::Turn> real = Lettrix::GetTurn();
+    ASSERT_TRUE(real.has_value());
+    const std::optional<LettrixGame::Turn> bad = HardSignMove(*real);
+    ASSERT_TRUE(bad.has_value());
+    ASSERT_FALSE(IsInMainList(bad->wrd));
+
+    // Entered through the pointer and sent with OK; the server refuses it.
+    GameTests::GameDriver driver(player.App());
+    driver.PlayMove(*bad);
+    ASSERT_TRUE(player.Pump([&] { return player.Harness().IsShowing("NoWordWindow"); }, 10s)) << server.Log();
+    EXPECT_EQ(player.Harness().Label("NoWordWindow/Title"), u"Нет такого слова");
+    EXPECT_TRUE(player.Harness().IsShowing("BlockRect"));
+    // Nothing was played: no echo, no score, the move is still the player's.
+    player.PumpFor(500ms);
+    EXPECT_EQ(player.AppliedMoves(), movesBefore);
+    EXPECT_EQ(WordsAndScores(player), before);
+    EXPECT_TRUE(player.Screen()->isPlayerTurn);
+
+    // The notice closes and the player makes a real word on the same turn (choosing its cell
+    // takes the hard sign off the board), which is echoed.
+    ASSERT_TRUE(player.App().Tap("NoWordWindow/Close"));
+    EXPECT_FALSE(player.Harness().IsShowing("NoWordWindow"));
+    driver.EnterMove(*real);
+    EXPECT_EQ((*Lettrix::field)(bad->i, bad->j), LettrixGame::emptyCell);
+    EXPECT_EQ(driver.Label("Word"), real->wrd);
+    driver.PressOk();
+    // The bot may answer at once, so the echo is looked for in the player's own list.
+    ASSERT_TRUE(player.Pump([&] { return player.Screen()->playerWords->text.find(real->wrd) != std::u16string::npos; }, 10s))
+        << server.Log();
+    EXPECT_FALSE(player.Harness().IsShowing("NoWordWindow"));
 }
 
 TEST(OnlineGame, ALostConnectionIsRebuiltAndTheTableRejoined) {
