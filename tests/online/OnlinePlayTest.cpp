@@ -242,7 +242,10 @@ bool IsInMainList(const std::u16string& word) {
 }
 
 TEST(OnlineGame, AWordTheServerDoesNotKnowOpensTheNoWordWindowAndTheMoveStaysOpen) {
-    LettrixServer::ServerProcess server(botSettings);
+    // A bot that thinks two to three seconds: its first move stays clear of the table's start on
+    // a loaded machine (a move echoed before the game screen has started leaves neither side to
+    // move there), and this test waits for at most two of its moves.
+    LettrixServer::ServerProcess server(std::map<std::string, std::string>{{"bot_delay_min", "2"}, {"bot_delay_max", "3"}});
     server.Start();
     OnlinePlayer player(server.HttpPort());
     ASSERT_TRUE(player.StartAndSignIn());
