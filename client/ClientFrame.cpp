@@ -99,9 +99,8 @@ void ClientLogic::StartTableIfReady() {
             if (Lettrix::tableID >= 1) tableID = Lettrix::tableID;
             Lettrix::tableID = 0;
             Lettrix::gameMode = 0;
-            // The queues are renewed here and only here: a move left over from before belongs to no table.
-            Lettrix::opponentTurn = {};
-            Lettrix::myTurn = {};
+            // The turn queues were renewed by the table's message itself: a move that came after
+            // it, before this frame, is the new table's first.
             Lettrix::gameStart = LettrixGame::LocalNow();  // the clock the move decoders stamp moves with
             Lettrix::isWaitingForAnswer = false;
             Lettrix::opponentIsFriend = false;
@@ -166,7 +165,7 @@ void ClientLogic::ApplyQueuedTurn() {
     {
         std::scoped_lock hold(Lettrix::lock);
         if (!Lettrix::myTurn[0] && !Lettrix::opponentTurn[0]) return;
-        // Without a game screen a move stays queued: the next table start renews the queues.
+        // Without a game screen a move stays queued: the next table's message renews the queues.
         screen = FindGameScreen();
         if (screen == nullptr) return;
         if (Lettrix::myTurn[0]) {

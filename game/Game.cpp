@@ -112,7 +112,10 @@ void Game::Start() {
     turnStart = static_cast<float>(world.Time().gameSeconds);
     Lettrix::realTurnStart = Lettrix::gameStart;
     Lettrix::serverTimeCorrect = INT64_MIN;
-    Lettrix::isPlayerTurn = isPlayerTurn;
+    {
+        const std::lock_guard hold(Lettrix::lock);  // checked and set together: the echo may come meanwhile
+        if (Lettrix::gameMode != 0 || !Lettrix::opponentTurn[0]) Lettrix::isPlayerTurn = isPlayerTurn;
+    }
 
     Platform::Log::Debug("lastword" + std::to_string(Lettrix::lastWord));
     if (hasNoStartWord_) {
@@ -159,8 +162,11 @@ void Game::SetUpBoard() {
     const auto restoreLists = [this](bool sameParityIsPlayer) {
         if (Lettrix::gameOverStatus == -2) {
             isPlayerTurn = false;  // the opponent moves now
+            // The opponent's first move may be echoed between the table's message and this
+            // screen's start; that echo has already handed the move on, and "the opponent moves
+            // first" must not take it back (Start leaves the shared flag alone too).
             const std::lock_guard hold(Lettrix::lock);
-            UserProfile::getCurrentUser().setPlaying(false);
+            if (!Lettrix::opponentTurn[0]) UserProfile::getCurrentUser().setPlaying(false);
         }
         for (int32_t k = 1; k <= Lettrix::lastWord; ++k) {
             const bool sameParity = (k % 2) == (Lettrix::lastWord % 2);

@@ -22,6 +22,10 @@ void PacketFindGameInput::Apply(const FindGameMessage& message) {
     std::lock_guard guard(Lettrix::lock);
     ProtocolTrace("Reading");
     Lettrix::tableID = message.tableID;
+    // Messages arrive in order: a move queued before this one belongs to an earlier table, one
+    // decoded after it to this table, even if it comes before the screen has started the table.
+    Lettrix::opponentTurn = {};
+    Lettrix::myTurn = {};
     ProtocolLog(LogLevel::Info, "id " + std::to_string(message.tableID));
     ProtocolLog(LogLevel::Info, "op " + RemoteText(message.opponentName));
     ProtocolTrace("si " + std::to_string(n));

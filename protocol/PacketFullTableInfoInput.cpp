@@ -84,6 +84,9 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
         if (ProtocolTraceEnabled()) ProtocolTrace(RemoteText(word));
     }
     ProtocolTrace("NewGame");
+    // The table's words are all here; a queued move is among them or from an earlier table.
+    Lettrix::opponentTurn = {};
+    Lettrix::myTurn = {};
     Lettrix::newGameInfo = true;
     if (Lettrix::isServerBot) Lettrix::userHasLike = false;
     ProtocolTrace("NewGame");

@@ -4,6 +4,10 @@
 
 #include "game/Game.h"
 
+#include "protocol/MessageBodies.h"
+#include "protocol/PacketFindGameInput.h"
+#include "protocol/PacketPlayerMoveInput.h"
+
 #include "platform/Animation.h"
 #include "platform/DataFolder.h"
 #include "platform/HitBox.h"
@@ -19,6 +23,19 @@ using LettrixGame::FriendInvite;
 using LettrixGame::Lettrix;
 using LettrixGame::PlayInvite;
 using LettrixGame::Turn;
+
+// A table with "книга" along the middle row, the opponent (a person) to move first.
+LettrixGame::FindGameMessage TableMessage(std::int32_t tableID) {
+    LettrixGame::FindGameMessage table;
+    table.tableID = tableID;
+    table.opponentName = u"Соперник";
+    table.cheyHod = 1;
+    table.opponentID = 42;
+    table.letters.assign(25, u' ');
+    const std::u16string start = u"книга";
+    for (std::size_t x = 0; x < start.size(); ++x) table.letters[2 * 5 + x] = start[x];
+    return table;
+}
 
 struct ClientFrame : ::testing::Test {
     void SetUp() override { harness.StartFromSplash(); }
@@ -64,10 +81,30 @@ TEST_F(ClientFrame, AMoveQueuedWithoutAGameScreenStaysQueuedUntilTheNextTable) {
     EXPECT_EQ(Lettrix::myTurn[0], own);
     EXPECT_EQ(Lettrix::opponentTurn[0], opponents);
 
-    Lettrix::tableID = 3;  // the next table renews both queues
-    harness.App().RunFrames(1);
+    LettrixGame::PacketFindGameInput::Apply(TableMessage(3));  // the next table renews both queues
     EXPECT_FALSE(Lettrix::myTurn[0].has_value());
     EXPECT_FALSE(Lettrix::opponentTurn[0].has_value());
+}
+
+TEST_F(ClientFrame, AnOpponentsFirstMoveThatComesBeforeTheTableStartsIsPlayedAndHandsTheMoveOver) {
+    // Both messages are in before the next frame: the table's, then the opponent's first word.
+    LettrixGame::PacketFindGameInput::Apply(TableMessage(9));
+    LettrixGame::PlayerMoveMessage move;
+    move.mover = 1;
+    move.row = 1;  // the second row from the top
+    move.column = 0;
+    move.word = u"ок";
+    move.c = u'о';
+    LettrixGame::PacketPlayerMoveInput::Apply(move);
+    ASSERT_TRUE(harness.WaitForScene("Game"));
+    LettrixGame::Game& game = *harness.App().Find("Game")->GetComponent<LettrixGame::Game>();
+    harness.App().RunFor(5s);  // the word is shown letter by letter
+    EXPECT_EQ(game.botWords->text, u"ок\n");
+    EXPECT_FALSE(game.isVisualizing);
+    EXPECT_TRUE(game.isPlayerTurn);
+    std::scoped_lock hold(Lettrix::lock);
+    EXPECT_TRUE(Lettrix::isPlayerTurn);
+    EXPECT_EQ((*Lettrix::field)(0, 3), u'о');
 }
 
 TEST_F(ClientFrame, AppliesOneQueuedMoveAFrameAndHoldsTheOpponentsWhileAWordIsAnimated) {

@@ -111,9 +111,8 @@ std::string ResultLine(const std::string& output) {
     return at == std::string::npos ? "" : output.substr(at, output.find('\n', at) - at);
 }
 
-// A server bot after 0.3 s of waiting that thinks half a second to a second: a bot that moves
-// within milliseconds of the table forming can beat the table's start on the client, which
-// renews the turn queues there (see docs/client.md).
+// A server bot after 0.3 s of waiting that thinks half a second to a second, so that a whole
+// game also lets the app's own animations and clocks run between the moves.
 const std::map<std::string, std::string> botSettings = {{"bot_delay_min", "0.5"}, {"bot_delay_max", "1"}};
 
 TEST(OnlineSignIn, AFirstStartRegistersAndTheNextSignsInByTheStoredDigest) {
@@ -198,7 +197,9 @@ TEST(OnlineGame, TwoPlayersFindEachOtherAndPlayToTheEnd) {
 }
 
 TEST(OnlineGame, ALonePlayerGetsAServerBotAndPlaysToTheEnd) {
-    LettrixServer::ServerProcess server(botSettings);
+    // The test server's bot answers within 50 ms: when it moves first, its word often comes
+    // before the game screen has started, and the game must still go on.
+    LettrixServer::ServerProcess server;
     server.Start();
     OnlinePlayer player(server.HttpPort());
     ASSERT_TRUE(player.StartAndSignIn());
@@ -242,9 +243,7 @@ bool IsInMainList(const std::u16string& word) {
 }
 
 TEST(OnlineGame, AWordTheServerDoesNotKnowOpensTheNoWordWindowAndTheMoveStaysOpen) {
-    // A bot that thinks two to three seconds: its first move stays clear of the table's start on
-    // a loaded machine (a move echoed before the game screen has started leaves neither side to
-    // move there), and this test waits for at most two of its moves.
+    // A bot that thinks two to three seconds: this test waits for at most two of its moves.
     LettrixServer::ServerProcess server(std::map<std::string, std::string>{{"bot_delay_min", "2"}, {"bot_delay_max", "3"}});
     server.Start();
     OnlinePlayer player(server.HttpPort());
