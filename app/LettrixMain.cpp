@@ -15,6 +15,7 @@
 #include "content/ContentFiles.h"
 #include "content/screens/GameScreen.h"
 #include "engine/EngineLog.h"
+#include "protocol/ProtocolLog.h"
 
 #include <ctime>
 #include <fstream>
@@ -77,12 +78,25 @@ int RunHeadless(const RunOptions& run) {
 
 int main(int argc, char** argv) {
     LettrixGame::SetEngineLogSink([](std::string_view line) { Log::Info(line); });
+    // The network side's lines belong in the app's log file with the rest.
+    LettrixGame::SetProtocolLogSink([](LettrixGame::LogLevel level, std::string_view line) {
+        switch (level) {
+            case LettrixGame::LogLevel::Trace: Log::Debug(line); break;
+            case LettrixGame::LogLevel::Info: Log::Info(line); break;
+            case LettrixGame::LogLevel::Warning: Log::Warning(line); break;
+            case LettrixGame::LogLevel::Error: Log::Error(line); break;
+        }
+    });
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::cerr << parsed.error << "\n" << commandLineUsage << "\n";
         return 2;
     }
     const RunOptions& run = parsed.options;
+    if (run.wantsHelp) {
+        std::cout << commandLineUsage << "\n";
+        return 0;
+    }
     if (!run.isHeadless && (run.frames || run.screenshot || run.script)) {
         std::cerr << "--frames, --screenshot and --script need --headless\n" << commandLineUsage << "\n";
         return 2;

@@ -11,7 +11,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         auto value = [&]() -> const std::string& { return arguments[++i]; };
-        if (argument == "--headless") {
+        if (argument == "--help" || argument == "-h") {
+            parsed.options.wantsHelp = true;
+        } else if (argument == "--headless") {
             parsed.options.isHeadless = true;
         } else if (argument == "--frames" && hasValue) {
             const std::string& text = value();

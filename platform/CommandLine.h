@@ -14,6 +14,7 @@ struct RunOptions {
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> dataDir;
+    bool wantsHelp = false;  // --help or -h: print the usage and stop
 };
 
 struct ParsedCommandLine {
@@ -23,6 +24,6 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 inline constexpr const char* commandLineUsage =
-    "usage: lettrix [--headless] [--frames N] [--screenshot FILE] [--script FILE] [--data-dir DIR]";
+    "usage: lettrix [--headless] [--frames N] [--screenshot FILE] [--script FILE] [--data-dir DIR] [--help]";
 
 }  // namespace Platform

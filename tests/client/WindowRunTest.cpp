@@ -26,6 +26,11 @@ ClickPoints MeasureClickPoints() {
     options.height = windowHeight;
     Platform::HeadlessApp app(Platform::FakeClock{}, 1, options);
     LettrixGame::Lettrix::Reset();
+    // Kept off any server that may run on this machine.
+    const RefusingPort refusing;
+    app.GetWorld().GetServices().dataFolder->Write("server.conf", "host = 127.0.0.1\nweb_address = http://127.0.0.1:" +
+                                                                      std::to_string(refusing.Port()) + "\n");
+    LettrixGame::Lettrix::port = refusing.Port();
     LettrixScreens::RegisterGameScreen(app.GetWorld());
     LettrixClient::RegisterMenuScreen(app.GetWorld());
     ClickPoints points;

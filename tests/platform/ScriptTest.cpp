@@ -30,6 +30,7 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(full.options.script, std::filesystem::path("play.txt"));
     EXPECT_EQ(full.options.dataDir, std::filesystem::path("/tmp/d"));
     EXPECT_EQ(ParseCommandLine({}).error, "");
+    EXPECT_TRUE(ParseCommandLine({"--headless", "--help"}).options.wantsHelp);
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
         {{"--frames", "0"}, "--frames needs a positive whole number, not \"0\""},
