@@ -285,9 +285,16 @@ TEST(OnlineGame, AWordTheServerDoesNotKnowOpensTheNoWordWindowAndTheMoveStaysOpe
     EXPECT_FALSE(player.Harness().IsShowing("NoWordWindow"));
 }
 
-TEST(OnlineGame, ALostConnectionIsRebuiltAndTheTableRejoined) {
-    LettrixServer::ServerProcess server(botSettings);
-    server.Start();
+std::string UsedWords() {
+    std::scoped_lock hold(Lettrix::lock);
+    std::string used;
+    for (int k = 0; k <= Lettrix::lastWord; ++k) used += LettrixGame::Utf16ToUtf8(Lettrix::words[static_cast<std::size_t>(k)]) + " ";
+    return used;
+}
+
+// Two moves into a game against a server bot the connection is cut; the app connects and signs
+// in again by itself, rejoins the table with its board, scores and used words, and plays on.
+void PlayThroughALostConnection(LettrixServer::ServerProcess& server, const std::function<void(OnlinePlayer&)>& cut) {
     OnlinePlayer player(server.HttpPort());
     ASSERT_TRUE(player.StartAndSignIn());
     ASSERT_TRUE(player.FindOpponent());
@@ -298,28 +305,45 @@ TEST(OnlineGame, ALostConnectionIsRebuiltAndTheTableRejoined) {
     }
     ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s));
     const std::u16string before = WordsAndScores(player);
-    std::string usedBefore;
-    for (int k = 0; k <= Lettrix::lastWord; ++k) usedBefore += LettrixGame::Utf16ToUtf8(Lettrix::words[static_cast<std::size_t>(k)]) + " ";
+    const std::string usedBefore = UsedWords();
 
-    // The connection goes; the server sees its socket closed.
     const LettrixGame::Game* oldScreen = player.Screen();
-    player.Client()->sConnector->Kill();
+    cut(player);
     ASSERT_TRUE(player.Pump([&] {
         std::scoped_lock hold(Lettrix::lock);
         return !Lettrix::isLoggedIn;  // the connection task connects again
     }, 20s));
-    ASSERT_TRUE(player.Pump([&] { return player.IsSignedIn(); }, 30s));
+    ASSERT_TRUE(player.Pump([&] { return player.IsSignedIn(); }, 40s)) << server.Log();
     EXPECT_EQ(Lettrix::userID, account) << "signed in again with the stored digest";
     // The server sends the table again and the board is built anew from its moves.
     ASSERT_TRUE(player.Pump([&] { return player.Screen() != oldScreen; }, 20s));
     ASSERT_TRUE(player.WaitForBoard());
-    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove() && WordsAndScores(player) == before; }, 20s)) << LettrixGame::Utf16ToUtf8(WordsAndScores(player));
-    std::string usedAfter;
-    for (int k = 0; k <= Lettrix::lastWord; ++k) usedAfter += LettrixGame::Utf16ToUtf8(Lettrix::words[static_cast<std::size_t>(k)]) + " ";
-    EXPECT_EQ(usedAfter, usedBefore);
+    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove() && WordsAndScores(player) == before; }, 20s))
+        << LettrixGame::Utf16ToUtf8(WordsAndScores(player));
+    EXPECT_EQ(UsedWords(), usedBefore);
     ASSERT_TRUE(player.PlayToEnd());
     player.PumpFor(300ms);
     EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM games"), "1");
+}
+
+TEST(OnlineGame, ALostConnectionIsRebuiltAndTheTableRejoined) {
+    LettrixServer::ServerProcess server(botSettings);
+    server.Start();
+    // The app's side goes; the server sees its socket closed.
+    PlayThroughALostConnection(server, [](OnlinePlayer& player) { player.Client()->sConnector->Kill(); });
+}
+
+TEST(OnlineGame, AServerKilledMidGameIsFoundAgainAndTheTableRejoinedFromItsCheckpoint) {
+    LettrixServer::ServerProcess server(botSettings);
+    server.Start();
+    server.KeepPortsOnRestart();
+    // The server's side goes: killed at once, every socket closed, then started again on the same
+    // ports with the running table read back from its checkpoint.
+    PlayThroughALostConnection(server, [&server](OnlinePlayer& player) {
+        player.PumpFor(100ms);  // the last move's checkpoint is written within a tick
+        ASSERT_EQ(server.Stop(SIGKILL), 128 + SIGKILL);
+        server.Start();
+    });
 }
 
 TEST(OnlineGame, ASurrenderEndsTheGameAndARematchStartsTheNextOfTheSeries) {

@@ -85,6 +85,11 @@ void ServerProcess::Start() {
     tlsPort_ = static_cast<uint16_t>(tls);
 }
 
+void ServerProcess::KeepPortsOnRestart() {
+    settings_["tcp_listen"] = "127.0.0.1:" + std::to_string(tcpPort_);
+    settings_["http_listen"] = "127.0.0.1:" + std::to_string(httpPort_);
+}
+
 int ServerProcess::Stop(int signal) {
     if (!IsRunning()) return -1;
     kill(pid_, signal);

@@ -26,6 +26,8 @@ public:
     // SIGTERM (a clean stop) or SIGKILL (a crash); waits for the process to end. Returns its exit status.
     int Stop(int signal = 15);
     bool IsRunning() const { return pid_ > 0; }
+    // Later starts listen on the ports of the current run again, so a client keeps finding the server.
+    void KeepPortsOnRestart();
 
     uint16_t TcpPort() const { return tcpPort_; }
     uint16_t HttpPort() const { return httpPort_; }
