@@ -82,7 +82,9 @@ void Game::Update() {
         statusBarColor->badTime = Lettrix::turnTime != 0 && Lettrix::turnTime - (now - turnStart) < 15 && isLocalMove;
     }
     ShowStatus();
-    if (isLocalMove) {
+    // Online the move passes to the player with the echo, while the opponent's word is still
+    // being shown; a word traced meanwhile would be wiped by the end of that showing.
+    if (isLocalMove && !isVisualizing) {
         MarkAvailable();
         if (GetWorld().GetInput().IsPointerHeld()) HandleTouch();
     }

@@ -44,8 +44,8 @@ TEST(ComputerMove, LightsUpItsWordBeforeTheGameOverWindowOpens) {
         for (int32_t y = 0; y < 5; ++y) EXPECT_EQ((*Lettrix::arrows)(x, y), -1);
 }
 
-TEST(ComputerMove, AnOpponentWordThatCannotBeTracedStillFinishes) {
-    Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
+// An online board with "слово" along the middle row, the opponent to move first.
+void StartOnlineBoard(Platform::HeadlessApp& app) {
     Lettrix::Reset();
     Lettrix::gameMode = 0;
     Lettrix::dict = *TinyWordList();
@@ -59,6 +59,11 @@ TEST(ComputerMove, AnOpponentWordThatCannotBeTracedStillFinishes) {
     app.LoadScene(LettrixScreens::gameScene);
     app.Find("Game")->GetComponent<LettrixGame::Game>()->dictionary = TinyWordList();
     app.RunFrames(2);
+}
+
+TEST(ComputerMove, AnOpponentWordThatCannotBeTracedStillFinishes) {
+    Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
+    StartOnlineBoard(app);
     GameDriver driver(app);
     LettrixGame::Game& game = driver.GameScreen();
     EXPECT_FALSE(game.isPlayerTurn);
@@ -71,6 +76,25 @@ TEST(ComputerMove, AnOpponentWordThatCannotBeTracedStillFinishes) {
     EXPECT_TRUE(game.isPlayerTurn);
     app.RunFrames(2);
     EXPECT_EQ((*Lettrix::colors)(0, 1), 1);  // the local side may move again
+}
+
+TEST(ComputerMove, OnlineTheBoardTakesNoTouchWhileTheOpponentsWordIsShown) {
+    Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
+    StartOnlineBoard(app);
+    GameDriver driver(app);
+    LettrixGame::Game& game = driver.GameScreen();
+    // The echo hands the move over at once; the word is shown for a second or two.
+    Lettrix::isPlayerTurn = true;
+    game.OpponentTurn(Turn{u'к', 0, 3, u"кс"});
+    ASSERT_TRUE(game.isVisualizing);
+    ASSERT_TRUE(driver.ClickCell({4, 3}));
+    app.RunFrames(8);
+    EXPECT_FALSE(app.Find("CloseLetterBoard")->ActiveInHierarchy()) << "a trace begun now would be wiped by the word's end";
+    app.RunFor(std::chrono::seconds(3));
+    ASSERT_FALSE(game.isVisualizing);
+    ASSERT_TRUE(driver.ClickCell({4, 3}));
+    app.RunFrames(8);
+    EXPECT_TRUE(app.Find("CloseLetterBoard")->ActiveInHierarchy());
 }
 
 }  // namespace
