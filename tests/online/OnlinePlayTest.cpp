@@ -285,10 +285,15 @@ TEST(OnlineGame, AWordTheServerDoesNotKnowOpensTheNoWordWindowAndTheMoveStaysOpe
     EXPECT_FALSE(player.Harness().IsShowing("NoWordWindow"));
 }
 
+// The words played so far. A rejoined table's list also holds its skips ("..."), which keep
+// each side's words on its own list; the live game never stores them.
 std::string UsedWords() {
     std::scoped_lock hold(Lettrix::lock);
     std::string used;
-    for (int k = 0; k <= Lettrix::lastWord; ++k) used += LettrixGame::Utf16ToUtf8(Lettrix::words[static_cast<std::size_t>(k)]) + " ";
+    for (int k = 0; k <= Lettrix::lastWord; ++k) {
+        const std::u16string& word = Lettrix::words[static_cast<std::size_t>(k)];
+        if (word != LettrixGame::skipMarker) used += LettrixGame::Utf16ToUtf8(word) + " ";
+    }
     return used;
 }
 
