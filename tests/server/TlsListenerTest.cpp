@@ -1,4 +1,5 @@
 // The optional TLS listener: the same protocol inside TLS, beside the plain port.
+#include "tests/protocol/TestCertificates.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TempDir.h"
 
@@ -14,27 +15,29 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <map>
+#include <string>
 
 namespace LettrixServer {
 namespace {
 
 using namespace LettrixGame;
 
+std::map<std::string, std::string> TlsSettings(const TestCertificate& certificate) {
+    return {{"tls_listen", "127.0.0.1:0"}, {"tls_certificate", certificate.certificateFile.string()},
+            {"tls_private_key", certificate.privateKeyFile.string()}};
+}
+
 TEST(TlsListener, RegistersAnAccountOverTls) {
     TempDir keys;
-    const std::string cert = (keys.Path() / "cert.pem").string();
-    const std::string key = (keys.Path() / "key.pem").string();
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout " + key + " -out " +
-                             cert + " > /dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "the openssl program cannot make a test certificate";
-    ServerProcess server({{"tls_listen", "127.0.0.1:0"}, {"tls_certificate", cert}, {"tls_private_key", key}});
+    const TestAuthority authority(keys.Path(), "test");
+    ServerProcess server(TlsSettings(authority.Issue("server", "DNS:localhost,IP:127.0.0.1")));
     server.Start();
     ASSERT_NE(server.TlsPort(), 0);
 
     asio::io_context io;
     asio::ssl::context context(asio::ssl::context::tls_client);
-    context.load_verify_file(cert);
+    context.load_verify_file(authority.CertificateFile().string());
     asio::ssl::stream<asio::ip::tcp::socket> stream(io, context);
     stream.set_verify_mode(asio::ssl::verify_peer);
     stream.next_layer().connect({asio::ip::make_address("127.0.0.1"), server.TlsPort()});
@@ -55,12 +58,8 @@ TEST(TlsListener, RegistersAnAccountOverTls) {
 
 TEST(TlsListener, DropsAPlainClientOnTheTlsPort) {
     TempDir keys;
-    const std::string cert = (keys.Path() / "cert.pem").string();
-    const std::string key = (keys.Path() / "key.pem").string();
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout " + key + " -out " +
-                             cert + " > /dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "the openssl program cannot make a test certificate";
-    ServerProcess server({{"tls_listen", "127.0.0.1:0"}, {"tls_certificate", cert}, {"tls_private_key", key}});
+    const TestAuthority authority(keys.Path(), "test");
+    ServerProcess server(TlsSettings(authority.Issue("server", "DNS:localhost,IP:127.0.0.1")));
     server.Start();
     asio::io_context io;
     asio::ip::tcp::socket plain(io);
