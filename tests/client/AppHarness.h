@@ -45,8 +45,7 @@ public:
         // instead of whatever may listen on the default one.
         Platform::DataFolder* folder = world.GetServices().dataFolder;
         if (folder != nullptr && !folder->Exists("server.conf")) {
-            const std::string port = std::to_string(refusingPort_.Port());
-            folder->Write("server.conf", "host = 127.0.0.1\nweb_address = http://127.0.0.1:" + port + "\n");
+            folder->Write("server.conf", refusingPort_.ServerConfig());
             LettrixGame::Lettrix::port = refusingPort_.Port();
         }
     }

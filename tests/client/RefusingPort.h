@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <string>
 
 namespace ClientTests {
 
@@ -28,6 +29,8 @@ public:
     RefusingPort& operator=(const RefusingPort&) = delete;
 
     std::uint16_t Port() const { return port_; }
+    // An app's "server.conf" naming this port, so its connection task meets a refusal.
+    std::string ServerConfig() const { return "host = 127.0.0.1\nweb_address = http://127.0.0.1:" + std::to_string(port_) + "\n"; }
 
 private:
     int socket_ = -1;

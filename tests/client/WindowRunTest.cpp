@@ -28,8 +28,7 @@ ClickPoints MeasureClickPoints() {
     LettrixGame::Lettrix::Reset();
     // Kept off any server that may run on this machine.
     const RefusingPort refusing;
-    app.GetWorld().GetServices().dataFolder->Write("server.conf", "host = 127.0.0.1\nweb_address = http://127.0.0.1:" +
-                                                                      std::to_string(refusing.Port()) + "\n");
+    app.GetWorld().GetServices().dataFolder->Write("server.conf", refusing.ServerConfig());
     LettrixGame::Lettrix::port = refusing.Port();
     LettrixScreens::RegisterGameScreen(app.GetWorld());
     LettrixClient::RegisterMenuScreen(app.GetWorld());

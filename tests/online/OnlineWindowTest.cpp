@@ -66,7 +66,7 @@ double MeanDifference(const Platform::PixelImage& a, const Platform::PixelImage&
 // the menu with its online panel opened by hand (a tap needs a signed-in client).
 Layout MeasureLayout(const std::filesystem::path& dataDir) {
     ClientTests::RefusingPort refusing;
-    std::ofstream(dataDir / "server.conf") << "host = 127.0.0.1\nweb_address = http://127.0.0.1:" << refusing.Port() << "\n";
+    std::ofstream(dataDir / "server.conf") << refusing.ServerConfig();
     Platform::AppOptions options = GameTests::SmallHeadless(dataDir);
     options.width = windowWidth;
     options.height = windowHeight;
