@@ -101,7 +101,8 @@ Parsed<Grid<char16_t>> ParseBoard(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = board->find(u'/', start);
-        rows.push_back(std::u16string_view(*board).substr(start, slash == std::u16string::npos ? std::u16string::npos : slash - start));
+        rows.push_back(std::u16string_view(*board).substr(
+            start, slash == std::u16string::npos ? std::u16string::npos : slash - start));
         if (slash == std::u16string::npos) break;
         start = slash + 1;
     }
@@ -117,8 +118,8 @@ Parsed<Grid<char16_t>> ParseBoard(std::string_view text) {
         for (std::size_t x = 0; x < boardSide; ++x) {
             const char16_t c = rows[row][x];
             if (c != u'.' && !IsBoardLetter(c)) {
-                return {std::nullopt, "board row " + std::to_string(row + 1) + ": '" + Utf16ToUtf8(std::u16string(1, c)) +
-                                          "' is neither a letter а-я nor '.'"};
+                return {std::nullopt, "board row " + std::to_string(row + 1) + ": '" +
+                                          Utf16ToUtf8(std::u16string(1, c)) + "' is neither a letter а-я nor '.'"};
             }
             field(static_cast<int32_t>(x), static_cast<int32_t>(boardSide - 1 - row)) = c == u'.' ? emptyCell : c;
         }
@@ -226,7 +227,8 @@ int RunBestMove(const Options& options, std::istream& in, std::ostream& out, std
         if (!parsedUsed.value) return Fail(err, parsedUsed.error);
         used = std::move(*parsedUsed.value);
     } else if (options.difficulty || options.used) {
-        return Fail(err, "batch mode reads --difficulty and --used from each input line; give --board for one position");
+        return Fail(err,
+                    "batch mode reads --difficulty and --used from each input line; give --board for one position");
     }
 
     const LoadedLists lists = LoadLists(options);

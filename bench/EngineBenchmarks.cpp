@@ -74,7 +74,9 @@ const std::vector<SelfPlayPosition>& Positions() {
     return positions;
 }
 
-bool IsMidGame(const SelfPlayPosition& position) { return position.moveNumber >= 5 && position.moveNumber <= 14; }
+bool IsMidGame(const SelfPlayPosition& position) {
+    return position.moveNumber >= 5 && position.moveNumber <= 14;
+}
 
 void LoadIntoRecord(const SelfPlayPosition& position, int difficulty) {
     Lettrix::field = position.field;
@@ -87,7 +89,8 @@ void LoadIntoRecord(const SelfPlayPosition& position, int difficulty) {
 double Percentile(std::vector<double> samples, double fraction) {
     if (samples.empty()) return 0.0;
     std::sort(samples.begin(), samples.end());
-    const std::size_t at = std::min(samples.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(samples.size())));
+    const std::size_t at =
+        std::min(samples.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(samples.size())));
     return samples[at];
 }
 
@@ -131,7 +134,8 @@ void BM_CheckPlayerTurn(benchmark::State& state) {
     Lettrix::dict = ShippedList(fullWordListFile);
     Lettrix::words[0] = u"сонет";
     Lettrix::lastWord = 0;
-    const std::vector<std::u16string> words = {u"сонет", u"кот", u"яхта", u"абажур", u"ёж", u"зюзя", u"пароход", u"щука"};
+    const std::vector<std::u16string> words = {u"сонет", u"кот",  u"яхта",    u"абажур",
+                                               u"ёж",    u"зюзя", u"пароход", u"щука"};
     std::size_t k = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(Lettrix::CheckPlayerTurn(words[k]));

@@ -26,8 +26,10 @@ public:
     void Update() override {
         ++frames_;
         if (changesEveryFrame || frames_ % 30 == 0)
-            Owner().GetComponent<TextLabel>()->text = u"0:" + std::u16string(1, static_cast<char16_t>(u'0' + frames_ / 30 % 10)) + u"0";
+            Owner().GetComponent<TextLabel>()->text =
+                u"0:" + std::u16string(1, static_cast<char16_t>(u'0' + frames_ / 30 % 10)) + u"0";
     }
+
 private:
     int frames_ = 0;
 };
@@ -41,7 +43,10 @@ void BuildGameSizedScene(World& world, Counts& counts, bool clockChangesEveryFra
     static const auto tile = MakeTexture(RoundedRectImage(96, 96, 14, Color::Hex(0xFFF8EC), 3, Color::Hex(0xD9CBB5)));
     static const auto key = MakeTexture(RoundedRectImage(56, 72, 10));
     static const auto badge = MakeTexture(DiscImage(40));
-    auto object = [&](GameObject& parent, std::string name) -> GameObject& { ++counts.objects; return parent.CreateChild(std::move(name)); };
+    auto object = [&](GameObject& parent, std::string name) -> GameObject& {
+        ++counts.objects;
+        return parent.CreateChild(std::move(name));
+    };
 
     GameObject& camera = world.CreateObject("Main Camera");
     ++counts.objects;
@@ -113,10 +118,13 @@ void BuildGameSizedScene(World& world, Counts& counts, bool clockChangesEveryFra
     keyboard.AddComponent<Animator>();
     for (int i = 0; i < 32; ++i) {
         GameObject& keyObject = object(keyboard, "Key" + std::to_string(i));
-        UiRect::Anchored(keyObject.AddComponent<UiRect>(), {(i % 8 + 0.5f) / 8, 1 - (i / 8 + 0.5f) / 4}, {58, 74}, {0.5f, 0.5f});
+        UiRect::Anchored(keyObject.AddComponent<UiRect>(), {(i % 8 + 0.5f) / 8, 1 - (i / 8 + 0.5f) / 4}, {58, 74},
+                         {0.5f, 0.5f});
         keyObject.AddComponent<Image>(Sprite::Whole(key));
         keyObject.AddComponent<Button>();
-        object(keyObject, "Text").AddComponent<TextLabel>(std::u16string(1, alphabet[i]), 34, Color{255, 255, 255, 255}).style = FontStyle::Bold;
+        object(keyObject, "Text")
+            .AddComponent<TextLabel>(std::u16string(1, alphabet[i]), 34, Color{255, 255, 255, 255})
+            .style = FontStyle::Bold;
         ++counts.labels;
     }
     // The traced-word label and the two word lists.
@@ -135,7 +143,8 @@ void FrameOfTheGameScreen(benchmark::State& state) {
     Counts counts;
     const bool clockChangesEveryFrame = state.range(0) != 0;
     const bool isKeyboardShown = state.range(1) != 0;
-    app.GetWorld().RegisterScene("Bench", [&](World& world) { BuildGameSizedScene(world, counts, clockChangesEveryFrame, isKeyboardShown); });
+    app.GetWorld().RegisterScene(
+        "Bench", [&](World& world) { BuildGameSizedScene(world, counts, clockChangesEveryFrame, isKeyboardShown); });
     app.LoadScene("Bench");
     app.RunFrames(3);  // fonts opened, textures uploaded
     for (auto _ : state) app.App().RunFrame();
@@ -143,7 +152,10 @@ void FrameOfTheGameScreen(benchmark::State& state) {
     state.counters["labels"] = counts.labels;
 }
 // The clock label re-rendered every frame or once a second; the letter keyboard shown or hidden.
-BENCHMARK(FrameOfTheGameScreen)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"clockEveryFrame", "keyboard"})->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameOfTheGameScreen)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"clockEveryFrame", "keyboard"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

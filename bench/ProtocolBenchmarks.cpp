@@ -36,7 +36,9 @@ FullTableInfoMessage RunningTable() {
     return table;
 }
 
-std::vector<std::uint8_t> PacketOf(const std::vector<std::uint8_t>& frame) { return {frame.begin() + 4, frame.end()}; }
+std::vector<std::uint8_t> PacketOf(const std::vector<std::uint8_t>& frame) {
+    return {frame.begin() + 4, frame.end()};
+}
 
 void BM_EncodeMoveRequest(benchmark::State& state) {
     const PacketPlayerMoveOutput request(3, 2, u'ш', u"кошка", 0, 0, 1234);

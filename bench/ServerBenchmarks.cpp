@@ -44,7 +44,8 @@ BENCHMARK(BM_MoveCheckAccepted);
 
 void BM_EndTest(benchmark::State& state) {
     const GameTable table = MidGame(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(AnyMoveExists(Words().Tries().Forward(), table.Letters(), table.UsedWords()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AnyMoveExists(Words().Tries().Forward(), table.Letters(), table.UsedWords()));
 }
 BENCHMARK(BM_EndTest)->Arg(0)->Arg(8)->Arg(16);
 

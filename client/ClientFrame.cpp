@@ -95,7 +95,8 @@ void ClientLogic::StartTableIfReady() {
             startsTable = true;
             Lettrix::opponentHasFriendInvite = false;
             Lettrix::newGameInfo = false;
-            if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->SetInt("TableID", Lettrix::tableID);
+            if (Platform::SettingsStore* settings = GetWorld().GetServices().settings)
+                settings->SetInt("TableID", Lettrix::tableID);
             if (Lettrix::tableID >= 1) tableID = Lettrix::tableID;
             Lettrix::tableID = 0;
             Lettrix::gameMode = 0;
@@ -193,27 +194,27 @@ void ClientLogic::ShowFriendInvite() {
     }
     if (!event) return;
     switch (event->status) {
-    case FriendInvite::Status::YouInvitedByThisPerson:
-        if (event->userID != Lettrix::opponentID) break;
-        if (Platform::GameObject* window = friendInviteWindow.get())
-            if (Platform::GameObject* name = window->FindInSubtree("OffererName"))
-                if (auto* label = name->GetComponent<Platform::TextLabel>()) label->text = event->userName;
-        DeactivateAllWindows();
-        friendInviteWindow.SetActive(true);
-        blockRect.SetActive(true);
-        break;
-    case FriendInvite::Status::YouInviteThisPerson: ShowMessage(u"Предложение дружбы отправлено"); break;
-    case FriendInvite::Status::YourInvitationWasDeclined: ShowMessage(u"Предложение дружбы отклонено"); break;
-    case FriendInvite::Status::YouDeclineInvitation: ShowMessage(u"Вы отклонили предложение дружбы"); break;
-    case FriendInvite::Status::YouAreFriends:
-        ShowMessage(event->userName + u" теперь ваш друг");
-        if (opponentActions.IsShowing()) {
-            opponentActions.SetActive(false);
-            opponentFriendActions.SetActive(true);
-        }
-        break;
-    case FriendInvite::Status::Error: ShowMessage(u"Ошибочный e-mail"); break;
-    case FriendInvite::Status::OK: break;
+        case FriendInvite::Status::YouInvitedByThisPerson:
+            if (event->userID != Lettrix::opponentID) break;
+            if (Platform::GameObject* window = friendInviteWindow.get())
+                if (Platform::GameObject* name = window->FindInSubtree("OffererName"))
+                    if (auto* label = name->GetComponent<Platform::TextLabel>()) label->text = event->userName;
+            DeactivateAllWindows();
+            friendInviteWindow.SetActive(true);
+            blockRect.SetActive(true);
+            break;
+        case FriendInvite::Status::YouInviteThisPerson: ShowMessage(u"Предложение дружбы отправлено"); break;
+        case FriendInvite::Status::YourInvitationWasDeclined: ShowMessage(u"Предложение дружбы отклонено"); break;
+        case FriendInvite::Status::YouDeclineInvitation: ShowMessage(u"Вы отклонили предложение дружбы"); break;
+        case FriendInvite::Status::YouAreFriends:
+            ShowMessage(event->userName + u" теперь ваш друг");
+            if (opponentActions.IsShowing()) {
+                opponentActions.SetActive(false);
+                opponentFriendActions.SetActive(true);
+            }
+            break;
+        case FriendInvite::Status::Error: ShowMessage(u"Ошибочный e-mail"); break;
+        case FriendInvite::Status::OK: break;
     }
 }
 

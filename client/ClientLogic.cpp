@@ -48,7 +48,9 @@ std::string SceneArgument(const std::any& argument) {
 ClientLogic::ClientLogic() = default;
 ClientLogic::~ClientLogic() = default;
 
-void ClientLogic::Awake() { RegisterOperations(); }
+void ClientLogic::Awake() {
+    RegisterOperations();
+}
 
 void ClientLogic::RegisterOperations() {
     const auto plain = [this](std::string name, void (ClientLogic::*operation)()) {
@@ -59,7 +61,8 @@ void ClientLogic::RegisterOperations() {
     plain("LoadAvatarEditor", &ClientLogic::LoadAvatarEditor);
     plain("LoadMenuThenOnline", &ClientLogic::LoadMenuThenOnline);
     RegisterOperation("UploadAvatar", [this](const std::any& bytes) {
-        if (const auto* jpeg = std::any_cast<std::vector<std::uint8_t>>(&bytes)) StartTask(UploadAvatar(std::string(jpeg->begin(), jpeg->end())));
+        if (const auto* jpeg = std::any_cast<std::vector<std::uint8_t>>(&bytes))
+            StartTask(UploadAvatar(std::string(jpeg->begin(), jpeg->end())));
         else if (const auto* text = std::any_cast<std::string>(&bytes)) StartTask(UploadAvatar(*text));
         else Platform::Log::Warning("UploadAvatar: the argument is not JPEG bytes");
     });
@@ -102,10 +105,14 @@ void ClientLogic::RegisterOperations() {
     plain("GetRevenge", &ClientLogic::GetRevenge);
     plain("SkipRevenge", &ClientLogic::SkipRevenge);
     plain("SimulateOpponentTurn", &ClientLogic::SimulateOpponentTurn);
-    for (const auto& [name, task] : {std::pair{"ConnectAuth", &ClientLogic::ConnectAuth}, {"AuthByHash", &ClientLogic::AuthByHash},
-                                     {"AuthByMail", &ClientLogic::AuthByMail}, {"AutoReg", &ClientLogic::AutoReg},
-                                     {"CheckVersion", &ClientLogic::CheckVersion}, {"LogInMail", &ClientLogic::LogInMail},
-                                     {"RegMail", &ClientLogic::RegMail}, {"FindGame", &ClientLogic::FindGame}}) {
+    for (const auto& [name, task] : {std::pair{"ConnectAuth", &ClientLogic::ConnectAuth},
+                                     {"AuthByHash", &ClientLogic::AuthByHash},
+                                     {"AuthByMail", &ClientLogic::AuthByMail},
+                                     {"AutoReg", &ClientLogic::AutoReg},
+                                     {"CheckVersion", &ClientLogic::CheckVersion},
+                                     {"LogInMail", &ClientLogic::LogInMail},
+                                     {"RegMail", &ClientLogic::RegMail},
+                                     {"FindGame", &ClientLogic::FindGame}}) {
         RegisterTaskOperation(name, [this, task = task](const std::any&) { return (this->*task)(); });
     }
     plain("LogIn", &ClientLogic::LogIn);
@@ -117,19 +124,12 @@ void ClientLogic::RegisterOperations() {
     RegisterOperation("ConfirmPassword", [this](const std::any& text) { ConfirmPassword(TextArgument(text)); });
     // Friends and likes come with the social part of the online client; until then
     // their buttons only say so in the log.
-    for (const char* name : {"ChangeUserName",
-                             "FriendsGet",
-                             "InviteFriend",
-                             "AddFriend",
-                             "DontAddFriend",
-                             "InviteByMail",
-                             "RemoveFriend",
-                             "RemoveFriendByNum",
-                             "AddLike",
-                             "PlayWithFriend",
-                             "AcceptPlayWithFriend",
-                             "DeclinePlayWithFriend"}) {
-        RegisterOperation(name, [name](const std::any&) { Platform::Log::Debug(std::string(name) + ": not part of this client yet"); });
+    for (const char* name :
+         {"ChangeUserName", "FriendsGet", "InviteFriend", "AddFriend", "DontAddFriend", "InviteByMail", "RemoveFriend",
+          "RemoveFriendByNum", "AddLike", "PlayWithFriend", "AcceptPlayWithFriend", "DeclinePlayWithFriend"}) {
+        RegisterOperation(name, [name](const std::any&) {
+            Platform::Log::Debug(std::string(name) + ": not part of this client yet");
+        });
     }
 }
 
@@ -193,12 +193,14 @@ void ClientLogic::LoadLocalAvatar() {
     if (!services.dataFolder->Exists(avatarFile)) return;
     const std::optional<std::string> bytes = services.dataFolder->Read(avatarFile);
     const std::optional<Platform::PixelImage> image =
-        bytes ? Platform::DecodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size())) : std::nullopt;
+        bytes ? Platform::DecodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()))
+              : std::nullopt;
     if (!image) {
         Platform::Log::Warning("the local picture cannot be decoded");
         return;
     }
-    Lettrix::userAvatar = std::make_shared<const LettrixGame::Picture>(LettrixGame::Picture{image->width, image->height, image->rgba});
+    Lettrix::userAvatar =
+        std::make_shared<const LettrixGame::Picture>(LettrixGame::Picture{image->width, image->height, image->rgba});
     Platform::Log::Debug("LocalAvatarExistsAndLoaded");
 }
 
@@ -252,7 +254,8 @@ void ClientLogic::SaveAvatar() {
     image.height = Lettrix::userAvatar->height;
     image.rgba = Lettrix::userAvatar->rgba;
     const std::optional<std::vector<std::uint8_t>> jpeg = Platform::EncodeJpeg(image);
-    if (!jpeg || !folder->Write(avatarFile, std::string_view(reinterpret_cast<const char*>(jpeg->data()), jpeg->size()))) {
+    if (!jpeg ||
+        !folder->Write(avatarFile, std::string_view(reinterpret_cast<const char*>(jpeg->data()), jpeg->size()))) {
         Platform::Log::Warning("the user's picture could not be saved");
         return;
     }
@@ -274,7 +277,9 @@ void ClientLogic::RestoreAccountName() {
     Lettrix::userName = std::exchange(accountName_, std::nullopt);
 }
 
-void ClientLogic::LoadAvatarEditor() { StartTask(LoadLevel(avatarEditorScene)); }
+void ClientLogic::LoadAvatarEditor() {
+    StartTask(LoadLevel(avatarEditorScene));
+}
 
 void ClientLogic::LoadMenuThenOnline() {
     {
@@ -297,7 +302,9 @@ void ClientLogic::OnApplicationQuit() {
     }
 }
 
-void ClientLogic::ExitGame() { LettrixShell::Quit(); }
+void ClientLogic::ExitGame() {
+    LettrixShell::Quit();
+}
 
 void ClientLogic::OpenLink(const std::string& url) {
     Platform::UrlOpener* opener = GetWorld().GetServices().urlOpener;
@@ -309,7 +316,9 @@ void ClientLogic::Rate() {
     OpenLink(LettrixShell::ShippedMakerAddresses().appStorePage);
 }
 
-void ClientLogic::Zentrik() { OpenLink(LettrixShell::ShippedMakerAddresses().makerStorePage); }
+void ClientLogic::Zentrik() {
+    OpenLink(LettrixShell::ShippedMakerAddresses().makerStorePage);
+}
 
 bool ClientLogic::IsOnScreen(std::string_view scene) const {
     const Platform::World* world = GetWorldOrNull();

@@ -49,10 +49,10 @@ public:
     std::string bundleVersion = "1.0";
     bool testOnLocalServer = false;
     bool deleteAllSettings = false;
-    ObjectRef waitWindow, failWindow, playOnlineMenu, mainMenu, playInviteWindow, loadingScreen, noWordWindow, friendActionsWindow,
-        friendInviteWindow, opponentActions, opponentFriendActions, message, actionWindows, offline, online, noConnect, regMenu, logMenu,
-        waitForAnswer, logInMenu, regByMailMenu, logOut, exit, inGameMenu, blockRect, oldVersion, connectOtherDevice, rateWindow,
-        removeFriend;
+    ObjectRef waitWindow, failWindow, playOnlineMenu, mainMenu, playInviteWindow, loadingScreen, noWordWindow,
+        friendActionsWindow, friendInviteWindow, opponentActions, opponentFriendActions, message, actionWindows,
+        offline, online, noConnect, regMenu, logMenu, waitForAnswer, logInMenu, regByMailMenu, logOut, exit, inGameMenu,
+        blockRect, oldVersion, connectOtherDevice, rateWindow, removeFriend;
     std::shared_ptr<const std::u16string> dictionary, dictionaryBot;  // the word lists
     ObjectRef banner, crospromoV, crospromoPush;
 

@@ -28,7 +28,8 @@ void ClientLogic::ShowMessage(const std::u16string& text) {
     Platform::GameObject* strip = message.get();
     if (strip == nullptr) return;
     if (showString == nullptr)
-        if (Platform::GameObject* label = strip->FindInSubtree("Text")) showString = label->GetComponent<Platform::TextLabel>();
+        if (Platform::GameObject* label = strip->FindInSubtree("Text"))
+            showString = label->GetComponent<Platform::TextLabel>();
     strip->SetActive(false);
     if (showString != nullptr) showString->text = text;
     strip->SetActive(true);  // the strip's appearance starts again
@@ -42,8 +43,8 @@ void ClientLogic::ShowNoWord(const std::u16string& /*word*/) {
 
 void ClientLogic::DeactivateAllWindows() {
     Platform::Log::Debug("DeactivateWindows");
-    for (const ObjectRef* window : {&waitWindow, &failWindow, &playInviteWindow, &noWordWindow, &friendActionsWindow, &friendInviteWindow,
-                                    &opponentActions, &opponentFriendActions, &inGameMenu})
+    for (const ObjectRef* window : {&waitWindow, &failWindow, &playInviteWindow, &noWordWindow, &friendActionsWindow,
+                                    &friendInviteWindow, &opponentActions, &opponentFriendActions, &inGameMenu})
         window->SetActive(false);
     blockRect.SetActive(false);
 }
@@ -84,13 +85,15 @@ void ClientLogic::ShowLoginMenu() {
     }
     mainMenu.SetActive(false);
     const Platform::Services& services = GetWorld().GetServices();
-    const bool hasMailAccount =
-        services.settings != nullptr && services.settings->HasKey("Mail") &&
-        (services.settings->HasKey("Password") || (services.credentials != nullptr && services.credentials->Has("Password")));
+    const bool hasMailAccount = services.settings != nullptr && services.settings->HasKey("Mail") &&
+                                (services.settings->HasKey("Password") ||
+                                 (services.credentials != nullptr && services.credentials->Has("Password")));
     (hasMailAccount ? logOut : logMenu).SetActive(true);
 }
 
-void ClientLogic::ShowAds() { StartAdvertisement(); }
+void ClientLogic::ShowAds() {
+    StartAdvertisement();
+}
 
 void ClientLogic::ShowOpponentActions() {
     DeactivateAllWindows();
@@ -109,7 +112,9 @@ void ClientLogic::ShowFriendActionsWindow() {
     friendActionsWindow.SetActive(true);
 }
 
-void ClientLogic::ShowRemoveFriend(int32_t /*index*/) { removeFriend.SetActive(true); }
+void ClientLogic::ShowRemoveFriend(int32_t /*index*/) {
+    removeFriend.SetActive(true);
+}
 
 // The offer comes on the 3rd, the 15th and the 50th call; after Rate() it never comes again.
 void ClientLogic::ShowRateWindow() {

@@ -50,7 +50,9 @@ constexpr double connectionAge = 300;
 constexpr double versionWait = 15;
 constexpr std::int32_t testPort = 7272;
 
-constexpr bool IsCredential(std::string_view key) { return key == "Password" || key == "PasswordHash"; }
+constexpr bool IsCredential(std::string_view key) {
+    return key == "Password" || key == "PasswordHash";
+}
 
 bool Flag(const bool& flag) {
     std::scoped_lock hold(Lettrix::lock);
@@ -79,7 +81,9 @@ void MigrateCredentials(Platform::SettingsStore* settings, Platform::CredentialS
     }
 }
 
-bool ClientLogic::IsConnected() const { return sConnector && sConnector->IsConnected(); }
+bool ClientLogic::IsConnected() const {
+    return sConnector && sConnector->IsConnected();
+}
 
 bool ClientLogic::HasStored(std::string_view key) const {
     const Platform::Services& services = GetWorld().GetServices();
@@ -94,7 +98,8 @@ std::u16string ClientLogic::StoredCredential(std::string_view key) const {
 
 void ClientLogic::DeleteLocalAvatar() {
     Platform::DataFolder* folder = GetWorld().GetServices().dataFolder;
-    if (folder != nullptr && folder->Exists("/UserAvatar.jpg") && !folder->Delete("/UserAvatar.jpg")) Platform::Log::Debug("Exception");
+    if (folder != nullptr && folder->Exists("/UserAvatar.jpg") && !folder->Delete("/UserAvatar.jpg"))
+        Platform::Log::Debug("Exception");
 }
 
 void ClientLogic::StoreSignedInUser() {
@@ -329,7 +334,8 @@ Platform::Task ClientLogic::AuthByMail() {
     }
     if (sConnector) sConnector->Send(LettrixGame::PacketAuthByMailOutput(mail, StoredCredential("Password"), 1));
     const double start = GetWorld().Time().gameSeconds;
-    while (!Flag(Lettrix::isLoggedIn) && GetWorld().Time().gameSeconds - start <= signInWait) co_await WaitForSeconds{0.5};
+    while (!Flag(Lettrix::isLoggedIn) && GetWorld().Time().gameSeconds - start <= signInWait)
+        co_await WaitForSeconds{0.5};
     waitWindow.SetActive(false);
     bool isSignedIn = false;
     {
@@ -388,7 +394,9 @@ Platform::Task ClientLogic::CheckVersion() {
     }};
 }
 
-void ClientLogic::LogIn() { logInByMail = true; }
+void ClientLogic::LogIn() {
+    logInByMail = true;
+}
 
 Platform::Task ClientLogic::LogInMail() {
     ShowMessage(u"Идет авторизация...");
@@ -433,7 +441,9 @@ Platform::Task ClientLogic::LogInMail() {
     co_await NextFrame{};
 }
 
-void ClientLogic::RegByMail() { StartTask(RegMail()); }
+void ClientLogic::RegByMail() {
+    StartTask(RegMail());
+}
 
 Platform::Task ClientLogic::RegMail() {
     std::optional<std::u16string> name, mail, password, confirmation;
@@ -457,7 +467,8 @@ Platform::Task ClientLogic::RegMail() {
         Lettrix::newUserInfo = false;
         wasSignedIn = Lettrix::isLoggedIn;
     }
-    if (sConnector) sConnector->Send(LettrixGame::PacketRegByMailOutput(*name, *mail, StoredCredential("PasswordHash"), *password));
+    if (sConnector)
+        sConnector->Send(LettrixGame::PacketRegByMailOutput(*name, *mail, StoredCredential("PasswordHash"), *password));
     ShowMessage(u"Форма регистрации отправлена");
     const double start = GetWorld().Time().gameSeconds;
     co_await WaitUntil{[&] {
@@ -469,8 +480,8 @@ Platform::Task ClientLogic::RegMail() {
     {
         std::scoped_lock hold(Lettrix::lock);
         isRegistered = Lettrix::isLoggedIn && Lettrix::newUserInfo && !Lettrix::regFail;
-        outcome = std::string("Loged ") + (Lettrix::isLoggedIn ? "True" : "False") + " NewInfo " + (Lettrix::newUserInfo ? "True" : "False") +
-                  " Fail " + (Lettrix::regFail ? "True" : "False");
+        outcome = std::string("Loged ") + (Lettrix::isLoggedIn ? "True" : "False") + " NewInfo " +
+                  (Lettrix::newUserInfo ? "True" : "False") + " Fail " + (Lettrix::regFail ? "True" : "False");
         if (isRegistered) {
             Lettrix::userAvatar.reset();
             Lettrix::newUserInfo = false;

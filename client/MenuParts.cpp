@@ -12,8 +12,8 @@ namespace LettrixClient {
 using namespace Platform;
 namespace Art = LettrixGame::Art;
 
-GameObject& AddMenuButton(World& world, GameObject& parent, std::string name, std::u16string caption, Vector3 at, Vector2 size,
-                          std::function<void()> onClick, float captionSize) {
+GameObject& AddMenuButton(World& world, GameObject& parent, std::string name, std::u16string caption, Vector3 at,
+                          Vector2 size, std::function<void()> onClick, float captionSize) {
     World* w = &world;
     return LettrixScreens::AddButton(
         parent, std::move(name), std::move(caption), at, size,
@@ -24,23 +24,24 @@ GameObject& AddMenuButton(World& world, GameObject& parent, std::string name, st
         captionSize);
 }
 
-GameObject& AddClientButton(World& world, GameObject& parent, std::string name, std::u16string caption, Vector3 at, Vector2 size,
-                            std::string operation, float captionSize) {
+GameObject& AddClientButton(World& world, GameObject& parent, std::string name, std::u16string caption, Vector3 at,
+                            Vector2 size, std::string operation, float captionSize) {
     World* w = &world;
     return AddMenuButton(
         world, parent, std::move(name), std::move(caption), at, size,
         [w, operation = std::move(operation)] { w->SendMessage("Client", operation); }, captionSize);
 }
 
-GameObject& AddWindow(GameObject& parent, std::string name, Vector3 at, Vector2 size, std::u16string title, std::u16string text) {
+GameObject& AddWindow(GameObject& parent, std::string name, Vector3 at, Vector2 size, std::u16string title,
+                      std::u16string text) {
     GameObject& window = parent.CreateChild(std::move(name));
     window.transform.localPosition = at;
     LettrixScreens::AddPanel(window, "Card", {0, 0, 0.05f}, size, Color::Hex(0xFFFBF4));
-    LettrixScreens::AddLabel(window, "Title", std::move(title), 0.42f, {0, size.y / 2 - 0.55f, -0.01f}, {size.x - 0.4f, 0.6f}, Art::ink,
-                             true);
+    LettrixScreens::AddLabel(window, "Title", std::move(title), 0.42f, {0, size.y / 2 - 0.55f, -0.01f},
+                             {size.x - 0.4f, 0.6f}, Art::ink, true);
     if (!text.empty()) {
-        TextLabel& body =
-            LettrixScreens::AddLabel(window, "Text", std::move(text), 0.3f, {0, 0.15f, -0.01f}, {size.x - 0.6f, size.y - 2.2f}, Art::ink);
+        TextLabel& body = LettrixScreens::AddLabel(window, "Text", std::move(text), 0.3f, {0, 0.15f, -0.01f},
+                                                   {size.x - 0.6f, size.y - 2.2f}, Art::ink);
         body.wraps = true;
     }
     window.AddComponent<Fade>().alpha = 1;

@@ -11,19 +11,21 @@ namespace LettrixClient {
 inline constexpr float menuCentreX = 2.0f;  // the screens share the game screen's camera
 
 // A menu button; its click plays the "Click" effect, then runs `onClick`.
-Platform::GameObject& AddMenuButton(Platform::World& world, Platform::GameObject& parent, std::string name, std::u16string caption,
-                                    Platform::Vector3 at, Platform::Vector2 size, std::function<void()> onClick, float captionSize = 0.32f);
+Platform::GameObject& AddMenuButton(Platform::World& world, Platform::GameObject& parent, std::string name,
+                                    std::u16string caption, Platform::Vector3 at, Platform::Vector2 size,
+                                    std::function<void()> onClick, float captionSize = 0.32f);
 
 // A button that sends `operation` to "Client" when clicked.
-Platform::GameObject& AddClientButton(Platform::World& world, Platform::GameObject& parent, std::string name, std::u16string caption,
-                                      Platform::Vector3 at, Platform::Vector2 size, std::string operation, float captionSize = 0.32f);
+Platform::GameObject& AddClientButton(Platform::World& world, Platform::GameObject& parent, std::string name,
+                                      std::u16string caption, Platform::Vector3 at, Platform::Vector2 size,
+                                      std::string operation, float captionSize = 0.32f);
 
 // A window: a card of `size` with a title and optional text at `at`, hidden.
-Platform::GameObject& AddWindow(Platform::GameObject& parent, std::string name, Platform::Vector3 at, Platform::Vector2 size,
-                                std::u16string title, std::u16string text = u"");
+Platform::GameObject& AddWindow(Platform::GameObject& parent, std::string name, Platform::Vector3 at,
+                                Platform::Vector2 size, std::u16string title, std::u16string text = u"");
 
 // A button that hides `window` and the full-screen shade "BlockRect".
-Platform::GameObject& AddCloseButton(Platform::World& world, Platform::GameObject& window, std::u16string caption, Platform::Vector3 at,
-                                     Platform::Vector2 size = {2.2f, 0.8f});
+Platform::GameObject& AddCloseButton(Platform::World& world, Platform::GameObject& window, std::u16string caption,
+                                     Platform::Vector3 at, Platform::Vector2 size = {2.2f, 0.8f});
 
 }  // namespace LettrixClient

@@ -42,7 +42,9 @@ namespace {
 
 constexpr Color mutedInk = Color::Hex(0x5C5F73);
 
-std::u16string OpponentText() { return Lettrix::gameMode == 2 ? u"Человек рядом" : u"Компьютер"; }
+std::u16string OpponentText() {
+    return Lettrix::gameMode == 2 ? u"Человек рядом" : u"Компьютер";
+}
 
 // The player's card: name, rank and three counters, and whether the app is online.
 void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
@@ -50,7 +52,8 @@ void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
     LettrixGame::DisplayGameSettings& display = card.AddComponent<LettrixGame::DisplayGameSettings>();
     display.playerName = &AddLabel(card, "PlayerName", u"", 0.4f, {-0.55f, 0.5f, -0.01f}, {4.2f, 0.5f}, Art::ink, true);
     display.playerName->horizontalAlign = HorizontalAlign::Left;
-    display.playerRank = &AddLabel(card, "PlayerRank", u"", 0.28f, {-0.55f, 0.05f, -0.01f}, {4.2f, 0.4f}, Art::tealDark, true);
+    display.playerRank =
+        &AddLabel(card, "PlayerRank", u"", 0.28f, {-0.55f, 0.05f, -0.01f}, {4.2f, 0.4f}, Art::tealDark, true);
     display.playerRank->horizontalAlign = HorizontalAlign::Left;
     const char* names[3] = {"PlayerExp", "PlayerLikes", "FriendsCount"};
     const char16_t* titles[3] = {u"опыт", u"лайки", u"друзья"};
@@ -67,8 +70,9 @@ void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
     // The indicator: grey and shaking when a press needs a connection the app does not have.
     GameObject& offline = AddPanel(card, "Offline", {2.05f, 0.5f, -0.02f}, {1.3f, 0.42f}, Art::grey);
     AddLabel(offline, "Text", u"не в сети", 0.2f, {0, 0, -0.01f}, {1.2f, 0.34f}, Art::ink, true);
-    offline.AddComponent<Animator>().AddClip(
-        Clip("Shake", 0.4f, {{"", AnimatedProperty::PositionX, {{0, 2.05f}, {0.1f, 1.9f}, {0.2f, 2.2f}, {0.3f, 1.95f}, {0.4f, 2.05f}}}}));
+    offline.AddComponent<Animator>().AddClip(Clip(
+        "Shake", 0.4f,
+        {{"", AnimatedProperty::PositionX, {{0, 2.05f}, {0.1f, 1.9f}, {0.2f, 2.2f}, {0.3f, 1.95f}, {0.4f, 2.05f}}}}));
     LettrixGame::AddSound(offline, world.GetServices().audio, "rejected", 0.6f);
     GameObject& online = AddPanel(card, "Online", {2.05f, 0.5f, -0.02f}, {1.3f, 0.42f}, Art::green);
     AddLabel(online, "Text", u"в сети", 0.2f, {0, 0, -0.01f}, {1.2f, 0.34f}, Art::white, true);
@@ -124,8 +128,8 @@ GameObject& BuildMenuPanel(World& world, GameObject& root, std::string name, std
     float y = 2.8f;
     int k = 0;
     for (const auto& [caption, operation] : actions) {
-        AddClientButton(world, panel, panel.name + "Action" + std::to_string(k++), caption, {menuCentreX, y, 0}, {4.8f, 0.85f}, operation,
-                        0.34f);
+        AddClientButton(world, panel, panel.name + "Action" + std::to_string(k++), caption, {menuCentreX, y, 0},
+                        {4.8f, 0.85f}, operation, 0.34f);
         y -= 0.95f;
     }
     World* w = &world;
@@ -145,7 +149,8 @@ GameObject& BuildOnlineMenu(World& world, GameObject& root) {
     GameObject& menu = root.CreateChild("PlayOnlineMenu");
     World* w = &world;
     GameObject* self = &menu;
-    AddClientButton(world, menu, "FindGame", u"Найти соперника", {menuCentreX, 3.6f, 0}, {4.8f, 0.85f}, "StartOnlineGame", 0.34f);
+    AddClientButton(world, menu, "FindGame", u"Найти соперника", {menuCentreX, 3.6f, 0}, {4.8f, 0.85f},
+                    "StartOnlineGame", 0.34f);
     AddClientButton(world, menu, "Friends", u"Друзья", {menuCentreX, 2.55f, 0}, {4.8f, 0.85f}, "FriendsGet", 0.34f);
     AddMenuButton(
         world, menu, "OnlineBack", u"Назад", {menuCentreX, 1.5f, 0}, {4.8f, 0.85f},
@@ -162,7 +167,8 @@ GameObject& BuildOnlineMenu(World& world, GameObject& root) {
 void BuildSoundSwitch(World& world, GameObject& root) {
     GameObject& holder = root.CreateChild("SoundSwitch");
     LettrixShell::SoundOnOff& sound = holder.AddComponent<LettrixShell::SoundOnOff>();
-    GameObject& button = AddMenuButton(world, holder, "SoundButton", u"Звук: вкл", {0.05f, -2.45f, 0}, {2.0f, 0.7f}, {}, 0.28f);
+    GameObject& button =
+        AddMenuButton(world, holder, "SoundButton", u"Звук: вкл", {0.05f, -2.45f, 0}, {2.0f, 0.7f}, {}, 0.28f);
     GameObject& off = AddPanel(button, "SoundOff", {0, 0, -0.05f}, {2.0f, 0.7f}, Art::grey);
     AddLabel(off, "Text", u"Звук: выкл", 0.28f, {0, 0, -0.01f}, {1.9f, 0.6f}, Art::ink, true).sortingOrder = 3;
     sound.soundOff = &off;
@@ -220,18 +226,23 @@ void BuildMenu(World& world) {
     client.mainMenu = main;
     World* w = &world;
     AddMenuButton(
-        world, main, "PlayComputer", u"Играть с компьютером", {menuCentreX, 3.75f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 1); }, 0.34f);
+        world, main, "PlayComputer", u"Играть с компьютером", {menuCentreX, 3.75f, 0}, {4.8f, 0.85f},
+        [w] { OpenSettings(*w, 1); }, 0.34f);
     AddMenuButton(
-        world, main, "PlayTogether", u"Играть вдвоём", {menuCentreX, 2.8f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 2); }, 0.34f);
-    AddClientButton(world, main, "PlayOnline", u"Играть по сети", {menuCentreX, 1.85f, 0}, {4.8f, 0.85f}, "ShowOnlineMenu", 0.34f);
+        world, main, "PlayTogether", u"Играть вдвоём", {menuCentreX, 2.8f, 0}, {4.8f, 0.85f},
+        [w] { OpenSettings(*w, 2); }, 0.34f);
+    AddClientButton(world, main, "PlayOnline", u"Играть по сети", {menuCentreX, 1.85f, 0}, {4.8f, 0.85f},
+                    "ShowOnlineMenu", 0.34f);
     AddMenuButton(
-        world, main, "Settings", u"Настройки", {menuCentreX, 0.9f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 0); }, 0.34f);
+        world, main, "Settings", u"Настройки", {menuCentreX, 0.9f, 0}, {4.8f, 0.85f}, [w] { OpenSettings(*w, 0); },
+        0.34f);
     GameObject& share = world.CreateObject("ShareScript");
     share.AddComponent<LettrixShell::Share>();
     AddMenuButton(
         world, main, "Invite", u"Пригласить друга", {menuCentreX, -0.05f, 0}, {4.8f, 0.85f},
         [w] { w->SendMessage("ShareScript", "ShareButton"); }, 0.34f);
-    AddClientButton(world, main, "OtherGames", u"Другие игры", {menuCentreX, -1.0f, 0}, {4.8f, 0.85f}, "Zentrik", 0.34f);
+    AddClientButton(world, main, "OtherGames", u"Другие игры", {menuCentreX, -1.0f, 0}, {4.8f, 0.85f}, "Zentrik",
+                    0.34f);
 
     BuildSoundSwitch(world, root);
     GameObject& privacy = world.CreateObject("PrivacyLink");
@@ -241,13 +252,15 @@ void BuildMenu(World& world) {
         [w] { w->SendMessage("PrivacyLink", "OpenURL"); }, 0.26f);
 
     client.playOnlineMenu = BuildOnlineMenu(world, root);
-    client.logMenu =
-        BuildMenuPanel(world, root, "LogMenu", u"Учётная запись", {{u"Войти по почте", "LogInMail"}, {u"Регистрация", "RegByMail"}});
+    client.logMenu = BuildMenuPanel(world, root, "LogMenu", u"Учётная запись",
+                                    {{u"Войти по почте", "LogInMail"}, {u"Регистрация", "RegByMail"}});
     client.logOut = BuildMenuPanel(world, root, "LogOut", u"Учётная запись", {{u"Выйти из учётной записи", "LogOut"}});
     BuildOfflinePanel(world, root);
     BuildSharedWindows(world, client);
 }
 
-void RegisterMenuScreen(World& world) { world.RegisterScene(menuScene, BuildMenu); }
+void RegisterMenuScreen(World& world) {
+    world.RegisterScene(menuScene, BuildMenu);
+}
 
 }  // namespace LettrixClient

@@ -109,7 +109,9 @@ void ClientLogic::SendBotTurn(const Turn& turn) {
     SetPlayingFlagOff();
 }
 
-void ClientLogic::SimulateOpponentTurn() { StartTask(RunServerBotTurn()); }
+void ClientLogic::SimulateOpponentTurn() {
+    StartTask(RunServerBotTurn());
+}
 
 Platform::Task ClientLogic::RunServerBotTurn() {
     Platform::Log::Debug("Bot");
@@ -129,7 +131,9 @@ void ClientLogic::Surrender() {
     sConnector->Send(LettrixGame::PacketUserFoldOutput(Lettrix::isServerBot ? 1 : 0, 0, tableID));
 }
 
-void ClientLogic::GetRevenge() { StartTask(RunRevengeRequest()); }
+void ClientLogic::GetRevenge() {
+    StartTask(RunRevengeRequest());
+}
 
 Platform::Task ClientLogic::RunRevengeRequest() {
     ShowMessage(u"Ждите ответа");

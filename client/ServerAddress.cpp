@@ -11,7 +11,8 @@ namespace LettrixClient {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
+        text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     return text;
 }
@@ -30,7 +31,8 @@ constexpr std::string_view defaultFile =
 std::optional<int> Number(std::string_view value, int low, int high) {
     int number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error != std::errc{} || end != value.data() + value.size() || number < low || number > high) return std::nullopt;
+    if (error != std::errc{} || end != value.data() + value.size() || number < low || number > high)
+        return std::nullopt;
     return number;
 }
 
@@ -42,7 +44,8 @@ ServerAddress ParseServerAddress(std::string_view text) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (const std::size_t comment = line.find('#'); comment != std::string_view::npos) line = line.substr(0, comment);
+        if (const std::size_t comment = line.find('#'); comment != std::string_view::npos)
+            line = line.substr(0, comment);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
         const std::string_view key = Trimmed(line.substr(0, equals));
@@ -79,7 +82,8 @@ std::optional<std::int32_t> ParsePortList(std::string_view text) {
     while (at < text.size()) {
         std::int64_t port = 0;
         const std::size_t digitsStart = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - digitsStart < 9) port = port * 10 + (text[at++] - '0');
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - digitsStart < 9)
+            port = port * 10 + (text[at++] - '0');
         // A broken entry ends the list: what follows cannot be told apart any more.
         if (at == digitsStart || at + 1 >= text.size() || text[at] != ' ') return std::nullopt;
         const char flag = text[at + 1];

@@ -45,9 +45,10 @@ GameObject& BuildMessageStrip(GameObject& parent) {
     (void)bar;
     strip.AddComponent<Fade>();
     Animator& animator = strip.AddComponent<Animator>();
-    animator.AddClip(Clip("Appear", 3.0f,
-                          {{"", AnimatedProperty::Alpha, {{0, 0, Ease::EaseOut}, {0.2f, 1}, {2.6f, 1, Ease::EaseInOut}, {3.0f, 0}}},
-                           {"", AnimatedProperty::Active, {{0, 1, Ease::Step}, {3.0f, 0}}}}));
+    animator.AddClip(
+        Clip("Appear", 3.0f,
+             {{"", AnimatedProperty::Alpha, {{0, 0, Ease::EaseOut}, {0.2f, 1}, {2.6f, 1, Ease::EaseInOut}, {3.0f, 0}}},
+              {"", AnimatedProperty::Active, {{0, 1, Ease::Step}, {3.0f, 0}}}}));
     animator.defaultClip = "Appear";
     strip.SetActive(false);
     return strip;
@@ -69,7 +70,8 @@ GameObject& BuildLoadingScreen(World& world) {
                                     k % 2 == 0 ? Art::cream : Art::amber);
         AddLabel(tile, "Letter", std::u16string(1, letters[k]), 0.46f, {0, 0, -0.01f}, {0.6f, 0.6f}, Art::ink, true);
         const float start = 0.08f * static_cast<float>(k);
-        tracks.push_back({name, AnimatedProperty::Scale, {{0, 0, Ease::Step}, {start, 0.2f, Ease::EaseOut}, {start + 0.25f, 1}}});
+        tracks.push_back(
+            {name, AnimatedProperty::Scale, {{0, 0, Ease::Step}, {start, 0.2f, Ease::EaseOut}, {start + 0.25f, 1}}});
     }
     AddLabel(screen, "Caption", u"Загрузка…", 0.36f, {0, -0.4f, -0.01f}, {4, 0.5f}, Art::tealDark, true);
     Animator& animator = screen.AddComponent<Animator>();
@@ -123,8 +125,10 @@ GameObject& BuildRateWindow(World& world, GameObject& parent) {
 }
 
 // A window with a text and one button that closes it.
-GameObject& BuildNotice(World& world, GameObject& parent, std::string name, std::u16string title, std::u16string text, float z = -8.5f) {
-    GameObject& window = AddWindow(parent, std::move(name), {menuCentreX, windowY, z}, {5.4f, 3.6f}, std::move(title), std::move(text));
+GameObject& BuildNotice(World& world, GameObject& parent, std::string name, std::u16string title, std::u16string text,
+                        float z = -8.5f) {
+    GameObject& window =
+        AddWindow(parent, std::move(name), {menuCentreX, windowY, z}, {5.4f, 3.6f}, std::move(title), std::move(text));
     AddCloseButton(world, window, u"Понятно", {0, -1.05f, -0.01f});
     return window;
 }
@@ -133,11 +137,13 @@ GameObject& BuildNotice(World& world, GameObject& parent, std::string name, std:
 GameObject& BuildActions(World& world, GameObject& parent, std::string name, std::u16string title,
                          std::initializer_list<std::pair<std::u16string, std::string>> actions) {
     const float height = 1.9f + 0.95f * static_cast<float>(actions.size());
-    GameObject& window = AddWindow(parent, std::move(name), {menuCentreX, windowY, -8.5f}, {5.2f, height}, std::move(title));
+    GameObject& window =
+        AddWindow(parent, std::move(name), {menuCentreX, windowY, -8.5f}, {5.2f, height}, std::move(title));
     float y = height / 2 - 1.35f;
     int k = 0;
     for (const auto& [caption, operation] : actions) {
-        AddClientButton(world, window, "Action" + std::to_string(k++), caption, {0, y, -0.01f}, {4.2f, 0.8f}, operation);
+        AddClientButton(world, window, "Action" + std::to_string(k++), caption, {0, y, -0.01f}, {4.2f, 0.8f},
+                        operation);
         y -= 0.95f;
     }
     AddCloseButton(world, window, u"Закрыть", {0, y, -0.01f}, {4.2f, 0.8f});
@@ -155,30 +161,34 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
     client.inGameMenu = BuildInGameMenu(world, windows);
     client.exit = BuildExitWindow(world, windows);
     client.rateWindow = BuildRateWindow(world, windows);
-    client.noConnect = BuildNotice(world, windows, "NoConnect", u"Нет связи", u"Сервер игры сейчас недоступен. Попробуйте позже.");
-    client.oldVersion =
-        BuildNotice(world, windows, "OldVersion", u"Нужно обновление", u"Эта версия игры устарела. Обновите её в магазине приложений.");
+    client.noConnect =
+        BuildNotice(world, windows, "NoConnect", u"Нет связи", u"Сервер игры сейчас недоступен. Попробуйте позже.");
+    client.oldVersion = BuildNotice(world, windows, "OldVersion", u"Нужно обновление",
+                                    u"Эта версия игры устарела. Обновите её в магазине приложений.");
     client.connectOtherDevice = BuildNotice(world, windows, "ConnectOtherDevice", u"Вход с другого устройства",
                                             u"Ваша учётная запись открыта на другом устройстве.");
-    client.playInviteWindow = BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
-                                           {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}});
-    client.friendActionsWindow =
-        BuildActions(world, windows, "FriendActionsWindow", u"Друг", {{u"Позвать играть", "PlayWithFriend"}, {u"Лайк", "AddLike"}});
+    client.playInviteWindow =
+        BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
+                     {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}});
+    client.friendActionsWindow = BuildActions(world, windows, "FriendActionsWindow", u"Друг",
+                                              {{u"Позвать играть", "PlayWithFriend"}, {u"Лайк", "AddLike"}});
     GameObject& offer = BuildActions(world, windows, "FriendInviteWindow", u"Предложение дружбы",
                                      {{u"Принять", "AddFriend"}, {u"Отклонить", "DontAddFriend"}});
     AddLabel(offer, "OffererName", u"", 0.34f, {0, 0.95f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
     client.friendInviteWindow = offer;
-    client.opponentActions =
-        BuildActions(world, windows, "OpponentActions", u"Соперник", {{u"Дружить", "InviteFriend"}, {u"Лайк", "AddLike"}});
-    client.opponentFriendActions = BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг", {{u"Лайк", "AddLike"}});
-    client.removeFriend = BuildActions(world, windows, "RemoveFriend", u"Удалить из друзей?", {{u"Удалить", "RemoveFriend"}});
+    client.opponentActions = BuildActions(world, windows, "OpponentActions", u"Соперник",
+                                          {{u"Дружить", "InviteFriend"}, {u"Лайк", "AddLike"}});
+    client.opponentFriendActions =
+        BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг", {{u"Лайк", "AddLike"}});
+    client.removeFriend =
+        BuildActions(world, windows, "RemoveFriend", u"Удалить из друзей?", {{u"Удалить", "RemoveFriend"}});
     client.message = BuildMessageStrip(windows);
 
-    GameObject& wait =
-        BuildActions(world, *&world.CreateObject("WaitHolder"), "WaitWindow", u"Ищем соперника…", {{u"Отменить", "CancelWaitingForTable"}});
+    GameObject& wait = BuildActions(world, *&world.CreateObject("WaitHolder"), "WaitWindow", u"Ищем соперника…",
+                                    {{u"Отменить", "CancelWaitingForTable"}});
     client.waitWindow = wait;
-    client.failWindow =
-        BuildNotice(world, world.CreateObject("FailHolder"), "FailWindow", u"Не получилось", u"Попробуйте ещё раз чуть позже.");
+    client.failWindow = BuildNotice(world, world.CreateObject("FailHolder"), "FailWindow", u"Не получилось",
+                                    u"Попробуйте ещё раз чуть позже.");
     client.noWordWindow = BuildNotice(world, world.CreateObject("NoWordHolder"), "NoWordWindow", u"Нет такого слова",
                                       u"Этого слова нет в словаре игры. Попробуйте другое.");
     client.loadingScreen = BuildLoadingScreen(world);

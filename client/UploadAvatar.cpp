@@ -67,7 +67,8 @@ Platform::Task ClientLogic::UploadAvatar(std::string jpeg) {
             {"image", "avatar.jpg", "", ""},
         };
         response = co_await http->PostMultipart(address, form);
-        if (response.error.empty() && !response.IsOk()) response.error = "HTTP status " + std::to_string(response.status) + ": " + response.body;
+        if (response.error.empty() && !response.IsOk())
+            response.error = "HTTP status " + std::to_string(response.status) + ": " + response.body;
     } else {
         response.error = "no HTTP client";
     }

@@ -32,7 +32,8 @@ const pcre2_code* CompiledPattern() {
         PCRE2_SIZE offset = 0;
         pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(addressPattern.data()), addressPattern.size(),
                                              PCRE2_UTF | PCRE2_UCP | PCRE2_CASELESS, &error, &offset, nullptr);
-        if (compiled == nullptr) Platform::Log::Error("the e-mail pattern does not compile at " + std::to_string(offset));
+        if (compiled == nullptr)
+            Platform::Log::Error("the e-mail pattern does not compile at " + std::to_string(offset));
         return std::unique_ptr<pcre2_code, CodeDeleter>(compiled);
     }();
     return code.get();
@@ -43,9 +44,11 @@ const pcre2_code* CompiledPattern() {
 // the domain cannot be converted.
 std::optional<std::string> WithAsciiDomain(const std::string& address) {
     const std::size_t at = address.find('@');
-    if (at == std::string::npos || at + 1 == address.size() || address.find('\n', at) != std::string::npos) return address;
+    if (at == std::string::npos || at + 1 == address.size() || address.find('\n', at) != std::string::npos)
+        return address;
     const std::string domain = address.substr(at + 1);
-    if (std::all_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return address;
+    if (std::all_of(domain.begin(), domain.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return address;
     char* ascii = nullptr;
     if (idn2_to_ascii_8z(domain.c_str(), &ascii, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL) != IDN2_OK) return std::nullopt;
     std::string converted = address.substr(0, at + 1) + ascii;
@@ -60,11 +63,12 @@ bool ValidMail::IsValidEmail(const std::optional<std::u16string>& text) {
     const std::optional<std::string> address = WithAsciiDomain(LettrixGame::Utf16ToUtf8(*text));
     const pcre2_code* pattern = CompiledPattern();
     if (!address || pattern == nullptr) return false;
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(pcre2_match_data_create_from_pattern(pattern, nullptr),
-                                                                              &pcre2_match_data_free);
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
+        pcre2_match_data_create_from_pattern(pattern, nullptr), &pcre2_match_data_free);
     if (!match) return false;
     // A failure of the match itself (a malformed text, a match limit) counts as "not valid".
-    return pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(address->data()), address->size(), 0, 0, match.get(), nullptr) >= 0;
+    return pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(address->data()), address->size(), 0, 0, match.get(),
+                       nullptr) >= 0;
 }
 
 }  // namespace LettrixClient

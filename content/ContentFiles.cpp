@@ -16,7 +16,9 @@ std::filesystem::path ContentDir() {
     return std::filesystem::path(sourceContentDir);
 }
 
-std::filesystem::path ContentPath(std::string_view relative) { return ContentDir() / relative; }
+std::filesystem::path ContentPath(std::string_view relative) {
+    return ContentDir() / relative;
+}
 
 std::optional<std::string> ReadContentFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);

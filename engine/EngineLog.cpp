@@ -16,7 +16,9 @@ EngineLogSink& Sink() {
 
 }  // namespace
 
-void SetEngineLogSink(EngineLogSink sink) { Sink() = std::move(sink); }
+void SetEngineLogSink(EngineLogSink sink) {
+    Sink() = std::move(sink);
+}
 
 void EngineLog(std::string_view line) {
     if (const EngineLogSink& sink = Sink()) sink(line);

@@ -12,7 +12,9 @@ class Grid {
 public:
     Grid() = default;
     Grid(int32_t width, int32_t height, T value = T{})
-        : width_(width), height_(height), cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), value) {
+        : width_(width),
+          height_(height),
+          cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), value) {
         assert(width >= 0 && height >= 0 && "a grid cannot have a negative side");
     }
 

@@ -149,12 +149,17 @@ void Lettrix::BuildInvertedTree() {
     InsertReversedPrefixes(invRoot.Pool(), root.Pool(), *dict);
 }
 
-std::u16string Lettrix::GetRank(int32_t exp) { return RankName(exp); }
+std::u16string Lettrix::GetRank(int32_t exp) {
+    return RankName(exp);
+}
 
-std::optional<std::u16string> Lettrix::AddStartWord(int32_t length) { return AddStartWord(length, ProcessRandom); }
+std::optional<std::u16string> Lettrix::AddStartWord(int32_t length) {
+    return AddStartWord(length, ProcessRandom);
+}
 
 std::optional<std::u16string> Lettrix::AddStartWord(int32_t length, const UniformInt& uniform) {
-    std::optional<std::u16string> word = ChooseStartWord(dict ? std::u16string_view(*dict) : std::u16string_view{}, length, uniform);
+    std::optional<std::u16string> word =
+        ChooseStartWord(dict ? std::u16string_view(*dict) : std::u16string_view{}, length, uniform);
     if (!word) return std::nullopt;
     for (std::size_t k = 0; k < word->size(); ++k) {
         const auto x = static_cast<int32_t>(k);
@@ -184,7 +189,8 @@ std::optional<Turn> Lettrix::GetTurn() {
     }
     const Trie& forward = root.Pool();
     const Trie& inverted = invRoot.Pool();
-    maxTurn = FindBestTurn(SearchTries{forward, inverted, RecordSearchIndex()}, *field, UsedWords(), difficulty, &*count);
+    maxTurn =
+        FindBestTurn(SearchTries{forward, inverted, RecordSearchIndex()}, *field, UsedWords(), difficulty, &*count);
     // The search's cell loops leave the record's indices one past the last cell, as they end.
     i = field->Width();
     j = field->Width() > 0 ? field->Height() : j;

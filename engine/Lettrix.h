@@ -67,16 +67,17 @@ public:
     static inline bool isPlayerTurn = false;
     static inline bool isLoggedIn = false;
     static inline std::optional<std::u16string> dict;
-    static inline int32_t gameMode = 1;  // 0 online, 1 against the computer, 2 two people on one device
-    static inline int32_t gameType = 1;  // 1 board with bonus cells, 2 without
-    static inline float turnTime = 0.0f;  // seconds per move; 0 = unlimited
+    static inline int32_t gameMode = 1;    // 0 online, 1 against the computer, 2 two people on one device
+    static inline int32_t gameType = 1;    // 1 board with bonus cells, 2 without
+    static inline float turnTime = 0.0f;   // seconds per move; 0 = unlimited
     static inline int32_t difficulty = 0;  // computer strength 0..3
     static inline int32_t fieldSize = 5;
-    static inline std::optional<Grid<char16_t>> field;    // ' ' = empty, else а..я
-    static inline std::optional<Grid<int32_t>> count;     // visit marks: 1 free, <= 0 on the path
-    static inline std::optional<Grid<int32_t>> colors;    // 0 none, 1 may place, 2 in the word, 3 new letter
-    static inline std::optional<Grid<int32_t>> arrows;    // -1 none, 0 from below, 1 from the left, 2 from above, 3 from the right
-    static inline std::optional<Grid<int32_t>> bonuses;   // -1 none, 0..6 bonus kind
+    static inline std::optional<Grid<char16_t>> field;  // ' ' = empty, else а..я
+    static inline std::optional<Grid<int32_t>> count;   // visit marks: 1 free, <= 0 on the path
+    static inline std::optional<Grid<int32_t>> colors;  // 0 none, 1 may place, 2 in the word, 3 new letter
+    static inline std::optional<Grid<int32_t>>
+        arrows;  // -1 none, 0 from below, 1 from the left, 2 from above, 3 from the right
+    static inline std::optional<Grid<int32_t>> bonuses;    // -1 none, 0..6 bonus kind
     static inline std::array<std::u16string, 1000> words;  // words[0] the start word, then every accepted word
     static inline int32_t lastWord = -1;
     static inline int32_t gameOverStatus = 0;  // -3/-2 online start, -2 in progress, -1 draw, 0 lost, 1 won

@@ -13,7 +13,9 @@
 
 namespace LettrixGame {
 
-int LengthCap(int difficulty) { return difficulty <= 2 ? difficulty + 3 : 100; }
+int LengthCap(int difficulty) {
+    return difficulty <= 2 ? difficulty + 3 : 100;
+}
 
 bool ReplacesBest(int best, int candidate, int cap) {
     if (best < 0) return true;
@@ -31,7 +33,10 @@ class Search {
 public:
     Search(const SearchTries& tries, const Grid<char16_t>& field, std::span<const std::u16string> usedWords,
            int difficulty, const Grid<int32_t>* marks)
-        : forward_(tries.forward), inverted_(tries.inverted), index_(tries.index), field_(field),
+        : forward_(tries.forward),
+          inverted_(tries.inverted),
+          index_(tries.index),
+          field_(field),
           cap_(LengthCap(difficulty)) {
         bestWord_.reserve(32);
         assert(field.Width() <= largestSearchedSide && field.Height() <= largestSearchedSide && "board too large");
@@ -201,7 +206,8 @@ private:
 }  // namespace
 
 std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
-                                 std::span<const std::u16string> usedWords, int difficulty, const Grid<int32_t>* marks) {
+                                 std::span<const std::u16string> usedWords, int difficulty,
+                                 const Grid<int32_t>* marks) {
     Search search(tries, field, usedWords, difficulty, marks);
     return search.Run();
 }

@@ -15,7 +15,10 @@ LengthRange Merge(LengthRange a, LengthRange b) {
 }  // namespace
 
 SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
-    : forward_(&forward), inverted_(&inverted), forwardVersion_(forward.Version()), invertedVersion_(inverted.Version()) {
+    : forward_(&forward),
+      inverted_(&inverted),
+      forwardVersion_(forward.Version()),
+      invertedVersion_(inverted.Version()) {
     const std::size_t forwardCount = forward.NodeCount();
     forwardDepths_.assign(forwardCount, 0);
     for (Trie::NodeId node = 0; node < forwardCount; ++node) {

@@ -6,8 +6,8 @@
 
 namespace LettrixGame {
 
-std::vector<SelfPlayPosition> SelfPlayPositions(const WordTries& tries, std::u16string_view startList,
-                                                int games, uint32_t seed) {
+std::vector<SelfPlayPosition> SelfPlayPositions(const WordTries& tries, std::u16string_view startList, int games,
+                                                uint32_t seed) {
     constexpr int32_t side = 5;
     std::mt19937 generator(seed);
     const UniformInt uniform = [&](int32_t first, int32_t last) {

@@ -20,8 +20,14 @@ struct FriendInfo {
     FriendInfo() = default;
     FriendInfo(int32_t userID, std::u16string userName, Status status, bool isOnline, int32_t exp, int32_t likes,
                std::u16string rank, int32_t avatarStatus)
-        : userID(userID), userName(std::move(userName)), status(status), isOnline(isOnline), exp(exp), likes(likes),
-          rank(std::move(rank)), avatarStatus(avatarStatus) {}
+        : userID(userID),
+          userName(std::move(userName)),
+          status(status),
+          isOnline(isOnline),
+          exp(exp),
+          likes(likes),
+          rank(std::move(rank)),
+          avatarStatus(avatarStatus) {}
 
     int32_t userID = 0;
     std::u16string userName;
@@ -55,7 +61,7 @@ struct FriendInvite {
 
 struct PlayInvite {
     enum class Action : uint8_t {
-        InGame = 0,   // the invited friend is already playing online
+        InGame = 0,  // the invited friend is already playing online
         Accept = 1,
         Decline = 2,
         Request = 3,  // someone invites the user

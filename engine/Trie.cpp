@@ -7,7 +7,9 @@
 
 namespace LettrixGame {
 
-Trie::Trie(TrieKind kind) : kind_(kind) { AddNode(0); }
+Trie::Trie(TrieKind kind) : kind_(kind) {
+    AddNode(0);
+}
 
 std::size_t Trie::Bytes() const {
     std::size_t bytes = links_.capacity() * sizeof(Links) + meta_.capacity() + childIds_.capacity() * sizeof(NodeId) +

@@ -13,7 +13,9 @@ namespace LettrixGame {
 
 namespace {
 
-std::size_t TextHash(std::u16string_view text) { return std::hash<std::u16string_view>{}(text); }
+std::size_t TextHash(std::u16string_view text) {
+    return std::hash<std::u16string_view>{}(text);
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ void InsertWords(Trie& forward, std::u16string_view text) {
         std::size_t shared = 0;
         while (shared < line.size() && shared < previous.size() && line[shared] == previous[shared]) ++shared;
         path.resize(shared + 1);
-        for (std::size_t k = shared; k < line.size(); ++k) path.push_back(forward.ChildOrAdd(path.back(), LetterIndex(line[k])));
+        for (std::size_t k = shared; k < line.size(); ++k)
+            path.push_back(forward.ChildOrAdd(path.back(), LetterIndex(line[k])));
         forward.MarkTerminal(path.back());
         previous = line;
     });

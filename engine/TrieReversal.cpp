@@ -34,7 +34,8 @@ struct Entry {
 
 class ForwardSteps {
 public:
-    explicit ForwardSteps(const Trie& forward) : parent_(forward.NodeCount(), Trie::noNode), letter_(forward.NodeCount(), 0) {
+    explicit ForwardSteps(const Trie& forward)
+        : parent_(forward.NodeCount(), Trie::noNode), letter_(forward.NodeCount(), 0) {
         for (Trie::NodeId node = 0; node < forward.NodeCount(); ++node) {
             forward.ForEachChild(node, [&](int letter, Trie::NodeId child) {
                 parent_[child] = node;

@@ -19,10 +19,19 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8) {
         int extra = 0;
         char32_t value = 0;
         char32_t smallest = 0;
-        if ((lead & 0xE0) == 0xC0) { extra = 1; value = lead & 0x1F; smallest = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; value = lead & 0x0F; smallest = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; value = lead & 0x07; smallest = 0x10000; }
-        else return std::nullopt;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            value = lead & 0x1F;
+            smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            value = lead & 0x0F;
+            smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            value = lead & 0x07;
+            smallest = 0x10000;
+        } else return std::nullopt;
         if (k + static_cast<std::size_t>(extra) >= utf8.size()) return std::nullopt;  // truncated sequence
         for (int n = 1; n <= extra; ++n) {
             const auto next = static_cast<uint8_t>(utf8[k + static_cast<std::size_t>(n)]);
@@ -64,8 +73,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     };
     for (std::size_t k = 0; k < utf16.size(); ++k) {
         const char16_t unit = utf16[k];
-        if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < utf16.size() && utf16[k + 1] >= 0xDC00 && utf16[k + 1] <= 0xDFFF) {
-            put(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(utf16[k + 1]) - 0xDC00));
+        if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < utf16.size() && utf16[k + 1] >= 0xDC00 &&
+            utf16[k + 1] <= 0xDFFF) {
+            put(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                (static_cast<char32_t>(utf16[k + 1]) - 0xDC00));
             ++k;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             put(0xFFFD);

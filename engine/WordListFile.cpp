@@ -33,7 +33,8 @@ std::string WordListProblem(std::u16string_view text) {
 
 WordListLoad LoadWordList(const std::filesystem::path& path) {
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) return {std::nullopt, "cannot read word list " + path.string()};
+    if (!std::filesystem::is_regular_file(path, ignored))
+        return {std::nullopt, "cannot read word list " + path.string()};
     std::ifstream file(path, std::ios::binary);
     if (!file) return {std::nullopt, "cannot read word list " + path.string()};
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

@@ -16,7 +16,9 @@ namespace {
 
 using Platform::GameObject;
 
-bool IsLetter(char16_t ch) { return ch >= u'а' && ch <= u'я'; }
+bool IsLetter(char16_t ch) {
+    return ch >= u'а' && ch <= u'я';
+}
 
 void ShowOnly(GameObject*& shown, GameObject* picture) {
     if (shown == picture) return;
@@ -27,7 +29,8 @@ void ShowOnly(GameObject*& shown, GameObject* picture) {
 
 void PlayRandomChild(GameObject& holder, Platform::World& world) {
     if (holder.ChildCount() == 0) return;
-    GameObject* chosen = holder.Child(static_cast<std::size_t>(world.GetRandom().Range(0, static_cast<int>(holder.ChildCount()))));
+    GameObject* chosen =
+        holder.Child(static_cast<std::size_t>(world.GetRandom().Range(0, static_cast<int>(holder.ChildCount()))));
     if (auto* source = chosen->GetComponent<Platform::AudioSource>()) source->Play();
 }
 
@@ -63,7 +66,8 @@ void Square::Check() {
         color = cell.Child(0);
     } else if (col == 2 && IsLetter(ch)) {
         ShowOnly(activeImage, letterPicture(1));
-        if (color != cell.Child(1) && sounds != nullptr && GetWorldOrNull() != nullptr) PlayRandomChild(*sounds, GetWorld());
+        if (color != cell.Child(1) && sounds != nullptr && GetWorldOrNull() != nullptr)
+            PlayRandomChild(*sounds, GetWorld());
         color = cell.Child(1);
     } else if (col == 3) {
         GameObject* placed = cell.Child(2);
@@ -78,7 +82,9 @@ void Square::Check() {
         if (GameObject* picture = cell.Child(4 + static_cast<std::size_t>(k))) picture->SetActive(k == arrow);
 }
 
-void Bonus::Awake() { ReadPosition(); }
+void Bonus::Awake() {
+    ReadPosition();
+}
 
 void Bonus::Start() {
     startSeconds_ = GetWorld().Time().gameSeconds;
@@ -164,7 +170,8 @@ void BoardSlots::Update() {
     for (int32_t x = 0; x < slots.Width(); ++x) {
         for (int32_t y = 0; y < slots.Height(); ++y) {
             if (!Lettrix::field->Contains(x, y) || slots(x, y) == nullptr) continue;
-            const bool isBare = (*Lettrix::field)(x, y) == u' ' && (*Lettrix::colors)(x, y) != 1 && (*Lettrix::colors)(x, y) != 3;
+            const bool isBare =
+                (*Lettrix::field)(x, y) == u' ' && (*Lettrix::colors)(x, y) != 1 && (*Lettrix::colors)(x, y) != 3;
             if (slots(x, y)->ActiveSelf() != isBare) slots(x, y)->SetActive(isBare);
         }
     }
@@ -192,22 +199,27 @@ void FieldScript::Init() {
                 cell->transform.localRotationDegrees = 0;
                 return cell;
             };
-            GameObject& cell = world.Instantiate([&] {
-                std::unique_ptr<GameObject> made = tilted();
-                made->transform.localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
-                return made;
-            }, &field);
+            GameObject& cell = world.Instantiate(
+                [&] {
+                    std::unique_ptr<GameObject> made = tilted();
+                    made->transform.localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
+                    return made;
+                },
+                &field);
             squares(x, y) = &cell;
             const int clips = CountClips(cell, "Fall");
             if (auto* animator = cell.GetComponent<Platform::Animator>(); animator != nullptr && clips > 0)
                 animator->Play("Fall" + std::to_string(world.GetRandom().Range(0, clips)));
 
             const auto placeBonus = [&](int32_t kind) {
-                world.Instantiate([&] {
-                    std::unique_ptr<GameObject> badge = bonusPrefs[static_cast<std::size_t>(kind)]();
-                    badge->transform.localPosition = {static_cast<float>(x), static_cast<float>(y), badge->transform.localPosition.z};
-                    return badge;
-                }, &field);
+                world.Instantiate(
+                    [&] {
+                        std::unique_ptr<GameObject> badge = bonusPrefs[static_cast<std::size_t>(kind)]();
+                        badge->transform.localPosition = {static_cast<float>(x), static_cast<float>(y),
+                                                          badge->transform.localPosition.z};
+                        return badge;
+                    },
+                    &field);
             };
             if (Lettrix::gameMode != 0 && Lettrix::gameType == 1) {
                 if (world.GetRandom().Range(0, 5) == 3 && (*Lettrix::field)(x, y) == u' ' && !bonusPrefs.empty()) {
@@ -224,13 +236,17 @@ void FieldScript::Init() {
     }
     if (letters == nullptr) return;
     for (int k = 0; k < 32; ++k) {
-        world.Instantiate([this, k] {
-            std::unique_ptr<GameObject> key = letterPref();
-            for (std::size_t child = 0; child < key->ChildCount(); ++child) key->Child(child)->SetActive(static_cast<int>(child) == k);
-            // Keys stand in rows of five from the top, in alphabetical order.
-            key->transform.localPosition = {static_cast<float>(k % 5) - 2.0f, 5.15f - static_cast<float>(k / 5) - 2.45f, -1};
-            return key;
-        }, letters);
+        world.Instantiate(
+            [this, k] {
+                std::unique_ptr<GameObject> key = letterPref();
+                for (std::size_t child = 0; child < key->ChildCount(); ++child)
+                    key->Child(child)->SetActive(static_cast<int>(child) == k);
+                // Keys stand in rows of five from the top, in alphabetical order.
+                key->transform.localPosition = {static_cast<float>(k % 5) - 2.0f,
+                                                5.15f - static_cast<float>(k / 5) - 2.45f, -1};
+                return key;
+            },
+            letters);
     }
 }
 

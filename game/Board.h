@@ -60,7 +60,7 @@ class FieldScript : public Platform::Component {
 public:
     int32_t fieldSize = 5;
     Platform::Template squarePref;
-    Platform::Template letterPref;  // 32 children, child k showing U+0430 + k
+    Platform::Template letterPref;            // 32 children, child k showing U+0430 + k
     Platform::GameObject* letters = nullptr;  // the keys' container; its parent is the letter board
     std::vector<Platform::Template> bonusPrefs;
     Grid<Platform::GameObject*> squares;

@@ -28,11 +28,15 @@ void PlaySource(Platform::GameObject* object) {
     if (auto* source = object->GetComponent<Platform::AudioSource>()) source->Play();
 }
 
-long SecondsOfDay(const std::tm& t) { return t.tm_hour * 3600L + t.tm_min * 60L + t.tm_sec; }
+long SecondsOfDay(const std::tm& t) {
+    return t.tm_hour * 3600L + t.tm_min * 60L + t.tm_sec;
+}
 
 }  // namespace
 
-void ChangeStatusBarColor::Start() { lastIsPlayerTurn = !Lettrix::isPlayerTurn; }
+void ChangeStatusBarColor::Start() {
+    lastIsPlayerTurn = !Lettrix::isPlayerTurn;
+}
 
 void ChangeStatusBarColor::Update() {
     if (isPlayerTurn != lastIsPlayerTurn) {
@@ -52,7 +56,9 @@ void ChangeStatusBarColor::Update() {
     }
 }
 
-void WaitForGame::OnEnable() { startTime = GetWorld().LocalDateTime(); }
+void WaitForGame::OnEnable() {
+    startTime = GetWorld().LocalDateTime();
+}
 
 std::u16string WaitForGame::ElapsedText(long seconds) {
     const long s = seconds % 60;

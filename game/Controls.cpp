@@ -108,7 +108,8 @@ void Buttons::Act(GameObject& button) {
         world.SendMessage("Game", "Surrender");
         world.SendMessage("Client", "Surrender");
     } else if (name == "OKToMenu" || name == "FindNewGame") {
-        const bool isRematchOffered = okPlayAgain != nullptr && okPlayAgain->Child(0) != nullptr && okPlayAgain->Child(0)->ActiveSelf();
+        const bool isRematchOffered =
+            okPlayAgain != nullptr && okPlayAgain->Child(0) != nullptr && okPlayAgain->Child(0)->ActiveSelf();
         if (isRematchOffered) world.SendMessage("Client", "SkipRevenge");
         if (name == "FindNewGame") world.SendMessage("Client", "StartOnlineGame");
         else if (hasClient) world.SendMessage("Client", "LoadLevel", std::any(std::string("NewMenu")));
@@ -174,7 +175,8 @@ Platform::Task Buttons::CloseWordsList() {
     if (wordsList->Child(0) != nullptr) wordsList->Child(0)->SetActive(true);
     const double start = world.Time().gameSeconds;
     while (world.Time().gameSeconds - start < 0.2) {
-        wordsList->transform.localPosition.y = static_cast<float>(y0 * 5.0 * (0.2 - (world.Time().gameSeconds - start)));
+        wordsList->transform.localPosition.y =
+            static_cast<float>(y0 * 5.0 * (0.2 - (world.Time().gameSeconds - start)));
         co_await Platform::NextFrame{};
     }
     wordsList->transform.localPosition.y = 0;
@@ -254,15 +256,21 @@ void GameHelpScript::Turn(int32_t step) {
     }
 }
 
-void GameHelpScript::NextPage() { Turn(1); }
-void GameHelpScript::PrevRage() { Turn(-1); }
+void GameHelpScript::NextPage() {
+    Turn(1);
+}
+void GameHelpScript::PrevRage() {
+    Turn(-1);
+}
 
 void InGameUIScript::Awake() {
     RegisterOperation("ShowIngameMenu", [this](const std::any&) { ShowIngameMenu(); });
     RegisterOperation("ShowActions", [this](const std::any&) { ShowActions(); });
 }
 
-void InGameUIScript::Start() { client = GetWorld().Find("Client"); }
+void InGameUIScript::Start() {
+    client = GetWorld().Find("Client");
+}
 
 void InGameUIScript::ShowIngameMenu() {
     if (GetWorld().Find("Client") != nullptr) GetWorld().SendMessage("Client", "ShowIngameMenu");

@@ -108,7 +108,8 @@ public:
 
 class DisplayOpponentInfo : public Platform::Component {
 public:
-    Platform::TextLabel *opponentName = nullptr, *opponentLikes = nullptr, *opponentExp = nullptr, *opponentRank = nullptr;
+    Platform::TextLabel *opponentName = nullptr, *opponentLikes = nullptr, *opponentExp = nullptr,
+                        *opponentRank = nullptr;
     void Update() override;
 };
 

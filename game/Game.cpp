@@ -38,7 +38,8 @@ TextLabel* PlateLabel(Platform::World& world, std::string_view plate) {
 void ShowName(TextLabel* label, const std::u16string& name) {
     if (label == nullptr) return;
     label->text = name;
-    if (name.size() > 10) label->fontSize *= std::max(0.2f, (0.09f - 0.0051f * static_cast<float>(name.size() - 10)) / 0.09f);
+    if (name.size() > 10)
+        label->fontSize *= std::max(0.2f, (0.09f - 0.0051f * static_cast<float>(name.size() - 10)) / 0.09f);
 }
 
 bool IsUsed(const std::u16string& text) {
@@ -60,14 +61,14 @@ int32_t ArrowFrom(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
 
 int32_t Game::TurnScore(int32_t length, int32_t bonus) {
     switch (bonus) {
-    case 0: return length - 3;
-    case 1: return length - 2;
-    case 2: return length - 1;
-    case 3: return length + 1;
-    case 4: return length + 2;
-    case 5: return length + 3;
-    case 6: return 2 * length;
-    default: return length;
+        case 0: return length - 3;
+        case 1: return length - 2;
+        case 2: return length - 1;
+        case 3: return length + 1;
+        case 4: return length + 2;
+        case 5: return length + 3;
+        case 6: return 2 * length;
+        default: return length;
     }
 }
 
@@ -104,7 +105,8 @@ void Game::Start() {
 
     SetUpBoard();
 
-    if (Lettrix::gameMode == 0 && Lettrix::isServerBot && Lettrix::gameOverStatus == -2) TellClient("SimulateOpponentTurn");
+    if (Lettrix::gameMode == 0 && Lettrix::isServerBot && Lettrix::gameOverStatus == -2)
+        TellClient("SimulateOpponentTurn");
     Lettrix::gameOverStatus = -2;
     if (playerWins != nullptr) playerWins->text = NumberText(Lettrix::win);
     if (botWins != nullptr) botWins->text = NumberText(Lettrix::defeat);
@@ -253,8 +255,10 @@ void Game::AcceptTurn() {
     const bool isRejected = !hasCell || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2 ||
                             (isOffline && Lettrix::CheckPlayerTurn(traced) == 0);
     if (isRejected) {
-        if (!hasCell || (*Lettrix::field)(playerSqr.x, playerSqr.y) == emptyCell) TellClient("ShowMessage", std::u16string(u"Поставьте букву"));
-        else if ((*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2) TellClient("ShowMessage", std::u16string(u"Выделите поставленную букву"));
+        if (!hasCell || (*Lettrix::field)(playerSqr.x, playerSqr.y) == emptyCell)
+            TellClient("ShowMessage", std::u16string(u"Поставьте букву"));
+        else if ((*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2)
+            TellClient("ShowMessage", std::u16string(u"Выделите поставленную букву"));
         else if (IsUsed(traced)) TellClient("ShowMessage", std::u16string(u"Слово уже использовано"));
         else if (traced.size() < 2) TellClient("ShowMessage", std::u16string(u"Нет такого слова"));
         else TellClient("ShowNoWord", traced);
@@ -269,13 +273,15 @@ void Game::AcceptTurn() {
             TellClient("ShowMessage", std::u16string(u"Нет такого слова"));
             PlaySound("IncorrectWord");
         } else {
-            TellClient("SendPlayerTurn", Turn{(*Lettrix::field)(playerSqr.x, playerSqr.y), playerSqr.x, playerSqr.y, traced});
+            TellClient("SendPlayerTurn",
+                       Turn{(*Lettrix::field)(playerSqr.x, playerSqr.y), playerSqr.x, playerSqr.y, traced});
         }
         return;
     }
     Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = traced;
     (isPlayerTurn ? playerWords : botWords)->text += traced + u"\n";
-    AddScore(isPlayerTurn ? playerScores : botScores, TurnScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y)));
+    AddScore(isPlayerTurn ? playerScores : botScores,
+             TurnScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y)));
     (*Lettrix::bonuses)(playerSqr.x, playerSqr.y) = -1;
     isPlayerTurn = !isPlayerTurn;
     turnStart = static_cast<float>(GetWorld().Time().gameSeconds);

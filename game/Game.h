@@ -51,10 +51,10 @@ public:
     Coords lastSqr;            // the last cell of the traced word
     Coords playerSqr;          // the cell chosen for this turn's letter
     Platform::TextLabel* word = nullptr;
-    bool f = false;            // the path search for an opponent word is still looking
+    bool f = false;  // the path search for an opponent word is still looking
     Turn botTurn;
     bool isStatusReversed = false;
-    float turnStart = 0;       // game-clock seconds at which the current move began
+    float turnStart = 0;  // game-clock seconds at which the current move began
     Platform::GameObject* client = nullptr;
     bool isVisualizing = false;
 

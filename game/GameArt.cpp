@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <tuple>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 namespace LettrixGame::Art {
@@ -35,7 +35,9 @@ void Over(PixelImage& base, const PixelImage& top, int left, int topRow) {
             auto mix = [&](std::uint8_t s, std::uint8_t d) {
                 return static_cast<std::uint8_t>(std::lround((s * sa + d * da * (1 - sa)) / std::max(outA, 1e-6f)));
             };
-            base.Set(bx, by, {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<std::uint8_t>(std::lround(outA * 255))});
+            base.Set(bx, by,
+                     {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b),
+                      static_cast<std::uint8_t>(std::lround(outA * 255))});
         }
     }
 }
@@ -70,18 +72,22 @@ PixelImage ShadowedTile(int size, Color fill, float borderWidth, Color border) {
     const int room = 10;
     PixelImage image(size + room, size + room);
     for (int blur = 0; blur < 4; ++blur) {
-        const PixelImage shadow = Platform::RoundedRectImage(size - blur * 2, size - blur * 2, 20, Color{43, 45, 66, 26});
+        const PixelImage shadow =
+            Platform::RoundedRectImage(size - blur * 2, size - blur * 2, 20, Color{43, 45, 66, 26});
         Over(image, shadow, room / 2 + blur, room / 2 + 4 + blur);
     }
     Over(image, Platform::RoundedRectImage(size, size, 20, fill, borderWidth, border), room / 2, room / 2 - 2);
     return image;
 }
 
-Sprite TileSprite(PixelImage image) { return Sprite::Whole(Platform::MakeTexture(std::move(image)), tilePixelsPerUnit); }
+Sprite TileSprite(PixelImage image) {
+    return Sprite::Whole(Platform::MakeTexture(std::move(image)), tilePixelsPerUnit);
+}
 
 std::vector<Vector2> Chevron(float size, int direction) {
     // Drawn pointing up, then turned a quarter per step clockwise.
-    const std::array<Vector2, 6> up = {{{0.5f, 0.18f}, {0.86f, 0.56f}, {0.72f, 0.7f}, {0.5f, 0.46f}, {0.28f, 0.7f}, {0.14f, 0.56f}}};
+    const std::array<Vector2, 6> up = {
+        {{0.5f, 0.18f}, {0.86f, 0.56f}, {0.72f, 0.7f}, {0.5f, 0.46f}, {0.28f, 0.7f}, {0.14f, 0.56f}}};
     std::vector<Vector2> points;
     for (Vector2 p : up) {
         Vector2 q = p;
@@ -138,7 +144,9 @@ const Sprite& Marker() {
 const Sprite& Arrow(int direction) {
     static const std::array<Sprite, 4> arrows = [] {
         std::array<Sprite, 4> made;
-        for (int d = 0; d < 4; ++d) made[d] = Sprite::Whole(Platform::MakeTexture(PolygonImage(40, 40, Chevron(40, d), ink.WithAlpha(0.75f))), 128);
+        for (int d = 0; d < 4; ++d)
+            made[d] =
+                Sprite::Whole(Platform::MakeTexture(PolygonImage(40, 40, Chevron(40, d), ink.WithAlpha(0.75f))), 128);
         return made;
     }();
     return arrows[std::clamp(direction, 0, 3)];
@@ -168,7 +176,8 @@ const Sprite& ButtonShape() {
 }
 
 const Sprite& KeyShape() {
-    static const Sprite shape = Sprite::Whole(Platform::MakeTexture(ShadowedTile(110, cream, 3, Color::Hex(0xC9B99E))), 128);
+    static const Sprite shape =
+        Sprite::Whole(Platform::MakeTexture(ShadowedTile(110, cream, 3, Color::Hex(0xC9B99E))), 128);
     return shape;
 }
 
@@ -179,10 +188,13 @@ const Sprite& PanelShape() {
 
 const Sprite& RoundedShape(Vector2 size, float radiusUnits) {
     static std::map<std::tuple<int, int, int>, Sprite> made;
-    const int width = std::max(2, static_cast<int>(std::lround(size.x * 100))), height = std::max(2, static_cast<int>(std::lround(size.y * 100)));
+    const int width = std::max(2, static_cast<int>(std::lround(size.x * 100))),
+              height = std::max(2, static_cast<int>(std::lround(size.y * 100)));
     const int radius = static_cast<int>(std::lround(radiusUnits * 100));
     auto [at, isNew] = made.try_emplace({width, height, radius});
-    if (isNew) at->second = Sprite::Whole(Platform::MakeTexture(Platform::RoundedRectImage(width, height, static_cast<float>(radius))), 100);
+    if (isNew)
+        at->second = Sprite::Whole(
+            Platform::MakeTexture(Platform::RoundedRectImage(width, height, static_cast<float>(radius))), 100);
     return at->second;
 }
 

@@ -29,7 +29,8 @@ std::u16string TwoDigits(long value) {
 
 LocalDateTime ToLocalDateTime(const std::tm& t) {
     using namespace std::chrono;
-    const local_days day{year{t.tm_year + 1900} / month{static_cast<unsigned>(t.tm_mon + 1)} / static_cast<unsigned>(t.tm_mday)};
+    const local_days day{year{t.tm_year + 1900} / month{static_cast<unsigned>(t.tm_mon + 1)} /
+                         static_cast<unsigned>(t.tm_mday)};
     return time_point_cast<milliseconds>(day + hours{t.tm_hour} + minutes{t.tm_min} + seconds{t.tm_sec});
 }
 
@@ -148,7 +149,8 @@ void Game::HandleTouch() {
     Platform::Input& input = GetWorld().GetInput();
     const GameObject* hit = input.PointerTarget();
     if (hit == nullptr || hit->tag != "Square") return;
-    const Coords c{static_cast<int32_t>(hit->transform.localPosition.x), static_cast<int32_t>(hit->transform.localPosition.y)};
+    const Coords c{static_cast<int32_t>(hit->transform.localPosition.x),
+                   static_cast<int32_t>(hit->transform.localPosition.y)};
     if (!Lettrix::colors->Contains(c.x, c.y)) return;
     Grid<int32_t>& colors = *Lettrix::colors;
     Grid<int32_t>& arrows = *Lettrix::arrows;
@@ -180,7 +182,8 @@ void Game::HandleTouch() {
     }
     const bool hasPlacedLetter = playerSqr.x >= 0 && field(playerSqr.x, playerSqr.y) != emptyCell;
     const bool holdsLetter = field(c.x, c.y) != emptyCell;
-    const bool isContinuation = hasPlacedLetter && holdsLetter && ((lastSqr.x == -1 && isPressed) || CheckDist(lastSqr, c) == 1) &&
+    const bool isContinuation = hasPlacedLetter && holdsLetter &&
+                                ((lastSqr.x == -1 && isPressed) || CheckDist(lastSqr, c) == 1) &&
                                 !(colors(c.x, c.y) == 2 && isPressed);
     if (!isContinuation) {
         if (holdsLetter && hasPlacedLetter && isPressed) {
@@ -204,15 +207,15 @@ void Game::HandleTouch() {
     }
     const auto enteredFrom = [&](const Coords& cell) {
         switch (arrows(lastSqr.x, lastSqr.y)) {
-        case 0: return cell.x == lastSqr.x && cell.y == lastSqr.y - 1;
-        case 1: return cell.x == lastSqr.x - 1 && cell.y == lastSqr.y;
-        case 2: return cell.x == lastSqr.x && cell.y == lastSqr.y + 1;
-        case 3: return cell.x == lastSqr.x + 1 && cell.y == lastSqr.y;
-        default: return false;
+            case 0: return cell.x == lastSqr.x && cell.y == lastSqr.y - 1;
+            case 1: return cell.x == lastSqr.x - 1 && cell.y == lastSqr.y;
+            case 2: return cell.x == lastSqr.x && cell.y == lastSqr.y + 1;
+            case 3: return cell.x == lastSqr.x + 1 && cell.y == lastSqr.y;
+            default: return false;
         }
     };
-    if (!(c == lastSqr) && word != nullptr && word->text.size() >= 2 && lastSqr.x >= 0 && colors(lastSqr.x, lastSqr.y) == 2 &&
-        colors(c.x, c.y) == 2 && enteredFrom(c)) {
+    if (!(c == lastSqr) && word != nullptr && word->text.size() >= 2 && lastSqr.x >= 0 &&
+        colors(lastSqr.x, lastSqr.y) == 2 && colors(c.x, c.y) == 2 && enteredFrom(c)) {
         colors(lastSqr.x, lastSqr.y) = 0;
         arrows(lastSqr.x, lastSqr.y) = -1;
         word->text.pop_back();
@@ -252,7 +255,9 @@ void Game::ShowGameOver() {
     gameOverWindow->transform.localScale = {1, 1};
     const auto plateText = [&](std::string_view plate) -> std::u16string {
         GameObject* object = world.Find(plate);
-        const auto* label = object != nullptr && object->Child(0) != nullptr ? object->Child(0)->GetComponent<Platform::TextLabel>() : nullptr;
+        const auto* label = object != nullptr && object->Child(0) != nullptr
+                                ? object->Child(0)->GetComponent<Platform::TextLabel>()
+                                : nullptr;
         return label != nullptr ? label->text : u"";
     };
     std::size_t shown = 5;
@@ -263,10 +268,11 @@ void Game::ShowGameOver() {
         if (GameObject* child = gameOverWindow->Child(k)) child->SetActive(k == shown);
     if (shown == 2)
         if (GameObject* label = gameOverWindow->Child(2)->Child(0))
-            if (auto* text = label->GetComponent<Platform::TextLabel>()) text->text = plateText(result == 1 ? "Player1" : "Player2");
+            if (auto* text = label->GetComponent<Platform::TextLabel>())
+                text->text = plateText(result == 1 ? "Player1" : "Player2");
     if (gameOverSummary != nullptr)
-        gameOverSummary->text = u"Опыт: " + NumberText(Lettrix::userExp) + u"    Серия: " + NumberText(Lettrix::win) + u" : " +
-                                NumberText(Lettrix::defeat);
+        gameOverSummary->text = u"Опыт: " + NumberText(Lettrix::userExp) + u"    Серия: " + NumberText(Lettrix::win) +
+                                u" : " + NumberText(Lettrix::defeat);
     if (playerWins != nullptr) playerWins->text = NumberText(Lettrix::win);
     if (botWins != nullptr) botWins->text = NumberText(Lettrix::defeat);
 }

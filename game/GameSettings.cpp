@@ -14,7 +14,9 @@
 namespace LettrixGame {
 namespace {
 
-Platform::SettingsStore* Store(Platform::World& world) { return world.GetServices().settings; }
+Platform::SettingsStore* Store(Platform::World& world) {
+    return world.GetServices().settings;
+}
 
 constexpr std::u16string_view defaultPlayer1 = u"Левый";
 constexpr std::u16string_view defaultPlayer2 = u"Правый";
@@ -33,14 +35,16 @@ int StoredInt(Platform::World& world, std::string_view key, int fallback) {
 
 }  // namespace
 
-std::u16string GameTypeText(int32_t gameType) { return gameType == 2 ? u"5x5 без бонусов" : u"5x5 с бонусами"; }
+std::u16string GameTypeText(int32_t gameType) {
+    return gameType == 2 ? u"5x5 без бонусов" : u"5x5 с бонусами";
+}
 
 std::u16string DifficultyText(int32_t difficulty) {
     switch (difficulty) {
-    case 1: return u"Школьник";
-    case 2: return u"Студент";
-    case 3: return u"Магистр";
-    default: return u"Младенец";
+        case 1: return u"Школьник";
+        case 2: return u"Студент";
+        case 3: return u"Магистр";
+        default: return u"Младенец";
     }
 }
 
@@ -52,12 +56,16 @@ std::u16string TurnTimeText(float turnTime) {
 }
 
 void ChangeGameSettings::Awake() {
-    RegisterOperation("SetPlayer1Name", [this](const std::any& name) { SetPlayer1Name(std::any_cast<std::u16string>(name)); });
-    RegisterOperation("SetPlayer2Name", [this](const std::any& name) { SetPlayer2Name(std::any_cast<std::u16string>(name)); });
+    RegisterOperation("SetPlayer1Name",
+                      [this](const std::any& name) { SetPlayer1Name(std::any_cast<std::u16string>(name)); });
+    RegisterOperation("SetPlayer2Name",
+                      [this](const std::any& name) { SetPlayer2Name(std::any_cast<std::u16string>(name)); });
     RegisterOperation("SetGameMode", [this](const std::any& value) { SetGameMode(std::any_cast<int32_t>(value)); });
     RegisterOperation("ChangeGameType", [this](const std::any&) { ChangeGameType(0); });
-    RegisterOperation("ChangeDifficulty", [this](const std::any& value) { ChangeDifficulty(std::any_cast<int32_t>(value)); });
-    RegisterOperation("ChangeTurnTime", [this](const std::any& value) { ChangeTurnTime(std::any_cast<int32_t>(value)); });
+    RegisterOperation("ChangeDifficulty",
+                      [this](const std::any& value) { ChangeDifficulty(std::any_cast<int32_t>(value)); });
+    RegisterOperation("ChangeTurnTime",
+                      [this](const std::any& value) { ChangeTurnTime(std::any_cast<int32_t>(value)); });
 }
 
 void ChangeGameSettings::Show(const std::u16string& text) {
@@ -73,7 +81,9 @@ void ChangeGameSettings::SetPlayer2Name(const std::u16string& name) {
     if (auto* store = Store(GetWorld())) store->SetString("Player2", name);
 }
 
-void ChangeGameSettings::SetGameMode(int32_t value) { Lettrix::gameMode = value; }
+void ChangeGameSettings::SetGameMode(int32_t value) {
+    Lettrix::gameMode = value;
+}
 
 void ChangeGameSettings::ChangeGameType(int32_t /*value*/) {
     Lettrix::gameType = 3 - Lettrix::gameType;
@@ -126,15 +136,20 @@ void DisplayGameSettings::Load() {
     if (playerExp != nullptr) playerExp->text = NumberText(Lettrix::userExp);
 }
 
-void DisplayGameSettings::OnEnable() { Load(); }
-void DisplayGameSettings::Start() { Load(); }
+void DisplayGameSettings::OnEnable() {
+    Load();
+}
+void DisplayGameSettings::Start() {
+    Load();
+}
 
 void DisplayGameSettings::Update() {
     if (playerName != nullptr && Lettrix::userName) playerName->text = *Lettrix::userName;
     if (playerLikes != nullptr) playerLikes->text = NumberText(Lettrix::playerLikes);
     if (playerExp != nullptr) playerExp->text = NumberText(Lettrix::userExp);
     if (playerRank != nullptr) playerRank->text = Lettrix::playerRank.value_or(u"");
-    if (friendsCount != nullptr) friendsCount->text = NumberText(Lettrix::friendsCount) + (Lettrix::hasInvites ? u"+" : u"");
+    if (friendsCount != nullptr)
+        friendsCount->text = NumberText(Lettrix::friendsCount) + (Lettrix::hasInvites ? u"+" : u"");
 }
 
 void LoadStoredGameSettings(Platform::World& world) {

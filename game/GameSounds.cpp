@@ -19,7 +19,8 @@ std::shared_ptr<Platform::SoundClip> GameSound(Platform::Audio* audio, std::stri
     return clip;
 }
 
-Platform::AudioSource& AddSound(Platform::GameObject& object, Platform::Audio* audio, std::string_view name, float volume) {
+Platform::AudioSource& AddSound(Platform::GameObject& object, Platform::Audio* audio, std::string_view name,
+                                float volume) {
     auto& source = object.AddComponent<Platform::AudioSource>();
     source.clip = GameSound(audio, name);
     source.volume = volume;

@@ -12,6 +12,7 @@ namespace LettrixGame {
 std::shared_ptr<Platform::SoundClip> GameSound(Platform::Audio* audio, std::string_view name);
 
 // An AudioSource playing the named effect, on `object`.
-Platform::AudioSource& AddSound(Platform::GameObject& object, Platform::Audio* audio, std::string_view name, float volume = 0.8f);
+Platform::AudioSource& AddSound(Platform::GameObject& object, Platform::Audio* audio, std::string_view name,
+                                float volume = 0.8f);
 
 }  // namespace LettrixGame

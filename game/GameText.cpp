@@ -21,12 +21,17 @@ int32_t ParseNumber(std::u16string_view text) {
         isNegative = true;
         ++at;
     }
-    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) value = std::min<int64_t>(value * 10 + (text[at] - u'0'), INT32_MAX);
+    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+        value = std::min<int64_t>(value * 10 + (text[at] - u'0'), INT32_MAX);
     return static_cast<int32_t>(isNegative ? -value : value);
 }
 
-int CountLineFeeds(std::u16string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), u'\n')); }
+int CountLineFeeds(std::u16string_view text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), u'\n'));
+}
 
-std::string ToUtf8(std::u16string_view text) { return Utf16ToUtf8(text); }
+std::string ToUtf8(std::u16string_view text) {
+    return Utf16ToUtf8(text);
+}
 
 }  // namespace LettrixGame

@@ -47,8 +47,11 @@ Color Blend(Color below, Color above) {
     const float a = above.a / 255.0f, b = below.a / 255.0f;
     const float out = a + b * (1 - a);
     if (out <= 0) return {0, 0, 0, 0};
-    const auto mix = [&](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(std::lround((x * a + y * b * (1 - a)) / out)); };
-    return {mix(above.r, below.r), mix(above.g, below.g), mix(above.b, below.b), static_cast<std::uint8_t>(std::lround(out * 255))};
+    const auto mix = [&](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>(std::lround((x * a + y * b * (1 - a)) / out));
+    };
+    return {mix(above.r, below.r), mix(above.g, below.g), mix(above.b, below.b),
+            static_cast<std::uint8_t>(std::lround(out * 255))};
 }
 
 void DrawLetter(PixelImage& tile, char16_t letter, Color ink) {
@@ -66,7 +69,8 @@ void DrawLetter(PixelImage& tile, char16_t letter, Color ink) {
     for (int y = 0; y < glyph->h; ++y) {
         for (int x = 0; x < glyph->w; ++x) {
             const std::uint8_t* p = pixels + y * glyph->pitch + x * 4;
-            if (p[3] == 0 || !(left + x >= 0 && left + x < tile.width && top + y >= 0 && top + y < tile.height)) continue;
+            if (p[3] == 0 || !(left + x >= 0 && left + x < tile.width && top + y >= 0 && top + y < tile.height))
+                continue;
             tile.Set(left + x, top + y, Blend(tile.At(left + x, top + y), {p[0], p[1], p[2], p[3]}));
         }
     }
@@ -101,8 +105,9 @@ PixelImage Rotated(const PixelImage& source, float degrees, int size) {
                 b += wa * p[k].b;
             }
             if (a <= 0.5f) continue;
-            out.Set(x, y, {static_cast<std::uint8_t>(std::lround(r / a)), static_cast<std::uint8_t>(std::lround(g / a)),
-                           static_cast<std::uint8_t>(std::lround(b / a)), static_cast<std::uint8_t>(std::lround(a))});
+            out.Set(x, y,
+                    {static_cast<std::uint8_t>(std::lround(r / a)), static_cast<std::uint8_t>(std::lround(g / a)),
+                     static_cast<std::uint8_t>(std::lround(b / a)), static_cast<std::uint8_t>(std::lround(a))});
         }
     }
     return out;
@@ -121,7 +126,8 @@ const Platform::Sprite& TiltedTile(Art::TileLayer layer, char16_t letter, float 
     if (!isEmpty) DrawLetter(tile, letter, layer == Art::TileLayer::Placed ? Art::white : Art::ink);
     // Room for the corners of a tile turned by a few degrees.
     const int size = tile.width + 12;
-    at->second = Platform::Sprite::Whole(Platform::MakeTexture(Rotated(tile, halfDegrees / 2.0f, size)), Art::tilePixelsPerUnit);
+    at->second =
+        Platform::Sprite::Whole(Platform::MakeTexture(Rotated(tile, halfDegrees / 2.0f, size)), Art::tilePixelsPerUnit);
     return at->second;
 }
 
@@ -131,7 +137,8 @@ void TiltedLetter::OnEnable() {
     Owner().transform.localRotationDegrees = -degrees;
     if (degrees == shownDegrees_) return;
     shownDegrees_ = degrees;
-    if (auto* picture = Owner().GetComponent<Platform::SpriteRenderer>()) picture->sprite = TiltedTile(layer, letter, degrees);
+    if (auto* picture = Owner().GetComponent<Platform::SpriteRenderer>())
+        picture->sprite = TiltedTile(layer, letter, degrees);
 }
 
 }  // namespace LettrixGame

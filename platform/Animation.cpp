@@ -17,36 +17,38 @@ namespace {
 
 float Eased(Ease ease, float t) {
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::EaseOut: return 1 - (1 - t) * (1 - t) * (1 - t);
-    case Ease::EaseInOut: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-    case Ease::Step: return 0;
+        case Ease::Linear: return t;
+        case Ease::EaseOut: return 1 - (1 - t) * (1 - t) * (1 - t);
+        case Ease::EaseInOut: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::Step: return 0;
     }
     return t;
 }
 
-std::uint8_t AlphaByte(float alpha) { return static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255)); }
+std::uint8_t AlphaByte(float alpha) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+}
 
 void SetProperty(GameObject& object, AnimatedProperty property, float value) {
     Transform& transform = object.transform;
     switch (property) {
-    case AnimatedProperty::PositionX: transform.localPosition.x = value; break;
-    case AnimatedProperty::PositionY: transform.localPosition.y = value; break;
-    case AnimatedProperty::PositionZ: transform.localPosition.z = value; break;
-    case AnimatedProperty::ScaleX: transform.localScale.x = value; break;
-    case AnimatedProperty::ScaleY: transform.localScale.y = value; break;
-    case AnimatedProperty::Scale: transform.localScale = {value, value}; break;
-    case AnimatedProperty::Rotation: transform.localRotationDegrees = value; break;
-    case AnimatedProperty::Active: object.SetActive(value >= 0.5f); break;
-    case AnimatedProperty::Alpha:
-        if (Fade* fade = object.GetComponent<Fade>()) {
-            fade->alpha = std::clamp(value, 0.0f, 1.0f);
+        case AnimatedProperty::PositionX: transform.localPosition.x = value; break;
+        case AnimatedProperty::PositionY: transform.localPosition.y = value; break;
+        case AnimatedProperty::PositionZ: transform.localPosition.z = value; break;
+        case AnimatedProperty::ScaleX: transform.localScale.x = value; break;
+        case AnimatedProperty::ScaleY: transform.localScale.y = value; break;
+        case AnimatedProperty::Scale: transform.localScale = {value, value}; break;
+        case AnimatedProperty::Rotation: transform.localRotationDegrees = value; break;
+        case AnimatedProperty::Active: object.SetActive(value >= 0.5f); break;
+        case AnimatedProperty::Alpha:
+            if (Fade* fade = object.GetComponent<Fade>()) {
+                fade->alpha = std::clamp(value, 0.0f, 1.0f);
+                break;
+            }
+            if (auto* sprite = object.GetComponent<SpriteRenderer>()) sprite->color.a = AlphaByte(value);
+            if (auto* image = object.GetComponent<Image>()) image->color.a = AlphaByte(value);
+            if (auto* label = object.GetComponent<TextLabel>()) label->color.a = AlphaByte(value);
             break;
-        }
-        if (auto* sprite = object.GetComponent<SpriteRenderer>()) sprite->color.a = AlphaByte(value);
-        if (auto* image = object.GetComponent<Image>()) image->color.a = AlphaByte(value);
-        if (auto* label = object.GetComponent<TextLabel>()) label->color.a = AlphaByte(value);
-        break;
     }
 }
 
@@ -150,7 +152,8 @@ void Animator::Apply(const AnimationClip& clip, float timeSeconds) {
 
 void Animator::FireEvents(const AnimationClip& clip, float fromSeconds, float toSeconds) {
     for (const AnimationEvent& event : clip.events)
-        if (event.timeSeconds > fromSeconds && event.timeSeconds <= toSeconds) Owner().SendMessage(event.operation, event.argument);
+        if (event.timeSeconds > fromSeconds && event.timeSeconds <= toSeconds)
+            Owner().SendMessage(event.operation, event.argument);
 }
 
 }  // namespace Platform

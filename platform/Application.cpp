@@ -2,17 +2,17 @@
 // renderer on a plain surface, so no display is needed and the pixels are ours to read.
 #include "platform/Application.h"
 
-#include "platform/ImageCodecs.h"
-#include "platform/Log.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Clipboard.h"
 #include "platform/DataFolder.h"
-#include "platform/HttpClient.h"
-#include "platform/SettingsStore.h"
 #include "platform/FontRoot.h"
-#include "platform/UrlOpener.h"
+#include "platform/HttpClient.h"
+#include "platform/ImageCodecs.h"
+#include "platform/Log.h"
 #include "platform/SceneView.h"
+#include "platform/SettingsStore.h"
+#include "platform/UrlOpener.h"
 
 #include "engine/Utf.h"
 
@@ -28,14 +28,14 @@ namespace {
 
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Back;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    default: return std::nullopt;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        default: return std::nullopt;
     }
 }
 
@@ -92,8 +92,8 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
             return;
         }
         hasInitialisedVideo_ = true;
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                   options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ != nullptr) {
             SDL_SetWindowMinimumSize(window_, 360, 640);
             sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -156,22 +156,24 @@ void Application::TakeEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
-        case SDL_QUIT: isQuitRequested_ = true; break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) input.PointerDown(WindowToPixels(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT) input.PointerUp(WindowToPixels(event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEMOTION: input.PointerMove(WindowToPixels(event.motion.x, event.motion.y)); break;
-        case SDL_MOUSEWHEEL: input.Wheel(event.wheel.preciseY); break;
-        case SDL_KEYDOWN:
-            if (const auto key = KeyOf(event.key.keysym.sym)) input.KeyDown(*key);
-            break;
-        case SDL_TEXTINPUT:
-            if (const auto text = LettrixGame::Utf8ToUtf16(event.text.text)) input.Text(*text);
-            break;
-        default: break;
+            case SDL_QUIT: isQuitRequested_ = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    input.PointerDown(WindowToPixels(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    input.PointerUp(WindowToPixels(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION: input.PointerMove(WindowToPixels(event.motion.x, event.motion.y)); break;
+            case SDL_MOUSEWHEEL: input.Wheel(event.wheel.preciseY); break;
+            case SDL_KEYDOWN:
+                if (const auto key = KeyOf(event.key.keysym.sym)) input.KeyDown(*key);
+                break;
+            case SDL_TEXTINPUT:
+                if (const auto text = LettrixGame::Utf8ToUtf16(event.text.text)) input.Text(*text);
+                break;
+            default: break;
         }
     }
     // Text fields ask for the on-screen or IME text input while they have the focus.
@@ -200,7 +202,8 @@ void Application::RunFrame() {
         const auto frameLength = std::chrono::duration<double>(1.0 / options_.framesPerSecond);
         const auto spent = std::chrono::steady_clock::now() - started;
         if (spent < frameLength)
-            SDL_Delay(static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(frameLength - spent).count()));
+            SDL_Delay(static_cast<std::uint32_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(frameLength - spent).count()));
     }
 }
 
@@ -210,7 +213,9 @@ int Application::Run() {
     return 0;
 }
 
-PixelImage Application::Screenshot() { return renderer_ ? renderer_->ReadScreen() : PixelImage{}; }
+PixelImage Application::Screenshot() {
+    return renderer_ ? renderer_->ReadScreen() : PixelImage{};
+}
 
 bool Application::SaveScreenshot(const std::filesystem::path& path) {
     const bool isSaved = SavePng(Screenshot(), path);

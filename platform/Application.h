@@ -30,10 +30,10 @@ namespace Platform {
 
 struct AppOptions {
     bool isHeadless = false;
-    int width = 540;                      // window or surface pixels
+    int width = 540;  // window or surface pixels
     int height = 960;
-    int framesPerSecond = 30;             // the cap, and the fake clock's step
-    std::filesystem::path fontDir;        // holds the shipped fonts; empty: content/fonts (see DefaultFontDir)
+    int framesPerSecond = 30;       // the cap, and the fake clock's step
+    std::filesystem::path fontDir;  // holds the shipped fonts; empty: content/fonts (see DefaultFontDir)
     std::uint32_t seed = 1;
     std::string title = "Lettrix";
     // The clock; null gives a fake clock headless and the system clock in a window.
@@ -42,7 +42,7 @@ struct AppOptions {
     // Settings, credentials, the log and the player's files. Unset: the XDG data folder in a
     // window, a fresh temporary folder (removed afterwards) headless.
     std::optional<std::filesystem::path> dataDir;
-    bool logsToFile = true;  // the log file "lettrix.log" in the data folder
+    bool logsToFile = true;        // the log file "lettrix.log" in the data folder
     std::optional<bool> hasSound;  // unset: sound in a window, silence headless
 };
 
@@ -82,7 +82,6 @@ public:
     // The last drawn frame.
     PixelImage Screenshot();
     bool SaveScreenshot(const std::filesystem::path& path);
-
 
 private:
     void TakeEvents();

@@ -1,12 +1,12 @@
 // Whole-file writes that never leave a half-written file: write a temporary file beside the
 // target, flush it to disk, then rename it over the target.
 #pragma once
+#include <sys/types.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace Platform {
 
@@ -18,7 +18,8 @@ struct AtomicWriteOptions {
 };
 
 // False (with a log line) when any step fails; the old file is then untouched.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const AtomicWriteOptions& options = {});
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         const AtomicWriteOptions& options = {});
 
 // The whole file; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

@@ -38,7 +38,9 @@ std::vector<std::uint8_t> WavFile(std::span<const std::int16_t> samples, int sam
     return bytes;
 }
 
-int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -113,7 +115,9 @@ void Audio::Stop(int channel) {
     if (isOpen_ && channel >= 0) Mix_HaltChannel(channel);
 }
 
-bool Audio::IsPlaying(int channel) const { return isOpen_ && channel >= 0 && Mix_Playing(channel) != 0; }
+bool Audio::IsPlaying(int channel) const {
+    return isOpen_ && channel >= 0 && Mix_Playing(channel) != 0;
+}
 
 void AudioSource::Awake() {
     if (playsOnAwake) Play();
@@ -129,7 +133,8 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     World* world = GetWorldOrNull();
-    if (Audio* audio = world != nullptr ? world->GetServices().audio : nullptr; audio != nullptr && channel_ >= 0) audio->Stop(channel_);
+    if (Audio* audio = world != nullptr ? world->GetServices().audio : nullptr; audio != nullptr && channel_ >= 0)
+        audio->Stop(channel_);
     channel_ = -1;
 }
 

@@ -19,7 +19,9 @@ void Button::Click() {
     for (const auto& listener : listeners) listener();
 }
 
-void Button::Awake() { ShowLook(); }
+void Button::Awake() {
+    ShowLook();
+}
 
 void Button::OnDisable() {
     isPressed_ = false;
@@ -29,7 +31,8 @@ void Button::OnDisable() {
 bool Button::IsOnButton(const GameObject* target) const {
     // The nearest button above the hit object takes the pointer, so nested buttons stay apart.
     for (const GameObject* object = target; object != nullptr; object = object->Parent()) {
-        if (const Button* button = object->GetComponent<Button>(); button != nullptr && button->IsEnabled()) return button == this;
+        if (const Button* button = object->GetComponent<Button>(); button != nullptr && button->IsEnabled())
+            return button == this;
     }
     return false;
 }
@@ -55,7 +58,8 @@ void Button::Update() {
 void Button::ShowLook() {
     Image* image = Owner().GetComponent<Image>();
     if (image == nullptr) return;
-    const bool showsPressed = isPressed_ && IsOnButton(GetWorldOrNull() ? GetWorld().GetInput().PointerTarget() : nullptr);
+    const bool showsPressed =
+        isPressed_ && IsOnButton(GetWorldOrNull() ? GetWorld().GetInput().PointerTarget() : nullptr);
     if (!isInteractable_) {
         image->color = disabledColor;
         if (disabledSprite) image->sprite = disabledSprite;

@@ -16,7 +16,11 @@ float Camera::EffectiveHalfHeight(Vector2 viewPixels) const {
 Affine Camera::WorldToView(Vector2 viewPixels) const {
     const float pixelsPerUnit = viewPixels.y / (2.0f * EffectiveHalfHeight(viewPixels));
     const Vector3 centre = Owner().WorldPosition();
-    return {pixelsPerUnit, 0, 0, -pixelsPerUnit, viewPixels.x / 2 - centre.x * pixelsPerUnit,
+    return {pixelsPerUnit,
+            0,
+            0,
+            -pixelsPerUnit,
+            viewPixels.x / 2 - centre.x * pixelsPerUnit,
             viewPixels.y / 2 + centre.y * pixelsPerUnit};
 }
 

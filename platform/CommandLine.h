@@ -10,7 +10,7 @@ namespace Platform {
 
 struct RunOptions {
     bool isHeadless = false;
-    std::optional<int> frames;                    // headless: frames to run (default 1)
+    std::optional<int> frames;  // headless: frames to run (default 1)
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> dataDir;

@@ -16,7 +16,9 @@ World& Component::GetWorld() const {
     return *owner_->GetWorld();
 }
 
-World* Component::GetWorldOrNull() const { return owner_ != nullptr ? owner_->GetWorld() : nullptr; }
+World* Component::GetWorldOrNull() const {
+    return owner_ != nullptr ? owner_->GetWorld() : nullptr;
+}
 
 void Component::SetEnabled(bool isEnabled) {
     if (isEnabled_ == isEnabled) return;
@@ -29,7 +31,8 @@ void Component::StartTask(Task task) {
     // As in the frame loop, only an active, enabled component runs tasks; one started elsewhere
     // would never be stepped, or would outlive the deactivation that should have ended it.
     if (owner_ == nullptr || owner_->GetWorld() == nullptr || !owner_->ActiveInHierarchy() || !isEnabled_) {
-        Log::Warning("a task cannot start on the inactive or unbuilt object \"" + (owner_ != nullptr ? owner_->name : std::string("?")) + "\"");
+        Log::Warning("a task cannot start on the inactive or unbuilt object \"" +
+                     (owner_ != nullptr ? owner_->name : std::string("?")) + "\"");
         return;
     }
     Task& started = tasks_.emplace_back(std::move(task));

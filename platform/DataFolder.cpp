@@ -15,11 +15,13 @@ DataFolder::DataFolder(std::filesystem::path root) : root_(std::move(root)) {
         Log::Error("cannot create the data folder " + root_.string() + ": " + error.message());
         return;
     }
-    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
+    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
 }
 
 std::filesystem::path DataFolder::DefaultRoot() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "lettrix";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "lettrix";
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
         return std::filesystem::path(home) / ".local" / "share" / "lettrix";
     return std::filesystem::path(".lettrix");

@@ -61,7 +61,8 @@ GameObject& GameObject::CreateChild(std::string childName) {
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     if (parent_ == nullptr) return nullptr;
     auto& siblings = parent_->children_;
-    const auto found = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    const auto found =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     assert(found != siblings.end() && "a child is among its parent's children");
     std::unique_ptr<GameObject> self = std::move(*found);
     siblings.erase(found);
@@ -73,8 +74,8 @@ void GameObject::SetParent(GameObject* newParent) {
     if (newParent == parent_ || newParent == this || (newParent != nullptr && IsAncestorOf(*newParent))) return;
     World* world = world_;
     const bool wasActive = ActiveInHierarchy();
-    std::unique_ptr<GameObject> self = parent_ != nullptr ? DetachFromParent()
-                                                          : (world != nullptr ? world->TakeRoot(*this) : nullptr);
+    std::unique_ptr<GameObject> self =
+        parent_ != nullptr ? DetachFromParent() : (world != nullptr ? world->TakeRoot(*this) : nullptr);
     if (!self) return;  // an object still being built is moved by AddChild, not here
     if (newParent != nullptr) {
         newParent->children_.push_back(std::move(self));
@@ -133,7 +134,8 @@ std::unique_ptr<GameObject> GameObject::Clone() const {
 void GameObject::SendMessage(std::string_view operation, const std::any& argument) {
     bool wasHandled = false;
     // By index: an operation may add components to this object.
-    for (std::size_t i = 0; i < components_.size(); ++i) wasHandled = components_[i]->Invoke(operation, argument) || wasHandled;
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        wasHandled = components_[i]->Invoke(operation, argument) || wasHandled;
     if (!wasHandled) Log::Debug("no operation \"" + std::string(operation) + "\" on \"" + name + "\"");
 }
 
@@ -148,7 +150,8 @@ Affine GameObject::WorldMatrix() const {
 Vector3 GameObject::WorldPosition() const {
     const Vector2 p = WorldMatrix().Apply({});
     float z = 0;
-    for (const GameObject* object = this; object != nullptr; object = object->parent_) z += object->transform.localPosition.z;
+    for (const GameObject* object = this; object != nullptr; object = object->parent_)
+        z += object->transform.localPosition.z;
     return {p.x, p.y, z};
 }
 

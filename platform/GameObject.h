@@ -16,8 +16,8 @@ namespace Platform {
 class World;
 
 struct Transform {
-    Vector3 localPosition;            // world units, or canvas units under a canvas; z orders sprites
-    float localRotationDegrees = 0;   // about the view axis, counter-clockwise
+    Vector3 localPosition;           // world units, or canvas units under a canvas; z orders sprites
+    float localRotationDegrees = 0;  // about the view axis, counter-clockwise
     Vector2 localScale{1.0f, 1.0f};
 };
 

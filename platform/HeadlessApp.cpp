@@ -22,7 +22,9 @@ void HeadlessApp::LoadScene(std::string_view sceneName) {
     GetWorld().ApplyPendingChanges();
 }
 
-const std::string& HeadlessApp::ActiveScene() const { return app_.GetWorld().ActiveScene(); }
+const std::string& HeadlessApp::ActiveScene() const {
+    return app_.GetWorld().ActiveScene();
+}
 
 void HeadlessApp::RunFrames(int frames) {
     for (int i = 0; i < frames; ++i) app_.RunFrame();
@@ -33,9 +35,15 @@ void HeadlessApp::RunFor(std::chrono::duration<double> duration) {
     RunFrames(static_cast<int>(std::ceil(frames - 1e-9)));
 }
 
-void HeadlessApp::PointerDown(Vector2 at) { GetWorld().GetInput().PointerDown(at); }
-void HeadlessApp::PointerMove(Vector2 to) { GetWorld().GetInput().PointerMove(to); }
-void HeadlessApp::PointerUp(Vector2 at) { GetWorld().GetInput().PointerUp(at); }
+void HeadlessApp::PointerDown(Vector2 at) {
+    GetWorld().GetInput().PointerDown(at);
+}
+void HeadlessApp::PointerMove(Vector2 to) {
+    GetWorld().GetInput().PointerMove(to);
+}
+void HeadlessApp::PointerUp(Vector2 at) {
+    GetWorld().GetInput().PointerUp(at);
+}
 
 void HeadlessApp::Click(Vector2 at) {
     PointerMove(at);

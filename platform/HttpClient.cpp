@@ -47,7 +47,9 @@ struct HttpClient::Transfer {
     }
 };
 
-const HttpResponse& HttpRequest::Response() const { return exchange_ ? exchange_->response : NoRequest(); }
+const HttpResponse& HttpRequest::Response() const {
+    return exchange_ ? exchange_->response : NoRequest();
+}
 
 HttpClient::HttpClient() {
     std::call_once(curlStarted, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -66,7 +68,8 @@ HttpRequest HttpClient::Get(std::string_view url, Milliseconds timeout) {
     return Start(std::move(transfer), url, timeout);
 }
 
-HttpRequest HttpClient::PostMultipart(std::string_view url, const std::vector<MultipartField>& fields, Milliseconds timeout) {
+HttpRequest HttpClient::PostMultipart(std::string_view url, const std::vector<MultipartField>& fields,
+                                      Milliseconds timeout) {
     auto transfer = std::make_unique<Transfer>();
     transfer->easy = curl_easy_init();
     if (transfer->easy != nullptr) {
@@ -77,7 +80,8 @@ HttpRequest HttpClient::PostMultipart(std::string_view url, const std::vector<Mu
             curl_mime_data(part, field.value.data(), field.value.size());
             if (!field.fileName.empty()) {
                 curl_mime_filename(part, field.fileName.c_str());
-                curl_mime_type(part, field.contentType.empty() ? "application/octet-stream" : field.contentType.c_str());
+                curl_mime_type(part,
+                               field.contentType.empty() ? "application/octet-stream" : field.contentType.c_str());
             }
         }
         curl_easy_setopt(transfer->easy, CURLOPT_MIMEPOST, transfer->form);
@@ -101,7 +105,8 @@ HttpRequest HttpClient::Start(std::unique_ptr<Transfer> transfer, std::string_vi
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // timeouts must not raise signals in a threaded app
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<Milliseconds::rep>(timeout.count(), 10000)));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::min<Milliseconds::rep>(timeout.count(), 10000)));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
@@ -136,7 +141,7 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
     if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType != nullptr)
         response.contentType = contentType;
     if (curlCode != CURLE_OK) {
-        response.error = transfer.isTooLarge ? "the reply is larger than allowed"
+        response.error = transfer.isTooLarge             ? "the reply is larger than allowed"
                          : transfer.errorText[0] != '\0' ? transfer.errorText
                                                          : curl_easy_strerror(static_cast<CURLcode>(curlCode));
         response.body.clear();
@@ -147,6 +152,8 @@ void HttpClient::Finish(Transfer& transfer, int curlCode) {
     std::erase_if(transfers_, [&](const auto& owned) { return owned.get() == &transfer; });
 }
 
-std::size_t HttpClient::RunningCount() const { return transfers_.size(); }
+std::size_t HttpClient::RunningCount() const {
+    return transfers_.size();
+}
 
 }  // namespace Platform

@@ -14,10 +14,10 @@
 namespace Platform {
 
 struct HttpResponse {
-    long status = 0;            // the HTTP status; 0 when no answer came
-    std::string body;           // bytes as received (text, a picture...)
+    long status = 0;   // the HTTP status; 0 when no answer came
+    std::string body;  // bytes as received (text, a picture...)
     std::string contentType;
-    std::string error;          // empty unless the transfer failed (timeout, refused, too large...)
+    std::string error;  // empty unless the transfer failed (timeout, refused, too large...)
     bool IsOk() const { return error.empty() && status >= 200 && status < 300; }
 };
 
@@ -66,7 +66,8 @@ public:
     ~HttpClient();  // abandons the transfers still running
 
     HttpRequest Get(std::string_view url, Milliseconds timeout = defaultTimeout);
-    HttpRequest PostMultipart(std::string_view url, const std::vector<MultipartField>& fields, Milliseconds timeout = defaultTimeout);
+    HttpRequest PostMultipart(std::string_view url, const std::vector<MultipartField>& fields,
+                              Milliseconds timeout = defaultTimeout);
 
     // Moves every transfer on without blocking and completes the finished ones.
     void Poll();

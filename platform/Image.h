@@ -21,7 +21,7 @@ public:
     // Stretch only the middle of the sprite, keeping its border (corners, edges) at their size:
     // one rounded picture serves buttons of every size.
     bool isSliced = false;
-    bool isRaycastTarget = true;   // found by the hit test
+    bool isRaycastTarget = true;  // found by the hit test
 };
 
 }  // namespace Platform

@@ -22,7 +22,9 @@ struct PngImage {
 struct TurboHandle {
     tjhandle handle;
     explicit TurboHandle(tjhandle h) : handle(h) {}
-    ~TurboHandle() { if (handle != nullptr) tjDestroy(handle); }
+    ~TurboHandle() {
+        if (handle != nullptr) tjDestroy(handle);
+    }
 };
 
 }  // namespace
@@ -31,7 +33,8 @@ std::optional<PixelImage> DecodePng(std::span<const std::uint8_t> bytes) {
     PngImage png;
     if (png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()) == 0) return std::nullopt;
     // A damaged or hostile header must not make us allocate gigabytes.
-    if (png.image.width == 0 || png.image.height == 0 || png.image.width > maxImageSide || png.image.height > maxImageSide)
+    if (png.image.width == 0 || png.image.height == 0 || png.image.width > maxImageSide ||
+        png.image.height > maxImageSide)
         return std::nullopt;
     png.image.format = PNG_FORMAT_RGBA;
     PixelImage result(static_cast<int>(png.image.width), static_cast<int>(png.image.height));
@@ -46,9 +49,11 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const PixelImage& image) {
     png.image.height = static_cast<png_uint_32>(image.height);
     png.image.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&png.image, nullptr, &size, 0, image.rgba.data(), 0, nullptr) == 0) return std::nullopt;
+    if (png_image_write_to_memory(&png.image, nullptr, &size, 0, image.rgba.data(), 0, nullptr) == 0)
+        return std::nullopt;
     std::vector<std::uint8_t> bytes(size);
-    if (png_image_write_to_memory(&png.image, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr) == 0) return std::nullopt;
+    if (png_image_write_to_memory(&png.image, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr) == 0)
+        return std::nullopt;
     bytes.resize(size);
     return bytes;
 }
@@ -78,7 +83,8 @@ std::optional<PixelImage> DecodeJpeg(std::span<const std::uint8_t> bytes) {
     TurboHandle decompressor(tjInitDecompress());
     if (decompressor.handle == nullptr || bytes.empty()) return std::nullopt;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(decompressor.handle, bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0)
+    if (tjDecompressHeader3(decompressor.handle, bytes.data(), bytes.size(), &width, &height, &subsampling,
+                            &colorspace) != 0)
         return std::nullopt;
     if (width <= 0 || height <= 0 || width > static_cast<int>(maxImageSide) || height > static_cast<int>(maxImageSide))
         return std::nullopt;
@@ -96,7 +102,8 @@ std::optional<PixelImage> DecodeImage(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<PixelImage> DecodeImage(std::string_view bytes) {
-    return DecodeImage(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return DecodeImage(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::optional<PixelImage> LoadImageFile(const std::filesystem::path& path) {

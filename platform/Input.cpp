@@ -8,14 +8,28 @@
 
 namespace Platform {
 
-void Input::PointerDown(Vector2 screenPosition) { pendingPointer_.push_back({PointerEvent::Kind::Down, screenPosition}); }
-void Input::PointerMove(Vector2 screenPosition) { pendingPointer_.push_back({PointerEvent::Kind::Move, screenPosition}); }
-void Input::PointerUp(Vector2 screenPosition) { pendingPointer_.push_back({PointerEvent::Kind::Up, screenPosition}); }
-void Input::Wheel(float steps) { pendingWheel_ += steps; }
-void Input::KeyDown(Key key) { pendingKeys_.push_back(key); }
-void Input::Text(std::u16string typed) { pendingText_ += typed; }
+void Input::PointerDown(Vector2 screenPosition) {
+    pendingPointer_.push_back({PointerEvent::Kind::Down, screenPosition});
+}
+void Input::PointerMove(Vector2 screenPosition) {
+    pendingPointer_.push_back({PointerEvent::Kind::Move, screenPosition});
+}
+void Input::PointerUp(Vector2 screenPosition) {
+    pendingPointer_.push_back({PointerEvent::Kind::Up, screenPosition});
+}
+void Input::Wheel(float steps) {
+    pendingWheel_ += steps;
+}
+void Input::KeyDown(Key key) {
+    pendingKeys_.push_back(key);
+}
+void Input::Text(std::u16string typed) {
+    pendingText_ += typed;
+}
 
-bool Input::IsKeyPressed(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
+bool Input::IsKeyPressed(Key key) const {
+    return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+}
 
 void Input::BeginFrame() {
     previousPosition_ = position_;
@@ -40,7 +54,8 @@ void Input::BeginFrame() {
 
 void Input::Forget(const GameObject& object) {
     if (target_ != nullptr && (target_ == &object || object.IsAncestorOf(*target_))) target_ = nullptr;
-    if (pressTarget_ != nullptr && (pressTarget_ == &object || object.IsAncestorOf(*pressTarget_))) pressTarget_ = nullptr;
+    if (pressTarget_ != nullptr && (pressTarget_ == &object || object.IsAncestorOf(*pressTarget_)))
+        pressTarget_ = nullptr;
 }
 
 }  // namespace Platform

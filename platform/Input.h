@@ -21,11 +21,11 @@ public:
     void KeyDown(Key key);
     void Text(std::u16string typed);
 
-    bool IsPointerPressed() const { return isPressedThisFrame_; }   // went down this frame
+    bool IsPointerPressed() const { return isPressedThisFrame_; }  // went down this frame
     bool IsPointerHeld() const { return isHeld_; }
-    bool IsPointerReleased() const { return isReleasedThisFrame_; } // went up this frame
-    Vector2 PointerScreen() const { return position_; }             // window pixels, y down
-    Vector2 PointerWorld() const { return worldPosition_; }         // world units of the main camera
+    bool IsPointerReleased() const { return isReleasedThisFrame_; }  // went up this frame
+    Vector2 PointerScreen() const { return position_; }              // window pixels, y down
+    Vector2 PointerWorld() const { return worldPosition_; }          // world units of the main camera
     Vector2 PointerDelta() const { return position_ - previousPosition_; }
     float WheelSteps() const { return wheelSteps_; }
     bool IsBackPressed() const { return IsKeyPressed(Key::Back); }
@@ -51,7 +51,10 @@ public:
 
 private:
     friend class World;
-    struct PointerEvent { enum class Kind { Down, Move, Up } kind; Vector2 position; };
+    struct PointerEvent {
+        enum class Kind { Down, Move, Up } kind;
+        Vector2 position;
+    };
     void BeginFrame();
     void Forget(const GameObject& object);
 

@@ -85,7 +85,8 @@ std::optional<StoredValues> ParseKeyValues(std::string_view text) {
         } else if (line[0] == 'f') {
             float real = 0;
             const auto [last, status] = std::from_chars(field.data(), field.data() + field.size(), real);
-            if (status != std::errc{} || last != field.data() + field.size() || !std::isfinite(real)) return std::nullopt;
+            if (status != std::errc{} || last != field.data() + field.size() || !std::isfinite(real))
+                return std::nullopt;
             values[*key] = real;
         } else if (line[0] == 's') {
             const auto utf8 = Unescape(field);

@@ -38,12 +38,14 @@ PixelImage ResizeBilinear(const PixelImage& source, int newWidth, int newHeight)
     const float scaleX = static_cast<float>(source.width) / static_cast<float>(newWidth);
     const float scaleY = static_cast<float>(source.height) / static_cast<float>(newHeight);
     for (int y = 0; y < newHeight; ++y) {
-        const float sy = std::clamp((static_cast<float>(y) + 0.5f) * scaleY - 0.5f, 0.0f, static_cast<float>(source.height - 1));
+        const float sy =
+            std::clamp((static_cast<float>(y) + 0.5f) * scaleY - 0.5f, 0.0f, static_cast<float>(source.height - 1));
         const int y0 = static_cast<int>(sy);
         const int y1 = std::min(y0 + 1, source.height - 1);
         const float fy = sy - static_cast<float>(y0);
         for (int x = 0; x < newWidth; ++x) {
-            const float sx = std::clamp((static_cast<float>(x) + 0.5f) * scaleX - 0.5f, 0.0f, static_cast<float>(source.width - 1));
+            const float sx =
+                std::clamp((static_cast<float>(x) + 0.5f) * scaleX - 0.5f, 0.0f, static_cast<float>(source.width - 1));
             const int x0 = static_cast<int>(sx);
             const int x1 = std::min(x0 + 1, source.width - 1);
             const float fx = sx - static_cast<float>(x0);
@@ -55,7 +57,8 @@ PixelImage ResizeBilinear(const PixelImage& source, int newWidth, int newHeight)
             for (int channel = 0; channel < 4; ++channel) {
                 const float top = p00[channel] + (p10[channel] - p00[channel]) * fx;
                 const float bottom = p01[channel] + (p11[channel] - p01[channel]) * fx;
-                out[channel] = static_cast<std::uint8_t>(std::lround(std::clamp(top + (bottom - top) * fy, 0.0f, 255.0f)));
+                out[channel] =
+                    static_cast<std::uint8_t>(std::lround(std::clamp(top + (bottom - top) * fy, 0.0f, 255.0f)));
             }
         }
     }

@@ -13,6 +13,7 @@ public:
     int Range(int first, int last);
     // A number from first up to (in practice never reaching) last.
     float Range(float first, float last);
+
 private:
     std::mt19937 engine_;
 };

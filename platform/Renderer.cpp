@@ -22,7 +22,9 @@ namespace {
 
 constexpr std::uint64_t keepFrames = 90;  // a label not drawn for three seconds loses its texture
 
-bool IsAxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f; }
+bool IsAxisAligned(const Affine& m) {
+    return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
+}
 
 Rect ViewBounds(const Affine& m, const Rect& local) {
     const Vector2 p = m.Apply({local.x, local.y});
@@ -30,7 +32,9 @@ Rect ViewBounds(const Affine& m, const Rect& local) {
     return {std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
 }
 
-SDL_FRect ToSdl(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+SDL_FRect ToSdl(const Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
 
 }  // namespace
 
@@ -102,7 +106,8 @@ std::optional<PixelImage> Renderer::ReadPixels(const Texture& target) {
     PixelImage image(target.Width(), target.Height());
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, drawn);
-    const int status = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
+    const int status =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4);
     SDL_SetRenderTarget(renderer_, previous);
     if (status != 0) return std::nullopt;
     return image;
@@ -125,7 +130,8 @@ void Renderer::DrawView(const std::vector<DrawItem>& items) {
         if (item.kind == DrawKind::HitOnly) continue;
         if (item.hasClip) {
             const SDL_Rect clip{static_cast<int>(std::floor(item.clip.x)), static_cast<int>(std::floor(item.clip.y)),
-                                static_cast<int>(std::ceil(item.clip.width)), static_cast<int>(std::ceil(item.clip.height))};
+                                static_cast<int>(std::ceil(item.clip.width)),
+                                static_cast<int>(std::ceil(item.clip.height))};
             SDL_RenderSetClipRect(renderer_, &clip);
             isClipped = true;
         } else if (isClipped) {
@@ -140,26 +146,26 @@ void Renderer::DrawView(const std::vector<DrawItem>& items) {
 void Renderer::DrawItemNow(const DrawItem& item) {
     if (item.color.a == 0) return;
     switch (item.kind) {
-    case DrawKind::Solid: DrawSolid(item); break;
-    case DrawKind::Sprite: {
-        SDL_Texture* texture = textures_.For(item.sprite->texture);
-        if (texture == nullptr) return;
-        Rect local = item.local;
-        const Rect source = item.sprite->PixelRegion();
-        if (item.isSliced && !item.sprite->border.IsEmpty()) {
-            DrawSliced(item, texture, source, local);
+        case DrawKind::Solid: DrawSolid(item); break;
+        case DrawKind::Sprite: {
+            SDL_Texture* texture = textures_.For(item.sprite->texture);
+            if (texture == nullptr) return;
+            Rect local = item.local;
+            const Rect source = item.sprite->PixelRegion();
+            if (item.isSliced && !item.sprite->border.IsEmpty()) {
+                DrawSliced(item, texture, source, local);
+                break;
+            }
+            if (item.preservesAspect && source.width > 0 && source.height > 0 && local.width > 0 && local.height > 0) {
+                const float fit = std::min(local.width / source.width, local.height / source.height);
+                const float width = source.width * fit, height = source.height * fit;
+                local = {local.x + (local.width - width) / 2, local.y + (local.height - height) / 2, width, height};
+            }
+            DrawTextured(item, texture, source, local, item.sprite->texture.get());
             break;
         }
-        if (item.preservesAspect && source.width > 0 && source.height > 0 && local.width > 0 && local.height > 0) {
-            const float fit = std::min(local.width / source.width, local.height / source.height);
-            const float width = source.width * fit, height = source.height * fit;
-            local = {local.x + (local.width - width) / 2, local.y + (local.height - height) / 2, width, height};
-        }
-        DrawTextured(item, texture, source, local, item.sprite->texture.get());
-        break;
-    }
-    case DrawKind::Text: DrawText(item); break;
-    case DrawKind::HitOnly: break;
+        case DrawKind::Text: DrawText(item); break;
+        case DrawKind::HitOnly: break;
     }
 }
 
@@ -169,7 +175,8 @@ void Renderer::DrawSliced(const DrawItem& item, SDL_Texture* texture, const Rect
     // Border pixels in local units; a rectangle too small for both borders shrinks them alike.
     const float unitsPerPixel = 100.0f / sprite.pixelsPerUnit;
     float fit = 1.0f;
-    const float across = (border.left + border.right) * unitsPerPixel, up = (border.bottom + border.top) * unitsPerPixel;
+    const float across = (border.left + border.right) * unitsPerPixel,
+                up = (border.bottom + border.top) * unitsPerPixel;
     if (across > local.width && across > 0) fit = std::min(fit, local.width / across);
     if (up > local.height && up > 0) fit = std::min(fit, local.height / up);
     const float localX[4] = {local.x, local.x + border.left * unitsPerPixel * fit,
@@ -177,12 +184,16 @@ void Renderer::DrawSliced(const DrawItem& item, SDL_Texture* texture, const Rect
     const float localY[4] = {local.y, local.y + border.bottom * unitsPerPixel * fit,
                              local.y + local.height - border.top * unitsPerPixel * fit, local.y + local.height};
     // Texture rows run downwards: the bottom row of slices comes from the bottom of the region.
-    const float sourceX[4] = {source.x, source.x + border.left, source.x + source.width - border.right, source.x + source.width};
-    const float sourceY[4] = {source.y + source.height, source.y + source.height - border.bottom, source.y + border.top, source.y};
+    const float sourceX[4] = {source.x, source.x + border.left, source.x + source.width - border.right,
+                              source.x + source.width};
+    const float sourceY[4] = {source.y + source.height, source.y + source.height - border.bottom, source.y + border.top,
+                              source.y};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            const Rect part{localX[column], localY[row], localX[column + 1] - localX[column], localY[row + 1] - localY[row]};
-            const Rect pixels{sourceX[column], sourceY[row + 1], sourceX[column + 1] - sourceX[column], sourceY[row] - sourceY[row + 1]};
+            const Rect part{localX[column], localY[row], localX[column + 1] - localX[column],
+                            localY[row + 1] - localY[row]};
+            const Rect pixels{sourceX[column], sourceY[row + 1], sourceX[column + 1] - sourceX[column],
+                              sourceY[row] - sourceY[row + 1]};
             if (part.width <= 0 || part.height <= 0 || pixels.width <= 0 || pixels.height <= 0) continue;
             DrawTextured(item, texture, pixels, part, sprite.texture.get());
         }
@@ -215,8 +226,8 @@ void Renderer::DrawSolid(const DrawItem& item) {
 void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,
                             const Texture* pixels) {
     if (texture == nullptr) return;
-    SDL_Rect source{static_cast<int>(sourcePixels.x), static_cast<int>(sourcePixels.y), static_cast<int>(sourcePixels.width),
-                    static_cast<int>(sourcePixels.height)};
+    SDL_Rect source{static_cast<int>(sourcePixels.x), static_cast<int>(sourcePixels.y),
+                    static_cast<int>(sourcePixels.width), static_cast<int>(sourcePixels.height)};
     const Affine& m = item.toView;
     if (IsAxisAligned(m)) {
         const Rect bounds = ViewBounds(m, local);
@@ -231,7 +242,8 @@ void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Re
         const bool isTinted = item.color.r != 255 || item.color.g != 255 || item.color.b != 255;
         Color colorMod = item.color;
         if ((isScaled || isTinted) && pixels != nullptr && !pixels->IsRenderTarget()) {
-            if (SDL_Texture* copy = textures_.PreparedCopy(texture, *pixels, source, destination.w, destination.h, item.color, frame_)) {
+            if (SDL_Texture* copy = textures_.PreparedCopy(texture, *pixels, source, destination.w, destination.h,
+                                                           item.color, frame_)) {
                 texture = copy;
                 source = {0, 0, destination.w, destination.h};
                 colorMod = {255, 255, 255, item.color.a};
@@ -243,7 +255,8 @@ void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Re
             SDL_RenderCopy(renderer_, texture, &source, &destination);
         } else {
             const int flip = (flipsX ? SDL_FLIP_HORIZONTAL : 0) | (flipsY ? SDL_FLIP_VERTICAL : 0);
-            SDL_RenderCopyEx(renderer_, texture, &source, &destination, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyEx(renderer_, texture, &source, &destination, 0.0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
         }
         return;
     }
@@ -256,7 +269,8 @@ void Renderer::DrawTextured(const DrawItem& item, SDL_Texture* texture, const Re
     const bool isMirrored = (m.a * m.d - m.b * m.c) > 0;
     const SDL_FRect destination{centre.x - width / 2, centre.y - height / 2, width, height};
     const bool flipsX = isMirrored != item.flipX;
-    SDL_RenderCopyExF(renderer_, texture, &source, &destination, angle, nullptr, flipsX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, texture, &source, &destination, angle, nullptr,
+                      flipsX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 void Renderer::DrawText(const DrawItem& item) {
@@ -275,36 +289,38 @@ void Renderer::DrawText(const DrawItem& item) {
             int width = 0;
             TTF_Font* font = fonts_.Get(label.style, pixelSize);
             if (font == nullptr || TTF_SizeUTF8(font, utf8.c_str(), &width, nullptr) != 0 || width <= boxPixels) break;
-            pixelSize = std::max(minPixels, static_cast<int>(std::floor(pixelSize * static_cast<float>(boxPixels) / width)));
+            pixelSize =
+                std::max(minPixels, static_cast<int>(std::floor(pixelSize * static_cast<float>(boxPixels) / width)));
         }
     }
-    const TextEntry* text = TextTexture(utf8, label.style, pixelSize, label.wraps ? std::max(boxPixels, 1) : 0, label.horizontalAlign,
-                                        item.color);
+    const TextEntry* text = TextTexture(utf8, label.style, pixelSize, label.wraps ? std::max(boxPixels, 1) : 0,
+                                        label.horizontalAlign, item.color);
     if (text == nullptr) return;
     const float width = text->width / pixelsPerUnitX, height = text->height / pixelsPerUnitY;
     const Rect& box = item.local;
     float x = box.x, y = box.y;
     switch (label.horizontalAlign) {
-    case HorizontalAlign::Left: x = box.x; break;
-    case HorizontalAlign::Center: x = box.x + (box.width - width) / 2; break;
-    case HorizontalAlign::Right: x = box.x + box.width - width; break;
+        case HorizontalAlign::Left: x = box.x; break;
+        case HorizontalAlign::Center: x = box.x + (box.width - width) / 2; break;
+        case HorizontalAlign::Right: x = box.x + box.width - width; break;
     }
     switch (label.verticalAlign) {  // local y points up
-    case VerticalAlign::Top: y = box.y + box.height - height; break;
-    case VerticalAlign::Middle: y = box.y + (box.height - height) / 2; break;
-    case VerticalAlign::Bottom: y = box.y; break;
-    case VerticalAlign::MiddleOfLetters: {
-        TTF_Font* font = fonts_.Get(label.style, pixelSize);
-        int xHeight = 0;
-        if (font == nullptr || TTF_GlyphMetrics32(font, U'x', nullptr, nullptr, nullptr, &xHeight, nullptr) != 0) {
-            y = box.y + (box.height - height) / 2;
+        case VerticalAlign::Top: y = box.y + box.height - height; break;
+        case VerticalAlign::Middle: y = box.y + (box.height - height) / 2; break;
+        case VerticalAlign::Bottom: y = box.y; break;
+        case VerticalAlign::MiddleOfLetters: {
+            TTF_Font* font = fonts_.Get(label.style, pixelSize);
+            int xHeight = 0;
+            if (font == nullptr || TTF_GlyphMetrics32(font, U'x', nullptr, nullptr, nullptr, &xHeight, nullptr) != 0) {
+                y = box.y + (box.height - height) / 2;
+                break;
+            }
+            // The band from the baseline up to the x-height sits in the middle of the box.
+            const float bandCentreFromTop =
+                (static_cast<float>(TTF_FontAscent(font)) - xHeight / 2.0f) / pixelsPerUnitY;
+            y = box.y + box.height / 2 + bandCentreFromTop - height;
             break;
         }
-        // The band from the baseline up to the x-height sits in the middle of the box.
-        const float bandCentreFromTop = (static_cast<float>(TTF_FontAscent(font)) - xHeight / 2.0f) / pixelsPerUnitY;
-        y = box.y + box.height / 2 + bandCentreFromTop - height;
-        break;
-    }
     }
     DrawItem placed = item;
     placed.color = {255, 255, 255, item.color.a};  // the glyphs carry their colour: no tint per pixel
@@ -315,14 +331,16 @@ void Renderer::DrawText(const DrawItem& item) {
         placed.toView.tx += snapped.x - topLeft.x;
         placed.toView.ty += snapped.y - topLeft.y;
     }
-    DrawTextured(placed, text->texture, {0, 0, static_cast<float>(text->width), static_cast<float>(text->height)}, {x, y, width, height});
+    DrawTextured(placed, text->texture, {0, 0, static_cast<float>(text->width), static_cast<float>(text->height)},
+                 {x, y, width, height});
 }
 
-const Renderer::TextEntry* Renderer::TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels,
-                                                 HorizontalAlign align, Color color) {
-    std::string key = std::to_string(static_cast<int>(style)) + ':' + std::to_string(pixelSize) + ':' + std::to_string(wrapPixels) +
-                      ':' + std::to_string(static_cast<int>(align)) + ':' + std::to_string(color.r) + ',' + std::to_string(color.g) +
-                      ',' + std::to_string(color.b) + ':' + utf8;
+const Renderer::TextEntry* Renderer::TextTexture(const std::string& utf8, FontStyle style, int pixelSize,
+                                                 int wrapPixels, HorizontalAlign align, Color color) {
+    std::string key = std::to_string(static_cast<int>(style)) + ':' + std::to_string(pixelSize) + ':' +
+                      std::to_string(wrapPixels) + ':' + std::to_string(static_cast<int>(align)) + ':' +
+                      std::to_string(color.r) + ',' + std::to_string(color.g) + ',' + std::to_string(color.b) + ':' +
+                      utf8;
     if (const auto found = texts_.find(key); found != texts_.end()) {
         found->second.lastUsedFrame = frame_;
         return &found->second;
@@ -332,7 +350,7 @@ const Renderer::TextEntry* Renderer::TextTexture(const std::string& utf8, FontSt
     const SDL_Color white{color.r, color.g, color.b, 255};
     SDL_Surface* surface = nullptr;
     if (wrapPixels > 0 || utf8.find('\n') != std::string::npos) {
-        TTF_SetFontWrappedAlign(font, align == HorizontalAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+        TTF_SetFontWrappedAlign(font, align == HorizontalAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                       : align == HorizontalAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                         : TTF_WRAPPED_ALIGN_CENTER);
         surface = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<std::uint32_t>(wrapPixels));

@@ -60,8 +60,8 @@ private:
     void DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,
                       const Texture* pixels = nullptr);
     void DrawText(const DrawItem& item);
-    const TextEntry* TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels, HorizontalAlign align,
-                                 Color color);
+    const TextEntry* TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels,
+                                 HorizontalAlign align, Color color);
     void ForgetUnused();
 
     SDL_Renderer* renderer_;

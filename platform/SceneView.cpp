@@ -19,9 +19,13 @@
 namespace Platform {
 namespace {
 
-Affine Translation(Vector2 offset) { return {1, 0, 0, 1, offset.x, offset.y}; }
+Affine Translation(Vector2 offset) {
+    return {1, 0, 0, 1, offset.x, offset.y};
+}
 
-Affine RotationScale(const Transform& transform) { return Affine::FromParts({}, transform.localRotationDegrees, transform.localScale); }
+Affine RotationScale(const Transform& transform) {
+    return Affine::FromParts({}, transform.localRotationDegrees, transform.localScale);
+}
 
 Rect BoundsInView(const Affine& toView, const Rect& local) {
     const Vector2 corners[] = {toView.Apply({local.x, local.y}), toView.Apply({local.x + local.width, local.y}),
@@ -64,7 +68,8 @@ public:
         const Affine toWorld = parentToWorld * object.LocalMatrix();
         const float depth = parentDepth + object.transform.localPosition.z;
         const float alpha = parentAlpha * FadeOf(object);
-        if ((camera_.cullingMask >> (object.layer & 31) & 1u) != 0) AddParts(object, worldToView_ * toWorld, depth, alpha);
+        if ((camera_.cullingMask >> (object.layer & 31) & 1u) != 0)
+            AddParts(object, worldToView_ * toWorld, depth, alpha);
         for (std::size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), toWorld, depth, alpha);
     }
 
@@ -95,7 +100,8 @@ private:
                 item.flipX = sprite->flipX;
             } else if (const auto* label = dynamic_cast<const TextLabel*>(component.get())) {
                 item.kind = DrawKind::Text;
-                item.local = {-label->pivot.x * label->boxSize.x, -label->pivot.y * label->boxSize.y, label->boxSize.x, label->boxSize.y};
+                item.local = {-label->pivot.x * label->boxSize.x, -label->pivot.y * label->boxSize.y, label->boxSize.x,
+                              label->boxSize.y};
                 item.color = label->color;
                 item.order = label->sortingOrder;
             } else if (const auto* box = dynamic_cast<const HitBox*>(component.get())) {
@@ -119,15 +125,18 @@ class CanvasCollector {
 public:
     explicit CanvasCollector(std::vector<DrawItem>& items) : items_(items) {}
 
-    void Walk(GameObject& object, const Affine& parentToView, const Rect& parentRect, const Rect* clip, float parentAlpha) {
+    void Walk(GameObject& object, const Affine& parentToView, const Rect& parentRect, const Rect* clip,
+              float parentAlpha) {
         if (!object.ActiveSelf()) return;
         const float alpha = parentAlpha * FadeOf(object);
         const UiRect* rect = object.GetComponent<UiRect>();
-        const Vector2 pivot = rect != nullptr ? rect->PivotIn(parentRect)
-                                              : Vector2{parentRect.x + parentRect.width / 2, parentRect.y + parentRect.height / 2}
-                                                    + object.transform.localPosition.XY();
-        const Rect local = rect != nullptr ? rect->LocalRectIn(parentRect)
-                                           : Rect{-parentRect.width / 2, -parentRect.height / 2, parentRect.width, parentRect.height};
+        const Vector2 pivot = rect != nullptr
+                                  ? rect->PivotIn(parentRect)
+                                  : Vector2{parentRect.x + parentRect.width / 2, parentRect.y + parentRect.height / 2} +
+                                        object.transform.localPosition.XY();
+        const Rect local =
+            rect != nullptr ? rect->LocalRectIn(parentRect)
+                            : Rect{-parentRect.width / 2, -parentRect.height / 2, parentRect.width, parentRect.height};
         const Affine toView = parentToView * Translation(pivot) * RotationScale(object.transform);
         AddParts(object, toView, local, clip, alpha);
         Rect childClip;
@@ -185,7 +194,8 @@ std::vector<std::pair<GameObject*, const Canvas*>> FindCanvases(const World& wor
         for (std::size_t i = 0; i < object.ChildCount(); ++i) visit(*object.Child(i));
     };
     ForEachActiveRoot(world, visit);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.second->sortOrder < b.second->sortOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const auto& a, const auto& b) { return a.second->sortOrder < b.second->sortOrder; });
     return canvases;
 }
 
@@ -207,9 +217,10 @@ bool UiFrame(const GameObject& object, Vector2 screenPixels, Affine& toView, Rec
     Rect parentRect;
     if (!UiFrame(*object.Parent(), screenPixels, parentToView, parentRect)) return false;
     const UiRect* rect = object.GetComponent<UiRect>();
-    const Vector2 pivot = rect != nullptr ? rect->PivotIn(parentRect)
-                                          : Vector2{parentRect.x + parentRect.width / 2, parentRect.y + parentRect.height / 2}
-                                                + object.transform.localPosition.XY();
+    const Vector2 pivot = rect != nullptr
+                              ? rect->PivotIn(parentRect)
+                              : Vector2{parentRect.x + parentRect.width / 2, parentRect.y + parentRect.height / 2} +
+                                    object.transform.localPosition.XY();
     local = rect != nullptr ? rect->LocalRectIn(parentRect)
                             : Rect{-parentRect.width / 2, -parentRect.height / 2, parentRect.width, parentRect.height};
     toView = parentToView * Translation(pivot) * RotationScale(object.transform);
@@ -223,11 +234,13 @@ std::vector<Camera*> FindCameras(const World& world) {
     std::function<void(GameObject&)> visit = [&](GameObject& object) {
         if (!object.ActiveSelf()) return;
         for (const auto& component : object.Components())
-            if (auto* camera = dynamic_cast<Camera*>(component.get()); camera != nullptr && camera->IsEnabled()) cameras.push_back(camera);
+            if (auto* camera = dynamic_cast<Camera*>(component.get()); camera != nullptr && camera->IsEnabled())
+                cameras.push_back(camera);
         for (std::size_t i = 0; i < object.ChildCount(); ++i) visit(*object.Child(i));
     };
     ForEachActiveRoot(world, visit);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return cameras;
 }
 
@@ -254,7 +267,8 @@ std::vector<DrawItem> CollectCanvases(const World& world, Vector2 screenPixels) 
         const Vector2 size = canvas->SizeFor(screenPixels);
         const Rect canvasRect{0, 0, size.x, size.y};
         const Affine toView = CanvasToView(*canvas, screenPixels);
-        for (std::size_t i = 0; i < object->ChildCount(); ++i) collector.Walk(*object->Child(i), toView, canvasRect, nullptr, FadeOf(*object));
+        for (std::size_t i = 0; i < object->ChildCount(); ++i)
+            collector.Walk(*object->Child(i), toView, canvasRect, nullptr, FadeOf(*object));
     }
     return items;
 }
@@ -277,7 +291,8 @@ std::optional<UiPlacement> PlaceOnCanvas(const GameObject& object, Vector2 scree
     UiPlacement placement;
     if (!UiFrame(object, screenPixels, toView, placement.local)) return std::nullopt;
     for (const GameObject* above = &object; above != nullptr; above = above->Parent())
-        if (const Canvas* canvas = above->GetComponent<Canvas>()) placement.canvasScale = canvas->ScaleFor(screenPixels);
+        if (const Canvas* canvas = above->GetComponent<Canvas>())
+            placement.canvasScale = canvas->ScaleFor(screenPixels);
     return placement;
 }
 
@@ -291,7 +306,8 @@ Rect ScreenRectOf(const World& world, const GameObject& object, Vector2 screenPi
     if (const auto* sprite = object.GetComponent<SpriteRenderer>()) local = sprite->LocalRect();
     else if (const auto* box = object.GetComponent<HitBox>()) local = box->LocalRect();
     else if (const auto* label = object.GetComponent<TextLabel>())
-        local = {-label->pivot.x * label->boxSize.x, -label->pivot.y * label->boxSize.y, label->boxSize.x, label->boxSize.y};
+        local = {-label->pivot.x * label->boxSize.x, -label->pivot.y * label->boxSize.y, label->boxSize.x,
+                 label->boxSize.y};
     else return {};
     return BoundsInView(camera->WorldToView(screenPixels) * object.WorldMatrix(), local);
 }

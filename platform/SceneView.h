@@ -31,10 +31,10 @@ struct DrawItem {
     bool isSliced = false;
     bool flipX = false;
     bool hasClip = false;
-    Rect clip;                          // view pixels
-    float depth = 0;                    // world z: larger is farther, drawn first
+    Rect clip;        // view pixels
+    float depth = 0;  // world z: larger is farther, drawn first
     int order = 0;
-    std::size_t sequence = 0;           // tree order, the last tie-breaker
+    std::size_t sequence = 0;  // tree order, the last tie-breaker
 };
 
 // The camera the pointer's world position refers to: the active screen camera tagged

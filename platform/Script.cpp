@@ -133,8 +133,10 @@ bool RunScript(HeadlessApp& app, const std::vector<ScriptAction>& actions) {
         else if (const auto* drag = std::get_if<DragAction>(&action)) app.Drag(drag->from, drag->to);
         else if (const auto* key = std::get_if<KeyAction>(&action)) app.PressKey(key->key);
         else if (const auto* typed = std::get_if<TextAction>(&action)) app.Type(typed->text);
-        else if (const auto* wait = std::get_if<WaitAction>(&action)) app.RunFor(std::chrono::duration<double>(wait->seconds));
-        else if (const auto* shot = std::get_if<ShotAction>(&action)) isAllSaved = app.SaveScreenshot(shot->file) && isAllSaved;
+        else if (const auto* wait = std::get_if<WaitAction>(&action))
+            app.RunFor(std::chrono::duration<double>(wait->seconds));
+        else if (const auto* shot = std::get_if<ShotAction>(&action))
+            isAllSaved = app.SaveScreenshot(shot->file) && isAllSaved;
     }
     return isAllSaved;
 }

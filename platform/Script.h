@@ -23,12 +23,24 @@ namespace Platform {
 
 class HeadlessApp;
 
-struct ClickAction { Vector2 at; };
-struct DragAction { Vector2 from, to; };
-struct KeyAction { Key key; };
-struct TextAction { std::u16string text; };
-struct WaitAction { double seconds; };
-struct ShotAction { std::filesystem::path file; };
+struct ClickAction {
+    Vector2 at;
+};
+struct DragAction {
+    Vector2 from, to;
+};
+struct KeyAction {
+    Key key;
+};
+struct TextAction {
+    std::u16string text;
+};
+struct WaitAction {
+    double seconds;
+};
+struct ShotAction {
+    std::filesystem::path file;
+};
 using ScriptAction = std::variant<ClickAction, DragAction, KeyAction, TextAction, WaitAction, ShotAction>;
 
 struct ParsedScript {

@@ -71,7 +71,8 @@ void ScrollView::Update() {
     }
     if (isTracking_ && input.IsPointerHeld()) {
         const Vector2 moved = input.PointerScreen() - input.PressPosition();
-        if (!isDragging_ && std::hypot(isHorizontal ? moved.x : 0.0f, isVertical ? moved.y : 0.0f) >= dragThresholdPixels) {
+        if (!isDragging_ &&
+            std::hypot(isHorizontal ? moved.x : 0.0f, isVertical ? moved.y : 0.0f) >= dragThresholdPixels) {
             isDragging_ = true;
             input.CapturePointer(this);
         }

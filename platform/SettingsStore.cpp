@@ -9,9 +9,13 @@
 
 namespace Platform {
 
-SettingsStore::SettingsStore(std::filesystem::path path, mode_t mode) : path_(std::move(path)), mode_(mode) { Load(); }
+SettingsStore::SettingsStore(std::filesystem::path path, mode_t mode) : path_(std::move(path)), mode_(mode) {
+    Load();
+}
 
-SettingsStore::~SettingsStore() { Save(); }
+SettingsStore::~SettingsStore() {
+    Save();
+}
 
 void SettingsStore::Load() {
     RemoveLeftoverTemporaries(path_);
@@ -27,7 +31,8 @@ void SettingsStore::Load() {
     }
     const std::filesystem::path damaged = path_.string() + ".damaged";
     std::filesystem::rename(path_, damaged, error);
-    Log::Warning("the file " + path_.string() + " is damaged; set aside as " + damaged.string() + ", starting with defaults");
+    Log::Warning("the file " + path_.string() + " is damaged; set aside as " + damaged.string() +
+                 ", starting with defaults");
 }
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
@@ -48,9 +53,15 @@ std::u16string SettingsStore::GetString(std::string_view key, std::u16string_vie
     return value != nullptr ? *value : std::u16string(defaultValue);
 }
 
-void SettingsStore::SetInt(std::string_view key, int value) { Set(key, value); }
-void SettingsStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void SettingsStore::SetString(std::string_view key, std::u16string_view value) { Set(key, std::u16string(value)); }
+void SettingsStore::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void SettingsStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void SettingsStore::SetString(std::string_view key, std::u16string_view value) {
+    Set(key, std::u16string(value));
+}
 
 void SettingsStore::Set(std::string_view key, StoredValue value) {
     if (key.empty()) return;
@@ -60,7 +71,9 @@ void SettingsStore::Set(std::string_view key, StoredValue value) {
     hasChanges_ = true;
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void SettingsStore::DeleteKey(std::string_view key) {
     const auto found = values_.find(key);

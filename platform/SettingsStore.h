@@ -4,11 +4,11 @@
 #pragma once
 #include "platform/KeyValueFile.h"
 
+#include <sys/types.h>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace Platform {
 

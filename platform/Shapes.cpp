@@ -15,7 +15,9 @@ float RoundedRectDistance(float px, float py, float halfWidth, float halfHeight,
     return outside + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
-float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+float Coverage(float distance) {
+    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
 
 Color Scaled(Color color, float coverage) {
     return {color.r, color.g, color.b, static_cast<std::uint8_t>(std::lround(color.a * coverage))};
@@ -29,7 +31,8 @@ Color Over(Color top, Color bottom) {
     auto mix = [&](std::uint8_t t, std::uint8_t b) {
         return static_cast<std::uint8_t>(std::lround((t * ta + b * ba * (1 - ta)) / a));
     };
-    return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), static_cast<std::uint8_t>(std::lround(a * 255))};
+    return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b),
+            static_cast<std::uint8_t>(std::lround(a * 255))};
 }
 
 }  // namespace
@@ -45,7 +48,8 @@ PixelImage RoundedRectImage(int width, int height, float radius, Color fill, flo
             const float outer = RoundedRectDistance(px, py, halfWidth, halfHeight, radius);
             Color pixel = Scaled(fill, Coverage(outer));
             if (borderWidth > 0) {
-                const float inner = RoundedRectDistance(px, py, halfWidth - borderWidth, halfHeight - borderWidth, innerRadius);
+                const float inner =
+                    RoundedRectDistance(px, py, halfWidth - borderWidth, halfHeight - borderWidth, innerRadius);
                 const float ring = std::min(Coverage(outer), 1.0f - Coverage(inner));
                 pixel = Over(Scaled(border, ring), pixel);
             }
@@ -70,13 +74,16 @@ PixelImage RingImage(int diameter, float thickness, Color fill) {
     for (int y = 0; y < diameter; ++y) {
         for (int x = 0; x < diameter; ++x) {
             const float distance = std::hypot(x + 0.5f - radius, y + 0.5f - radius);
-            const float coverage = std::min(Coverage(distance - radius), 1.0f - Coverage(distance - (radius - thickness)));
+            const float coverage =
+                std::min(Coverage(distance - radius), 1.0f - Coverage(distance - (radius - thickness)));
             image.Set(x, y, Scaled(fill, coverage));
         }
     }
     return image;
 }
 
-std::shared_ptr<Texture> MakeTexture(PixelImage image) { return std::make_shared<Texture>(std::move(image)); }
+std::shared_ptr<Texture> MakeTexture(PixelImage image) {
+    return std::make_shared<Texture>(std::move(image));
+}
 
 }  // namespace Platform

@@ -14,10 +14,10 @@ public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(Sprite s) : sprite(std::move(s)) {}
     std::optional<Sprite> sprite;
-    Color color;                  // tint and alpha, multiplied with the picture
-    Vector2 size;                 // world units; zero means the sprite's own size
-    Vector2 pivot{0.5f, 0.5f};    // for a solid rectangle (a sprite brings its own)
-    int sortingOrder = 0;         // among sprites at the same depth, higher draws later
+    Color color;                // tint and alpha, multiplied with the picture
+    Vector2 size;               // world units; zero means the sprite's own size
+    Vector2 pivot{0.5f, 0.5f};  // for a solid rectangle (a sprite brings its own)
+    int sortingOrder = 0;       // among sprites at the same depth, higher draws later
     bool flipX = false;
 
     // The rectangle it covers in its object's local units.

@@ -25,11 +25,11 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     struct promise_type {
-        const TaskClock* clock = nullptr;          // the owner's scheduler clock, inherited by awaited tasks
-        std::function<bool()> isReady;             // when set, the task sleeps until it answers true
-        std::uint64_t suspendedOnFrame = 0;        // a wait never ends in the frame it began
-        Handle awaitedTask;                        // the innermost running part when this one awaits another
-        std::coroutine_handle<> continuation;      // who awaits this task
+        const TaskClock* clock = nullptr;      // the owner's scheduler clock, inherited by awaited tasks
+        std::function<bool()> isReady;         // when set, the task sleeps until it answers true
+        std::uint64_t suspendedOnFrame = 0;    // a wait never ends in the frame it began
+        Handle awaitedTask;                    // the innermost running part when this one awaits another
+        std::coroutine_handle<> continuation;  // who awaits this task
         std::exception_ptr failure;
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
@@ -52,7 +52,10 @@ public:
     Task() = default;
     Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Task& operator=(Task&& other) noexcept {
-        if (this != &other) { Reset(); handle_ = std::exchange(other.handle_, {}); }
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
         return *this;
     }
     Task(const Task&) = delete;
@@ -115,7 +118,9 @@ struct TaskWait {
 
 // Resumes in the next frame's task step.
 struct NextFrame : TaskWait<NextFrame> {
-    std::function<bool()> Condition(const TaskClock&) const { return [] { return true; }; }
+    std::function<bool()> Condition(const TaskClock&) const {
+        return [] { return true; };
+    }
 };
 
 // Resumes once the game clock (scaled, paused with the game) has moved on by `seconds`.

@@ -11,8 +11,12 @@
 namespace Platform {
 namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 void RemoveLastCharacter(std::u16string& text) {
     if (text.empty()) return;
@@ -52,7 +56,9 @@ void TextField::Awake() {
     Show();
 }
 
-void TextField::OnDisable() { Blur(); }
+void TextField::OnDisable() {
+    Blur();
+}
 
 bool TextField::IsOnField(const GameObject* target) const {
     return target != nullptr && (target == &Owner() || Owner().IsAncestorOf(*target));

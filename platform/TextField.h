@@ -34,8 +34,12 @@ public:
     void Focus();
     void Blur();
 
-    void OnChange(std::function<void(const std::u16string&)> listener) { changeListeners_.push_back(std::move(listener)); }
-    void OnSubmit(std::function<void(const std::u16string&)> listener) { submitListeners_.push_back(std::move(listener)); }
+    void OnChange(std::function<void(const std::u16string&)> listener) {
+        changeListeners_.push_back(std::move(listener));
+    }
+    void OnSubmit(std::function<void(const std::u16string&)> listener) {
+        submitListeners_.push_back(std::move(listener));
+    }
 
     void Awake() override;
     void Update() override;

@@ -19,18 +19,19 @@ class TextLabel : public Component {
 public:
     std::unique_ptr<Component> Clone() const override { return std::make_unique<TextLabel>(*this); }
     TextLabel() = default;
-    explicit TextLabel(std::u16string t, float size = 32, Color c = Color::Hex(0x2B2D42)) : text(std::move(t)), fontSize(size), color(c) {}
+    explicit TextLabel(std::u16string t, float size = 32, Color c = Color::Hex(0x2B2D42))
+        : text(std::move(t)), fontSize(size), color(c) {}
     std::u16string text;
-    float fontSize = 32;          // the font's size (its em) in local units: canvas units or world units
+    float fontSize = 32;  // the font's size (its em) in local units: canvas units or world units
     FontStyle style = FontStyle::Regular;
     Color color = Color::Hex(0x2B2D42);
     HorizontalAlign horizontalAlign = HorizontalAlign::Center;
     VerticalAlign verticalAlign = VerticalAlign::Middle;
-    bool wraps = false;           // break lines at the box's width (line feeds always break)
-    bool shrinksToFit = false;    // a line wider than the box gets a smaller font, down to minFontSize
+    bool wraps = false;         // break lines at the box's width (line feeds always break)
+    bool shrinksToFit = false;  // a line wider than the box gets a smaller font, down to minFontSize
     float minFontSize = 8;
-    Vector2 boxSize{4, 1};        // world labels only
-    Vector2 pivot{0.5f, 0.5f};    // world labels only
+    Vector2 boxSize{4, 1};      // world labels only
+    Vector2 pivot{0.5f, 0.5f};  // world labels only
     int sortingOrder = 0;
 };
 

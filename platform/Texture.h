@@ -14,7 +14,8 @@ public:
     // Pixels in memory; the renderer uploads them on first use and after each SetPixels.
     explicit Texture(PixelImage pixels) : pixels_(std::move(pixels)) {}
     // A render target's surface, filled by a camera drawing into it.
-    Texture(int width, int height, bool isRenderTarget) : pixels_(), width_(width), height_(height), isRenderTarget_(isRenderTarget) {}
+    Texture(int width, int height, bool isRenderTarget)
+        : pixels_(), width_(width), height_(height), isRenderTarget_(isRenderTarget) {}
 
     int Width() const { return isRenderTarget_ ? width_ : pixels_.width; }
     int Height() const { return isRenderTarget_ ? height_ : pixels_.height; }
@@ -49,10 +50,10 @@ struct SpriteBorder {
 
 struct Sprite {
     std::shared_ptr<Texture> texture;
-    Rect region;                 // texture pixels (y down); empty means the whole texture
-    Vector2 pivot{0.5f, 0.5f};   // 0..1 from the region's bottom-left corner
-    float pixelsPerUnit = 100;   // texture pixels per world unit; on a canvas, 100 is one pixel per canvas unit
-    SpriteBorder border;         // for sliced images
+    Rect region;                // texture pixels (y down); empty means the whole texture
+    Vector2 pivot{0.5f, 0.5f};  // 0..1 from the region's bottom-left corner
+    float pixelsPerUnit = 100;  // texture pixels per world unit; on a canvas, 100 is one pixel per canvas unit
+    SpriteBorder border;        // for sliced images
 
     static Sprite Whole(std::shared_ptr<Texture> texture, float pixelsPerUnit = 100, Vector2 pivot = {0.5f, 0.5f});
     // The whole texture with the same border on every side, for a sliced image.

@@ -54,7 +54,8 @@ SDL_Texture* TextureCache::For(const std::shared_ptr<Texture>& texture) {
                 SDL_DestroyTexture(entry.texture);
                 entry.texture = Upload(texture->Pixels(), nullptr);
                 if (entry.texture != nullptr)
-                    SDL_SetTextureScaleMode(entry.texture, texture->isSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+                    SDL_SetTextureScaleMode(entry.texture,
+                                            texture->isSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             } else {
                 Upload(texture->Pixels(), entry.texture);
             }
@@ -65,9 +66,9 @@ SDL_Texture* TextureCache::For(const std::shared_ptr<Texture>& texture) {
     TextureEntry entry;
     entry.owner = texture;
     entry.version = texture->Version();
-    entry.texture = texture->IsRenderTarget()
-                        ? SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_TARGET, texture->Width(), texture->Height())
-                        : Upload(texture->Pixels(), nullptr);
+    entry.texture = texture->IsRenderTarget() ? SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_TARGET,
+                                                                  texture->Width(), texture->Height())
+                                              : Upload(texture->Pixels(), nullptr);
     if (entry.texture == nullptr) {
         Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
         return nullptr;
@@ -78,20 +79,20 @@ SDL_Texture* TextureCache::For(const std::shared_ptr<Texture>& texture) {
 }
 
 SDL_Texture* TextureCache::Upload(const PixelImage& pixels, SDL_Texture* existing) {
-    SDL_Texture* texture = existing != nullptr
-                               ? existing
-                               : SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+    SDL_Texture* texture = existing != nullptr ? existing
+                                               : SDL_CreateTexture(renderer_, nativeFormat, SDL_TEXTUREACCESS_STATIC,
+                                                                   pixels.width, pixels.height);
     if (texture == nullptr) return nullptr;
     std::vector<std::uint8_t> converted(pixels.rgba.size());
-    SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4, nativeFormat,
-                      converted.data(), pixels.width * 4);
+    SDL_ConvertPixels(pixels.width, pixels.height, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4,
+                      nativeFormat, converted.data(), pixels.width * 4);
     SDL_UpdateTexture(texture, nullptr, converted.data(), pixels.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
 }
 
-SDL_Texture* TextureCache::PreparedCopy(SDL_Texture* texture, const Texture& pixels, const SDL_Rect& source, int width, int height,
-                                        Color tint, std::uint64_t frame) {
+SDL_Texture* TextureCache::PreparedCopy(SDL_Texture* texture, const Texture& pixels, const SDL_Rect& source, int width,
+                                        int height, Color tint, std::uint64_t frame) {
     // SDL's software renderer stretches a blended picture through a temporary surface on every
     // draw, and tints it through a slow per-pixel path; a copy made once at the drawn size and
     // tint blits on the fast path. A size or tint seen in one frame only (a picture being
@@ -106,13 +107,16 @@ SDL_Texture* TextureCache::PreparedCopy(SDL_Texture* texture, const Texture& pix
     if (entry.texture != nullptr && entry.version == pixels.Version()) return entry.texture;
     if (entry.texture == nullptr && frame - entry.firstUsedFrame < 2) return nullptr;
     const PixelImage& whole = pixels.Pixels();
-    if (source.x < 0 || source.y < 0 || source.x + source.w > whole.width || source.y + source.h > whole.height) return nullptr;
+    if (source.x < 0 || source.y < 0 || source.x + source.w > whole.width || source.y + source.h > whole.height)
+        return nullptr;
     PixelImage region(source.w, source.h);
     for (int y = 0; y < source.h; ++y) {
         const auto* from = &whole.rgba[(static_cast<std::size_t>(source.y + y) * whole.width + source.x) * 4];
-        std::copy(from, from + static_cast<std::size_t>(source.w) * 4, &region.rgba[static_cast<std::size_t>(y) * source.w * 4]);
+        std::copy(from, from + static_cast<std::size_t>(source.w) * 4,
+                  &region.rgba[static_cast<std::size_t>(y) * source.w * 4]);
     }
-    PixelImage resized = width == source.w && height == source.h ? std::move(region) : ResizeBilinear(region, width, height);
+    PixelImage resized =
+        width == source.w && height == source.h ? std::move(region) : ResizeBilinear(region, width, height);
     for (std::size_t i = 0; i < resized.rgba.size(); i += 4) {
         resized.rgba[i] = static_cast<std::uint8_t>(resized.rgba[i] * tint.r / 255);
         resized.rgba[i + 1] = static_cast<std::uint8_t>(resized.rgba[i + 1] * tint.g / 255);
@@ -129,8 +133,8 @@ SDL_Texture* TextureCache::PreparedCopy(SDL_Texture* texture, const Texture& pix
 
 SDL_Texture* TextureCache::SolidCopy(int width, int height, Color color, std::uint64_t frame) {
     if (width <= 0 || height <= 0) return nullptr;
-    std::string key = "solid:" + std::to_string(width) + 'x' + std::to_string(height) + '*' + std::to_string(color.r) + ',' +
-                      std::to_string(color.g) + ',' + std::to_string(color.b) + ',' + std::to_string(color.a);
+    std::string key = "solid:" + std::to_string(width) + 'x' + std::to_string(height) + '*' + std::to_string(color.r) +
+                      ',' + std::to_string(color.g) + ',' + std::to_string(color.b) + ',' + std::to_string(color.a);
     CopyEntry& entry = copies_[key];
     if (entry.firstUsedFrame == 0) entry.firstUsedFrame = frame;
     entry.lastUsedFrame = frame;

@@ -29,8 +29,8 @@ public:
     SDL_Texture* Find(const Texture& texture) const;
     // A copy of `source` of `texture` at width x height, tinted; null until the same copy has
     // been asked for on two frames (a size or tint that changes every frame is not worth one).
-    SDL_Texture* PreparedCopy(SDL_Texture* texture, const Texture& pixels, const SDL_Rect& source, int width, int height, Color tint,
-                              std::uint64_t frame);
+    SDL_Texture* PreparedCopy(SDL_Texture* texture, const Texture& pixels, const SDL_Rect& source, int width,
+                              int height, Color tint, std::uint64_t frame);
     // A translucent rectangle of one colour, on the same terms.
     SDL_Texture* SolidCopy(int width, int height, Color color, std::uint64_t frame);
     // One white pixel, for solid rectangles that rotate.

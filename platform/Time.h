@@ -19,6 +19,7 @@ public:
 class SystemClock final : public RealClock {
 public:
     Seconds Now() const override { return std::chrono::steady_clock::now() - start_; }
+
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
@@ -28,6 +29,7 @@ class FakeClock final : public RealClock {
 public:
     Seconds Now() const override { return now_; }
     void Advance(Seconds by) { now_ += by; }
+
 private:
     Seconds now_{0};
 };

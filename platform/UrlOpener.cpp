@@ -23,7 +23,8 @@ bool UrlOpener::IsAllowed(std::string_view url) {
                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
                });
     };
-    if (!startsWithIgnoringCase("http://") && !startsWithIgnoringCase("https://") && !startsWithIgnoringCase("mailto:")) return false;
+    if (!startsWithIgnoringCase("http://") && !startsWithIgnoringCase("https://") && !startsWithIgnoringCase("mailto:"))
+        return false;
     return std::none_of(url.begin(), url.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte <= 0x20 || byte == 0x7F;

@@ -1,10 +1,10 @@
 // Opens a web or mail link in the desktop's browser or mail program: xdg-open started directly
 // with posix_spawn (no shell), for http, https and mailto links only.
 #pragma once
+#include <sys/types.h>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace Platform {

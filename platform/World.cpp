@@ -20,9 +20,13 @@ World::~World() {
     stagedRoots_.clear();
 }
 
-void World::RegisterScene(std::string sceneName, SceneBuilder builder) { scenes_[std::move(sceneName)] = std::move(builder); }
+void World::RegisterScene(std::string sceneName, SceneBuilder builder) {
+    scenes_[std::move(sceneName)] = std::move(builder);
+}
 
-bool World::HasScene(std::string_view sceneName) const { return scenes_.find(sceneName) != scenes_.end(); }
+bool World::HasScene(std::string_view sceneName) const {
+    return scenes_.find(sceneName) != scenes_.end();
+}
 
 bool World::LoadScene(std::string_view sceneName) {
     if (!HasScene(sceneName)) {
@@ -38,7 +42,8 @@ std::shared_ptr<SceneLoading> World::LoadSceneAsync(std::string_view sceneName) 
         Log::Error("no scene \"" + std::string(sceneName) + "\"");
         return nullptr;
     }
-    if (loading_ && !loading_->isDone) Log::Warning("scene \"" + loading_->sceneName + "\" is replaced before its activation");
+    if (loading_ && !loading_->isDone)
+        Log::Warning("scene \"" + loading_->sceneName + "\" is replaced before its activation");
     loading_ = std::make_shared<SceneLoading>();
     loading_->sceneName = std::string(sceneName);
     isLoadingBuilt_ = false;
@@ -50,13 +55,15 @@ std::shared_ptr<SceneLoading> World::LoadSceneAsync(std::string_view sceneName) 
 void World::KeepOnLoad(GameObject& object) {
     if (object.world_ == nullptr && object.parent_ == nullptr) {
         // A root a scene builder is still making: kept once its scene is active.
-        const bool isStaged = std::any_of(stagedRoots_.begin(), stagedRoots_.end(), [&](const auto& r) { return r.get() == &object; });
+        const bool isStaged =
+            std::any_of(stagedRoots_.begin(), stagedRoots_.end(), [&](const auto& r) { return r.get() == &object; });
         if (isStaged) keepWhenActive_.push_back(&object);
         return;
     }
     if (object.world_ != this) return;
     if (object.parent_ != nullptr) object.SetParent(nullptr);
-    const auto found = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](const auto& r) { return r.get() == &object; });
+    const auto found =
+        std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](const auto& r) { return r.get() == &object; });
     if (found == sceneRoots_.end()) return;  // already kept
     keptRoots_.push_back(std::move(*found));
     sceneRoots_.erase(found);
@@ -94,7 +101,8 @@ void World::AddRoot(std::unique_ptr<GameObject> root) {
 
 std::unique_ptr<GameObject> World::TakeRoot(GameObject& object) {
     for (auto* roots : {&sceneRoots_, &keptRoots_, &stagedRoots_}) {
-        const auto found = std::find_if(roots->begin(), roots->end(), [&](const auto& r) { return r.get() == &object; });
+        const auto found =
+            std::find_if(roots->begin(), roots->end(), [&](const auto& r) { return r.get() == &object; });
         if (found == roots->end()) continue;
         std::unique_ptr<GameObject> taken = std::move(*found);
         roots->erase(found);
@@ -146,7 +154,9 @@ std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
     for (const auto* roots : {&sceneRoots_, &keptRoots_})
         for (const auto& root : *roots)
-            root->ForEachInSubtree([&](GameObject& object) { if (object.tag == tag) found.push_back(&object); });
+            root->ForEachInSubtree([&](GameObject& object) {
+                if (object.tag == tag) found.push_back(&object);
+            });
     return found;
 }
 
@@ -186,8 +196,9 @@ void World::Awaken(GameObject& object) {
 void World::WakeComponent(Component& component) {
     if (!component.isAwake_) {
         component.isAwake_ = true;
-        const auto at = std::upper_bound(components_.begin(), components_.end(), component.creationIndex_,
-                                         [](std::uint64_t index, const Component* c) { return index < c->creationIndex_; });
+        const auto at =
+            std::upper_bound(components_.begin(), components_.end(), component.creationIndex_,
+                             [](std::uint64_t index, const Component* c) { return index < c->creationIndex_; });
         components_.insert(at, &component);
         component.Awake();
     }
@@ -242,7 +253,9 @@ void World::TearDown(GameObject& object) {
 
 // The frame.
 
-std::vector<Component*> World::Snapshot() const { return components_; }
+std::vector<Component*> World::Snapshot() const {
+    return components_;
+}
 
 void World::BeginFrame(Seconds realNow) {
     const double now = realNow.count();
@@ -303,7 +316,8 @@ void World::ApplyDestroys() {
         });
         for (GameObject* object : queued) TearDown(*object);
         for (GameObject* object : queued) {
-            std::unique_ptr<GameObject> owned = object->parent_ != nullptr ? object->DetachFromParent() : TakeRoot(*object);
+            std::unique_ptr<GameObject> owned =
+                object->parent_ != nullptr ? object->DetachFromParent() : TakeRoot(*object);
             owned.reset();
         }
     }

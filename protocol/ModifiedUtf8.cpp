@@ -9,7 +9,9 @@ namespace {
 
 constexpr char16_t replacementUnit = u'\uFFFD';
 
-bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(std::uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // One walk serves both decoders; a strict caller stops at the first fault.
 template <bool strict>
@@ -34,57 +36,58 @@ std::optional<std::u16string> Decode(std::span<const std::uint8_t> bytes) {
             continue;
         }
         switch (lead >> 4) {
-        case 0xC:
-        case 0xD: {
-            if (k + 2 > bytes.size()) {
-                if constexpr (strict) return std::nullopt;
-                ProtocolLog(LogLevel::Warning, "malformed input partial character at end");
-                text.push_back(replacementUnit);
-                k = bytes.size();
+            case 0xC:
+            case 0xD: {
+                if (k + 2 > bytes.size()) {
+                    if constexpr (strict) return std::nullopt;
+                    ProtocolLog(LogLevel::Warning, "malformed input partial character at end");
+                    text.push_back(replacementUnit);
+                    k = bytes.size();
+                    break;
+                }
+                const std::uint8_t second = bytes[k + 1];
+                if (!IsContinuation(second)) {
+                    if constexpr (strict) return std::nullopt;
+                    ProtocolLog(LogLevel::Warning, "malformed input around byte " + std::to_string(k + 2));
+                }
+                const auto unit = static_cast<char16_t>(((lead & 0x1F) << 6) | (second & 0x3F));
+                // Strictly, only the encoder's own form: two bytes for U+0000 and U+0080..U+07FF.
+                if constexpr (strict) {
+                    if (unit != 0 && unit < 0x80) return std::nullopt;
+                }
+                text.push_back(unit);
+                k += 2;
                 break;
             }
-            const std::uint8_t second = bytes[k + 1];
-            if (!IsContinuation(second)) {
-                if constexpr (strict) return std::nullopt;
-                ProtocolLog(LogLevel::Warning, "malformed input around byte " + std::to_string(k + 2));
-            }
-            const auto unit = static_cast<char16_t>(((lead & 0x1F) << 6) | (second & 0x3F));
-            // Strictly, only the encoder's own form: two bytes for U+0000 and U+0080..U+07FF.
-            if constexpr (strict) {
-                if (unit != 0 && unit < 0x80) return std::nullopt;
-            }
-            text.push_back(unit);
-            k += 2;
-            break;
-        }
-        case 0xE: {
-            if (k + 3 > bytes.size()) {
-                if constexpr (strict) return std::nullopt;
-                ProtocolLog(LogLevel::Warning, "malformed input partial character at end");
-                text.push_back(replacementUnit);
-                k = bytes.size();
+            case 0xE: {
+                if (k + 3 > bytes.size()) {
+                    if constexpr (strict) return std::nullopt;
+                    ProtocolLog(LogLevel::Warning, "malformed input partial character at end");
+                    text.push_back(replacementUnit);
+                    k = bytes.size();
+                    break;
+                }
+                const std::uint8_t second = bytes[k + 1];
+                const std::uint8_t third = bytes[k + 2];
+                if (!IsContinuation(second) || !IsContinuation(third)) {
+                    if constexpr (strict) return std::nullopt;
+                    ProtocolLog(LogLevel::Warning, "malformed input around byte " + std::to_string(k + 2));
+                }
+                const auto unit =
+                    static_cast<char16_t>(((lead & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F));
+                if constexpr (strict) {
+                    if (unit < 0x800) return std::nullopt;
+                }
+                text.push_back(unit);
+                k += 3;
                 break;
             }
-            const std::uint8_t second = bytes[k + 1];
-            const std::uint8_t third = bytes[k + 2];
-            if (!IsContinuation(second) || !IsContinuation(third)) {
+            default:  // 10xxxxxx or 1111xxxx cannot start a sequence
                 if constexpr (strict) return std::nullopt;
-                ProtocolLog(LogLevel::Warning, "malformed input around byte " + std::to_string(k + 2));
-            }
-            const auto unit = static_cast<char16_t>(((lead & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F));
-            if constexpr (strict) {
-                if (unit < 0x800) return std::nullopt;
-            }
-            text.push_back(unit);
-            k += 3;
-            break;
-        }
-        default:  // 10xxxxxx or 1111xxxx cannot start a sequence
-            if constexpr (strict) return std::nullopt;
-            ProtocolLog(LogLevel::Warning, "malformed input around byte " + std::to_string(k));
-            text.push_back(replacementUnit);
-            k += 1;
-            break;
+                ProtocolLog(LogLevel::Warning, "malformed input around byte " + std::to_string(k));
+                text.push_back(replacementUnit);
+                k += 1;
+                break;
         }
     }
     return text;
@@ -131,7 +134,9 @@ void AppendModifiedUtf8WithCount(std::u16string_view text, std::vector<std::uint
     WriteModifiedUtf8(text, out.data() + start + 2);
 }
 
-std::u16string DecodeModifiedUtf8(std::span<const std::uint8_t> bytes) { return *Decode<false>(bytes); }
+std::u16string DecodeModifiedUtf8(std::span<const std::uint8_t> bytes) {
+    return *Decode<false>(bytes);
+}
 
 std::optional<std::u16string> DecodeModifiedUtf8Strict(std::span<const std::uint8_t> bytes) {
     return Decode<true>(bytes);

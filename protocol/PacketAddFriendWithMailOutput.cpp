@@ -10,7 +10,9 @@ namespace LettrixGame {
 
 PacketAddFriendWithMailOutput::PacketAddFriendWithMailOutput(std::u16string mail) : mail_(std::move(mail)) {}
 
-AddFriendWithMailRequest PacketAddFriendWithMailOutput::Body() const { return AddFriendWithMailRequest{.mail = mail_}; }
+AddFriendWithMailRequest PacketAddFriendWithMailOutput::Body() const {
+    return AddFriendWithMailRequest{.mail = mail_};
+}
 
 std::vector<std::uint8_t> PacketAddFriendWithMailOutput::getBytesToSend() const {
     ProtocolTrace("PacketInviteByMail");

@@ -11,7 +11,9 @@
 
 namespace LettrixGame {
 
-void PacketAddLikeInput::get(ByteReader& reader) { Apply(DecodeBody<AddLikeMessage>(reader, TextDecoding::Lenient)); }
+void PacketAddLikeInput::get(ByteReader& reader) {
+    Apply(DecodeBody<AddLikeMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketAddLikeInput::Apply(const AddLikeMessage& message) {
     std::lock_guard guard(Lettrix::lock);

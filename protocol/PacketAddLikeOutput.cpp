@@ -15,6 +15,8 @@ AddLikeRequest PacketAddLikeOutput::Body() const {
     return AddLikeRequest{.userID = Lettrix::opponentID};
 }
 
-std::vector<std::uint8_t> PacketAddLikeOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketAddLikeOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

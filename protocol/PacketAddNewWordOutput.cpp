@@ -7,8 +7,12 @@ namespace LettrixGame {
 
 PacketAddNewWordOutput::PacketAddNewWordOutput(std::u16string word) : word_(std::move(word)) {}
 
-AddNewWordRequest PacketAddNewWordOutput::Body() const { return AddNewWordRequest{.word = word_}; }
+AddNewWordRequest PacketAddNewWordOutput::Body() const {
+    return AddNewWordRequest{.word = word_};
+}
 
-std::vector<std::uint8_t> PacketAddNewWordOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketAddNewWordOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

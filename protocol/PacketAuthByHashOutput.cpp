@@ -12,6 +12,8 @@ AuthByHashRequest PacketAuthByHashOutput::Body() const {
     return AuthByHashRequest{.passwordHash = passwordHash_, .userID = userID_, .login = login_};
 }
 
-std::vector<std::uint8_t> PacketAuthByHashOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketAuthByHashOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -13,6 +13,8 @@ AuthByMailRequest PacketAuthByMailOutput::Body() const {
         .mail = mail_, .password = password_, .profileType = static_cast<std::uint8_t>(profileType_ & 0xFF)};
 }
 
-std::vector<std::uint8_t> PacketAuthByMailOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketAuthByMailOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -13,7 +13,9 @@
 
 namespace LettrixGame {
 
-void PacketAutoregInput::get(ByteReader& reader) { Apply(DecodeBody<AutoregMessage>(reader, TextDecoding::Lenient)); }
+void PacketAutoregInput::get(ByteReader& reader) {
+    Apply(DecodeBody<AutoregMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketAutoregInput::Apply(const AutoregMessage& message) {
     const std::u16string hash = HexBin::encode(std::span<const std::uint8_t>(message.passwordHash));

@@ -8,8 +8,12 @@ namespace LettrixGame {
 PacketAutoregOutput::PacketAutoregOutput(std::u16string lang, std::int32_t partnerID)
     : lang_(std::move(lang)), partnerID_(partnerID) {}
 
-AutoregRequest PacketAutoregOutput::Body() const { return AutoregRequest{.clientKind = 3, .lang = lang_}; }
+AutoregRequest PacketAutoregOutput::Body() const {
+    return AutoregRequest{.clientKind = 3, .lang = lang_};
+}
 
-std::vector<std::uint8_t> PacketAutoregOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketAutoregOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -12,6 +12,8 @@ ChangePlayerNameRequest PacketChangePlayerNameOutput::Body() const {
     return ChangePlayerNameRequest{.userID = userID_, .login = login_};
 }
 
-std::vector<std::uint8_t> PacketChangePlayerNameOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketChangePlayerNameOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

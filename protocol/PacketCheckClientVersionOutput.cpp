@@ -9,6 +9,8 @@ CheckClientVersionRequest PacketCheckClientVersionOutput::Body() const {
     return CheckClientVersionRequest{.version = version_};
 }
 
-std::vector<std::uint8_t> PacketCheckClientVersionOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketCheckClientVersionOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -7,8 +7,12 @@ namespace LettrixGame {
 
 PacketCheckWordOutput::PacketCheckWordOutput(std::u16string wrd) : wrd_(std::move(wrd)) {}
 
-CheckWordRequest PacketCheckWordOutput::Body() const { return CheckWordRequest{.wrd = wrd_}; }
+CheckWordRequest PacketCheckWordOutput::Body() const {
+    return CheckWordRequest{.wrd = wrd_};
+}
 
-std::vector<std::uint8_t> PacketCheckWordOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketCheckWordOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

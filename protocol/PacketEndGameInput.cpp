@@ -11,7 +11,9 @@
 
 namespace LettrixGame {
 
-void PacketEndGameInput::get(ByteReader& reader) { Apply(DecodeBody<EndGameMessage>(reader, TextDecoding::Lenient)); }
+void PacketEndGameInput::get(ByteReader& reader) {
+    Apply(DecodeBody<EndGameMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketEndGameInput::Apply(const EndGameMessage& message) {
     std::lock_guard guard(Lettrix::lock);

@@ -12,7 +12,9 @@
 
 namespace LettrixGame {
 
-void PacketFindGameInput::get(ByteReader& reader) { Apply(DecodeBody<FindGameMessage>(reader, TextDecoding::Lenient)); }
+void PacketFindGameInput::get(ByteReader& reader) {
+    Apply(DecodeBody<FindGameMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketFindGameInput::Apply(const FindGameMessage& message) {
     RequireTableBoardSize("PACKET_FIND_GAME", message.boardSize);

@@ -6,8 +6,12 @@ namespace LettrixGame {
 PacketFindGameOutput::PacketFindGameOutput(std::uint8_t tableSize, std::uint8_t tableType)
     : tableSize_(tableSize), tableType_(tableType) {}
 
-FindGameRequest PacketFindGameOutput::Body() const { return FindGameRequest{.tableSize = 5, .tableType = tableType_}; }
+FindGameRequest PacketFindGameOutput::Body() const {
+    return FindGameRequest{.tableSize = 5, .tableType = tableType_};
+}
 
-std::vector<std::uint8_t> PacketFindGameOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketFindGameOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -3,8 +3,12 @@
 
 namespace LettrixGame {
 
-FriendsGetRequest PacketFriendsGetOutput::Body() const { return FriendsGetRequest{}; }
+FriendsGetRequest PacketFriendsGetOutput::Body() const {
+    return FriendsGetRequest{};
+}
 
-std::vector<std::uint8_t> PacketFriendsGetOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketFriendsGetOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -3,8 +3,12 @@
 
 namespace LettrixGame {
 
-GetAvatarHashRequest PacketGetAvatarHashOutput::Body() const { return GetAvatarHashRequest{}; }
+GetAvatarHashRequest PacketGetAvatarHashOutput::Body() const {
+    return GetAvatarHashRequest{};
+}
 
-std::vector<std::uint8_t> PacketGetAvatarHashOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketGetAvatarHashOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -9,7 +9,9 @@ namespace LettrixGame {
 
 PacketGetMoveTimeOutput::PacketGetMoveTimeOutput(std::int32_t tableID) : tableID_(tableID) {}
 
-GetMoveTimeRequest PacketGetMoveTimeOutput::Body() const { return GetMoveTimeRequest{.tableID = tableID_}; }
+GetMoveTimeRequest PacketGetMoveTimeOutput::Body() const {
+    return GetMoveTimeRequest{.tableID = tableID_};
+}
 
 std::vector<std::uint8_t> PacketGetMoveTimeOutput::getBytesToSend() const {
     ProtocolTrace("GetServerTurnTime");

@@ -12,9 +12,9 @@ namespace {
 
 const char* ActionName(FriendInvite::Action action) {
     switch (action) {
-    case FriendInvite::Action::Invite: return "Invite";
-    case FriendInvite::Action::Accept: return "Accept";
-    case FriendInvite::Action::Decline: return "Decline";
+        case FriendInvite::Action::Invite: return "Invite";
+        case FriendInvite::Action::Accept: return "Accept";
+        case FriendInvite::Action::Decline: return "Decline";
     }
     return "";
 }

@@ -9,7 +9,9 @@
 
 namespace LettrixGame {
 
-void PacketPingInput::get(ByteReader& reader) { Apply(DecodeBody<PingMessage>(reader, TextDecoding::Lenient)); }
+void PacketPingInput::get(ByteReader& reader) {
+    Apply(DecodeBody<PingMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketPingInput::Apply(const PingMessage&) {
     std::lock_guard guard(Lettrix::lock);

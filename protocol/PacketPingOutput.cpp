@@ -3,8 +3,12 @@
 
 namespace LettrixGame {
 
-PingRequest PacketPingOutput::Body() const { return PingRequest{}; }
+PingRequest PacketPingOutput::Body() const {
+    return PingRequest{};
+}
 
-std::vector<std::uint8_t> PacketPingOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketPingOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -13,12 +13,12 @@ namespace {
 
 std::string ActionName(PlayInvite::Action action) {
     switch (action) {
-    case PlayInvite::Action::InGame: return "InGame";
-    case PlayInvite::Action::Accept: return "Accept";
-    case PlayInvite::Action::Decline: return "Decline";
-    case PlayInvite::Action::Request: return "Request";
-    case PlayInvite::Action::Offline: return "Offline";
-    case PlayInvite::Action::None: return "None";
+        case PlayInvite::Action::InGame: return "InGame";
+        case PlayInvite::Action::Accept: return "Accept";
+        case PlayInvite::Action::Decline: return "Decline";
+        case PlayInvite::Action::Request: return "Request";
+        case PlayInvite::Action::Offline: return "Offline";
+        case PlayInvite::Action::None: return "None";
     }
     return std::to_string(static_cast<int>(action));  // a value the enumeration does not name
 }

@@ -14,6 +14,8 @@ PlayWithFriendRequest PacketPlayWithFriendOutput::Body() const {
                                  .tableType = tableType_};
 }
 
-std::vector<std::uint8_t> PacketPlayWithFriendOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketPlayWithFriendOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

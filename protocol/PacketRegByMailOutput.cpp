@@ -13,6 +13,8 @@ RegByMailRequest PacketRegByMailOutput::Body() const {
     return RegByMailRequest{.name = name_, .mail = mail_, .oldPass = oldPass_, .newPass = newPass_};
 }
 
-std::vector<std::uint8_t> PacketRegByMailOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketRegByMailOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -9,7 +9,9 @@ namespace LettrixGame {
 
 PacketRemoveFriendOutput::PacketRemoveFriendOutput(std::int32_t id) : id_(id) {}
 
-RemoveFriendRequest PacketRemoveFriendOutput::Body() const { return RemoveFriendRequest{.friendID = id_}; }
+RemoveFriendRequest PacketRemoveFriendOutput::Body() const {
+    return RemoveFriendRequest{.friendID = id_};
+}
 
 std::vector<std::uint8_t> PacketRemoveFriendOutput::getBytesToSend() const {
     ProtocolTrace("Remove " + std::to_string(id_));

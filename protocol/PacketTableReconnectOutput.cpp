@@ -10,6 +10,8 @@ TableReconnectRequest PacketTableReconnectOutput::Body() const {
     return TableReconnectRequest{.userID = userID_, .tableID = tableID_};
 }
 
-std::vector<std::uint8_t> PacketTableReconnectOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketTableReconnectOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

@@ -11,7 +11,9 @@
 
 namespace LettrixGame {
 
-void PacketUserInfoInput::get(ByteReader& reader) { Apply(DecodeBody<UserInfoMessage>(reader, TextDecoding::Lenient)); }
+void PacketUserInfoInput::get(ByteReader& reader) {
+    Apply(DecodeBody<UserInfoMessage>(reader, TextDecoding::Lenient));
+}
 
 void PacketUserInfoInput::Apply(const UserInfoMessage& message) {
     const std::u16string rank = Lettrix::GetRank(message.rankValue);

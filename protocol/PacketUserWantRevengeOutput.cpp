@@ -5,8 +5,12 @@ namespace LettrixGame {
 
 PacketUserWantRevengeOutput::PacketUserWantRevengeOutput(std::uint8_t b) : b_(b) {}
 
-UserWantRevengeRequest PacketUserWantRevengeOutput::Body() const { return UserWantRevengeRequest{.answer = b_}; }
+UserWantRevengeRequest PacketUserWantRevengeOutput::Body() const {
+    return UserWantRevengeRequest{.answer = b_};
+}
 
-std::vector<std::uint8_t> PacketUserWantRevengeOutput::getBytesToSend() const { return EncodeRequest(Body()); }
+std::vector<std::uint8_t> PacketUserWantRevengeOutput::getBytesToSend() const {
+    return EncodeRequest(Body());
+}
 
 }  // namespace LettrixGame

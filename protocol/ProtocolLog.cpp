@@ -44,7 +44,9 @@ void SetProtocolLogSink(ProtocolLogSink sink, bool wantsTrace) {
     holder.sink = std::move(sink);
 }
 
-bool ProtocolTraceEnabled() { return traceEnabled.load(std::memory_order_relaxed); }
+bool ProtocolTraceEnabled() {
+    return traceEnabled.load(std::memory_order_relaxed);
+}
 
 void ProtocolLog(LogLevel level, std::string_view line) {
     SinkHolder& holder = Holder();

@@ -28,6 +28,8 @@ inline void ProtocolTrace(std::string_view line) {
 std::string RemoteText(std::u16string_view text);
 
 // The log's spelling of a flag, as the rest of the app writes it.
-inline const char* BoolText(bool value) { return value ? "True" : "False"; }
+inline const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
 
 }  // namespace LettrixGame

@@ -71,17 +71,18 @@ void WriteAll(Connection* connection, asio::const_buffer bytes, Handler&& handle
 
 // Writes the queued frames one at a time, so two frames never interleave on the stream.
 void WriteNext(auto* connection) {
-    WriteAll(connection, asio::buffer(connection->outgoing.front()), [connection](const asio::error_code& error, std::size_t) {
-        if (error) {
-            if (!connection->isStopping) ProtocolLog(LogLevel::Error, ErrorLine(error));
-            connection->outgoing.clear();
-            connection->outgoingBytes = 0;
-            return;
-        }
-        connection->outgoingBytes -= connection->outgoing.front().size();
-        connection->outgoing.pop_front();
-        if (!connection->outgoing.empty()) WriteNext(connection);
-    });
+    WriteAll(connection, asio::buffer(connection->outgoing.front()),
+             [connection](const asio::error_code& error, std::size_t) {
+                 if (error) {
+                     if (!connection->isStopping) ProtocolLog(LogLevel::Error, ErrorLine(error));
+                     connection->outgoing.clear();
+                     connection->outgoingBytes = 0;
+                     return;
+                 }
+                 connection->outgoingBytes -= connection->outgoing.front().size();
+                 connection->outgoing.pop_front();
+                 if (!connection->outgoing.empty()) WriteNext(connection);
+             });
 }
 
 // One decoded frame: its effects are applied by the decoder under Lettrix::lock.
@@ -176,17 +177,17 @@ template <typename Connection>
 asio::awaitable<bool> Handshake(Connection* connection, const std::string& host, bool isAddress) {
     asio::ssl::stream<tcp::socket&>& stream = connection->tls.emplace(connection->socket, *connection->tlsContext);
     stream.set_verify_mode(asio::ssl::verify_peer);
-    stream.set_verify_callback(
-        [connection, host, matchesHost = asio::ssl::host_name_verification(host)](bool isChainValid,
-                                                                                   asio::ssl::verify_context& context) {
-            if (!isChainValid) {
-                connection->certificateFault = X509_verify_cert_error_string(X509_STORE_CTX_get_error(context.native_handle()));
-                return false;
-            }
-            if (matchesHost(isChainValid, context)) return true;
-            connection->certificateFault = "it is not issued for " + host;
+    stream.set_verify_callback([connection, host, matchesHost = asio::ssl::host_name_verification(host)](
+                                   bool isChainValid, asio::ssl::verify_context& context) {
+        if (!isChainValid) {
+            connection->certificateFault =
+                X509_verify_cert_error_string(X509_STORE_CTX_get_error(context.native_handle()));
             return false;
-        });
+        }
+        if (matchesHost(isChainValid, context)) return true;
+        connection->certificateFault = "it is not issued for " + host;
+        return false;
+    });
     // Server name indication carries DNS names only, never an address.
     if (!isAddress && SSL_set_tlsext_host_name(stream.native_handle(), host.c_str()) != 1) {
         ProtocolLog(LogLevel::Error, "TLS: the server name " + host + " cannot be sent");
@@ -196,10 +197,12 @@ asio::awaitable<bool> Handshake(Connection* connection, const std::string& host,
     co_await stream.async_handshake(asio::ssl::stream_base::client, asio::redirect_error(asio::use_awaitable, error));
     if (error) {
         if (!connection->isStopping)
-            ProtocolLog(LogLevel::Error, "TLS handshake with " + host + " failed: " + HandshakeFault(error, connection->certificateFault));
+            ProtocolLog(LogLevel::Error, "TLS handshake with " + host +
+                                             " failed: " + HandshakeFault(error, connection->certificateFault));
         co_return false;
     }
-    ProtocolLog(LogLevel::Info, std::string("TLS: ") + SSL_get_version(stream.native_handle()) + ", certificate verified for " + host);
+    ProtocolLog(LogLevel::Info,
+                std::string("TLS: ") + SSL_get_version(stream.native_handle()) + ", certificate verified for " + host);
     co_return true;
 }
 
@@ -229,7 +232,8 @@ asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings s
     }
     ProtocolLog(LogLevel::Info, Utf16ToUtf8(settings.webAddress));
     ProtocolLog(LogLevel::Info, "Port = " + std::to_string(port));
-    if (settings.useTls && !PrepareTls(connection->tlsContext.emplace(asio::ssl::context::tls_client), settings.tlsCaFile)) {
+    if (settings.useTls &&
+        !PrepareTls(connection->tlsContext.emplace(asio::ssl::context::tls_client), settings.tlsCaFile)) {
         ProtocolLog(LogLevel::Info, "Connected = False");
         co_return;
     }
@@ -256,7 +260,9 @@ asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings s
 
 SocketConnector::SocketConnector(ConnectorSettings settings) : settings_(std::move(settings)) {}
 
-SocketConnector::~SocketConnector() { Kill(); }
+SocketConnector::~SocketConnector() {
+    Kill();
+}
 
 void SocketConnector::Start() {
     Kill();

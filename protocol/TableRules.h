@@ -15,7 +15,9 @@ inline constexpr std::int32_t tableBoardSize = 5;
 inline constexpr std::int32_t lastServerRow = tableBoardSize - 1;
 
 // A letter as the board stores it: а..я as received, any other code an empty cell.
-constexpr char16_t StoredLetter(char16_t c) { return IsBoardLetter(c) ? c : emptyCell; }
+constexpr char16_t StoredLetter(char16_t c) {
+    return IsBoardLetter(c) ? c : emptyCell;
+}
 
 // Throws ProtocolError unless the table message's board is 5 by 5.
 void RequireTableBoardSize(std::string_view messageName, std::int32_t boardSize);

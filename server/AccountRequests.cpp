@@ -6,7 +6,6 @@
 #include "server/ServerLog.h"
 #include "server/TextRules.h"
 
-
 #include "engine/Utf.h"
 
 #include <functional>
@@ -22,10 +21,14 @@ constexpr std::size_t longestLang = 16;
 constexpr std::size_t shortestPassword = 6;
 constexpr std::size_t longestPassword = 128;
 
-CheckProfileDataMessage Rejected(uint8_t result = 0) { return CheckProfileDataMessage{result}; }
+CheckProfileDataMessage Rejected(uint8_t result = 0) {
+    return CheckProfileDataMessage{result};
+}
 
 // The app's password as the hash sees it: standard UTF-8.
-std::string PasswordBytes(std::u16string_view password) { return Utf16ToUtf8(password); }
+std::string PasswordBytes(std::u16string_view password) {
+    return Utf16ToUtf8(password);
+}
 
 }  // namespace
 
@@ -41,7 +44,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const CheckClientVersio
 }
 
 asio::awaitable<void> GameServer::On(SessionPtr session, const AutoregRequest& request) {
-    if (request.clientKind != 3) LogInfo("session {}: autoregistration with kind {}", session->Id(), request.clientKind);
+    if (request.clientKind != 3)
+        LogInfo("session {}: autoregistration with kind {}", session->Id(), request.clientKind);
     const bool isLimited = config_.limitLoopback || !session->IsLoopback();
     if (isLimited && !autoregsByAddress_.TryAdd(session->RemoteAddress(), Now())) {
         LogWarning("session {}: too many automatic registrations from {}", session->Id(), session->RemoteAddress());
@@ -74,7 +78,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AutoregRequest& r
 asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByHashRequest& request) {
     const SteadyTime now = Now();
     if (!signInFailuresByAddress_.IsBelowLimit(session->RemoteAddress(), now)) {
-        LogWarning("session {}: sign-in from {} not checked: too many failures", session->Id(), session->RemoteAddress());
+        LogWarning("session {}: sign-in from {} not checked: too many failures", session->Id(),
+                   session->RemoteAddress());
         co_return;  // no answer at all: the app keeps its credentials and tries again later
     }
     const std::optional<Token> token = ParseHexToken(request.passwordHash);
@@ -93,7 +98,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByHashRequest
 }
 
 asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByMailRequest& request) {
-    if (request.profileType != 1) LogInfo("session {}: e-mail sign-in with profile type {}", session->Id(), request.profileType);
+    if (request.profileType != 1)
+        LogInfo("session {}: e-mail sign-in with profile type {}", session->Id(), request.profileType);
     const std::string mail = NormaliseEmail(Utf16ToUtf8(request.mail));
     const std::string password = PasswordBytes(request.password);
     if (mail.size() < 3 || mail.size() > 254 || password.empty() || password.size() > longestPassword) {
@@ -193,7 +199,9 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const RegByMailRequest&
     }
     accountByEmail_[mail] = accountId;  // reserved now, so a second registration sees it taken
     const std::string nameText = Utf16ToUtf8(*name);
-    StoreWorker::Work save = [accountId, nameText, mail, hash](Store& s) { s.SetEmailAccount(accountId, nameText, mail, *hash); };
+    StoreWorker::Work save = [accountId, nameText, mail, hash](Store& s) {
+        s.SetEmailAccount(accountId, nameText, mail, *hash);
+    };
     const bool committed = co_await store_.Run(std::move(save));
     Account* registered = FindAccount(accountId);
     if (!committed || !registered) {
@@ -251,9 +259,9 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const CheckWordRequest&
 
 asio::awaitable<void> GameServer::On(SessionPtr session, const AddNewWordRequest& request) {
     if (!IsSuggestableWord(request.word) || !suggestionsByAccount_.TryAdd(session->AccountId(), Now())) co_return;
-    store_.Submit([word = Utf16ToUtf8(request.word), id = session->AccountId(), now = UnixNow()](Store& s) {
-        s.AddWordSuggestion(word, id, now);
-    }, nullptr);
+    store_.Submit([word = Utf16ToUtf8(request.word), id = session->AccountId(),
+                   now = UnixNow()](Store& s) { s.AddWordSuggestion(word, id, now); },
+                  nullptr);
     co_return;
 }
 

@@ -14,7 +14,9 @@ inline constexpr int8_t noBonus = -1;
 using Board = std::array<std::array<char16_t, boardSide>, boardSide>;
 using BonusGrid = std::array<std::array<int8_t, boardSide>, boardSide>;
 
-inline bool OnBoard(int32_t r, int32_t x) { return r >= 0 && r < boardSide && x >= 0 && x < boardSide; }
+inline bool OnBoard(int32_t r, int32_t x) {
+    return r >= 0 && r < boardSide && x >= 0 && x < boardSide;
+}
 
 inline Board EmptyBoard() {
     Board board;

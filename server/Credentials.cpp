@@ -17,7 +17,9 @@ int HexValue(char16_t c) {
 
 }  // namespace
 
-bool InitCrypto() { return sodium_init() >= 0; }
+bool InitCrypto() {
+    return sodium_init() >= 0;
+}
 
 Token NewToken() {
     Token token;
@@ -43,7 +45,9 @@ std::optional<Token> ParseHexToken(std::u16string_view text) {
     return token;
 }
 
-bool SameHash(const TokenHash& a, const TokenHash& b) { return sodium_memcmp(a.data(), b.data(), a.size()) == 0; }
+bool SameHash(const TokenHash& a, const TokenHash& b) {
+    return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
 
 const TokenHash& DummyTokenHash() {
     static const TokenHash dummy = HashToken(NewToken());
@@ -59,7 +63,9 @@ int64_t NewUploadToken() {
     }
 }
 
-bool SameUploadToken(int64_t a, int64_t b) { return sodium_memcmp(&a, &b, sizeof a) == 0; }
+bool SameUploadToken(int64_t a, int64_t b) {
+    return sodium_memcmp(&a, &b, sizeof a) == 0;
+}
 
 std::optional<std::string> HashPassword(std::string_view password, const PasswordCost& cost) {
     char out[crypto_pwhash_STRBYTES];

@@ -23,7 +23,9 @@ Dictionary::Dictionary(const std::filesystem::path& contentDir) {
     Build(botList);
 }
 
-Dictionary::Dictionary(std::u16string botList, std::u16string mainList) : mainText_(std::move(mainList)) { Build(botList); }
+Dictionary::Dictionary(std::u16string botList, std::u16string mainList) : mainText_(std::move(mainList)) {
+    Build(botList);
+}
 
 void Dictionary::Build(const std::u16string& botList) {
     // The app feeds the computer's list first, then the main list; the search order depends on it.
@@ -40,7 +42,8 @@ std::u16string Dictionary::StartWord(std::mt19937_64& random) const {
     // The rule keeps the last line whose 1-in-500 draw came out; the gaps between such lines are geometric.
     std::geometric_distribution<std::size_t> gap(1.0 / 500.0);
     std::size_t chosen = 0;
-    for (std::size_t position = gap(random) + 1; position < fiveLetterWords_.size(); position += gap(random) + 1) chosen = position;
+    for (std::size_t position = gap(random) + 1; position < fiveLetterWords_.size(); position += gap(random) + 1)
+        chosen = position;
     return fiveLetterWords_[chosen];
 }
 

@@ -39,12 +39,23 @@ Account AccountFromRecord(const AccountRecord& record) {
 
 GameServer::GameServer(asio::io_context& network, const ServerConfig& config, const Dictionary& dictionary,
                        StoreWorker& store, std::vector<std::u16string> botNames)
-    : network_(network), config_(config), dictionary_(dictionary), store_(store), botNames_(std::move(botNames)),
+    : network_(network),
+      config_(config),
+      dictionary_(dictionary),
+      store_(store),
+      botNames_(std::move(botNames)),
       passwordPool_(static_cast<std::size_t>(std::max(1, config.passwordThreads))),
-      enginePool_(static_cast<std::size_t>(std::max(1, config.engineThreads))), tickTimer_(network),
-      slowTickTimer_(network), random_(std::random_device{}()), uploadTokensIssued_(10, 1h), uploadsStored_(10, 1h),
-      autoregsByAddress_(config.autoregsPerHour, 1h), signInFailuresByAddress_(config.signInFailuresPerMinute, 1min),
-      mailFailuresByAccount_(config.mailFailuresPerHour, 1h), offersByAccount_(30, 1h), likesByAccount_(60, 1h),
+      enginePool_(static_cast<std::size_t>(std::max(1, config.engineThreads))),
+      tickTimer_(network),
+      slowTickTimer_(network),
+      random_(std::random_device{}()),
+      uploadTokensIssued_(10, 1h),
+      uploadsStored_(10, 1h),
+      autoregsByAddress_(config.autoregsPerHour, 1h),
+      signInFailuresByAddress_(config.signInFailuresPerMinute, 1min),
+      mailFailuresByAccount_(config.mailFailuresPerHour, 1h),
+      offersByAccount_(30, 1h),
+      likesByAccount_(60, 1h),
       suggestionsByAccount_(20, 24h) {
     if (botNames_.empty()) botNames_.push_back(u"Робот");
 }
@@ -88,7 +99,8 @@ void GameServer::Load(StoreSnapshot snapshot, int32_t firstTableId, int32_t rese
             table->seats[static_cast<std::size_t>(seat)].accountId = players[static_cast<std::size_t>(seat)];
             table->seats[static_cast<std::size_t>(seat)].unboundSince = now;
             if (players[static_cast<std::size_t>(seat)] < 0) {
-                const std::size_t k = static_cast<std::size_t>(-players[static_cast<std::size_t>(seat)] - 1) % botNames_.size();
+                const std::size_t k =
+                    static_cast<std::size_t>(-players[static_cast<std::size_t>(seat)] - 1) % botNames_.size();
                 table->seats[static_cast<std::size_t>(seat)].bot = BotProfile{botNames_[k], 0, 0};
             } else {
                 tableOfAccount_[players[static_cast<std::size_t>(seat)]] = checkpoint.id;
@@ -129,7 +141,9 @@ void GameServer::Shutdown() {
     for (const SessionPtr& session : open) session->Close();
 }
 
-int64_t GameServer::UnixNow() const { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t GameServer::UnixNow() const {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 void GameServer::OnSessionOpened(const SessionPtr& session) {
     uint32_t& fromAddress = connectionsByAddress_[session->RemoteAddress()];
@@ -155,10 +169,11 @@ void GameServer::OnSessionClosed(const SessionPtr& session) {
 asio::awaitable<void> GameServer::Handle(SessionPtr session, const LettrixGame::Request& request) {
     if (isShuttingDown_ || !session->IsOpen()) co_return;
     const LettrixGame::PacketTypeID id = LettrixGame::IdOf(request);
-    const bool isServedBeforeSignIn = id == LettrixGame::PACKET_CHECK_CLIENT_VERSION || id == LettrixGame::PACKET_AUTOREG ||
-                                      id == LettrixGame::PACKET_AUTH_BY_HASH || id == LettrixGame::PACKET_AUTH_BY_PASS ||
-                                      id == LettrixGame::PACKET_PING || id == LettrixGame::PACKET_REG_BY_MAIL ||
-                                      id == LettrixGame::PACKET_FIND_GAME || id == LettrixGame::PACKET_GET_AVATAR_HASH;
+    const bool isServedBeforeSignIn = id == LettrixGame::PACKET_CHECK_CLIENT_VERSION ||
+                                      id == LettrixGame::PACKET_AUTOREG || id == LettrixGame::PACKET_AUTH_BY_HASH ||
+                                      id == LettrixGame::PACKET_AUTH_BY_PASS || id == LettrixGame::PACKET_PING ||
+                                      id == LettrixGame::PACKET_REG_BY_MAIL || id == LettrixGame::PACKET_FIND_GAME ||
+                                      id == LettrixGame::PACKET_GET_AVATAR_HASH;
     if (!session->IsSignedIn() && !isServedBeforeSignIn) {
         session->CountRefused("request before sign-in dropped");
         co_return;
@@ -178,7 +193,9 @@ GameServer::SessionPtr GameServer::SessionOf(int32_t accountId) const {
     return session && session->IsOpen() ? session : nullptr;
 }
 
-bool GameServer::IsOnline(int32_t accountId) const { return SessionOf(accountId) != nullptr; }
+bool GameServer::IsOnline(int32_t accountId) const {
+    return SessionOf(accountId) != nullptr;
+}
 
 void GameServer::SignIn(const SessionPtr& session, Account& account) {
     if (session->AccountId() == account.id) return;
@@ -199,7 +216,8 @@ void GameServer::LeaveAccount(const SessionPtr& session) {
     const int32_t accountId = session->AccountId();
     if (accountId == 0) return;
     RemoveFromQueue(accountId);
-    if (Account* account = FindAccount(accountId); account && account->session.lock() == session) account->session.reset();
+    if (Account* account = FindAccount(accountId); account && account->session.lock() == session)
+        account->session.reset();
     if (LiveTable* table = TableOf(accountId)) {
         const int seat = table->SeatOf(accountId);
         Seat& mine = table->seats[static_cast<std::size_t>(seat)];
@@ -217,7 +235,9 @@ LettrixGame::UserInfoMessage GameServer::UserInfo(const Account& account) const 
     return {account.id, account.exp, account.name, account.likes, account.avatarStatus, account.exp};
 }
 
-bool GameServer::IsPasswordPoolFull() const { return passwordJobs_.load() >= config_.passwordQueue; }
+bool GameServer::IsPasswordPoolFull() const {
+    return passwordJobs_.load() >= config_.passwordQueue;
+}
 
 void GameServer::Tick() {
     const SteadyTime now = Now();
@@ -259,7 +279,8 @@ void GameServer::Tick() {
             bool isAbandoned = false;
             for (const Seat& seat : table->seats) {
                 isAbandoned = isAbandoned || (!seat.IsBot() && !seat.Bound() &&
-                                              std::chrono::duration<double>(now - seat.unboundSince).count() >= config_.abandonSeconds);
+                                              std::chrono::duration<double>(now - seat.unboundSince).count() >=
+                                                  config_.abandonSeconds);
             }
             if (isClockOut || isBotDue || isAbandoned) due.push_back(id);
         } else if (table->game.IsFinished() &&
@@ -285,7 +306,8 @@ void GameServer::Tick() {
         bool isAbandoned = false;
         for (int seat = 0; seat < 2 && !isAbandoned; ++seat) {
             const Seat& s = table->seats[static_cast<std::size_t>(seat)];
-            if (!s.IsBot() && !s.Bound() && std::chrono::duration<double>(now - s.unboundSince).count() >= config_.abandonSeconds) {
+            if (!s.IsBot() && !s.Bound() &&
+                std::chrono::duration<double>(now - s.unboundSince).count() >= config_.abandonSeconds) {
                 LogInfo("table {}: account {} has been away too long and loses", id, s.accountId);
                 EndGame(*table, table->game.EndByLoss(seat, EndReason::Abandoned));
                 isAbandoned = true;
@@ -312,7 +334,8 @@ void GameServer::SlowTick() {
     for (const SessionPtr& session : sessions_) {
         const double connected = std::chrono::duration<double>(now - session->ConnectedAt()).count();
         const double quiet = std::chrono::duration<double>(now - session->LastFrameAt()).count();
-        if ((!session->IsSignedIn() && connected >= config_.signInTimeoutSeconds) || quiet >= config_.idleTimeoutSeconds) {
+        if ((!session->IsSignedIn() && connected >= config_.signInTimeoutSeconds) ||
+            quiet >= config_.idleTimeoutSeconds) {
             expired.push_back(session);
         }
     }
@@ -406,8 +429,9 @@ UploadVerdict GameServer::StorePicture(int32_t accountId, std::vector<uint8_t> j
         return !wasOverLimit && accounts_.contains(accountId) && uploadsStored_.TryAdd(accountId, Now());
     });
     if (!isAllowed) return UploadVerdict::TooMany;
-    const int64_t version = std::chrono::duration_cast<std::chrono::microseconds>(
-                                std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t version =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::promise<bool> committed;
     auto stored = std::make_shared<ServedPicture>(ServedPicture{std::move(jpeg), version});
     store_.Submit([stored, accountId](Store& s) { s.SetAvatar(accountId, stored->jpeg, stored->version, 2); },

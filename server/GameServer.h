@@ -195,8 +195,8 @@ private:
     std::unordered_map<std::string, uint32_t> connectionsByAddress_;
 
     std::unordered_map<int32_t, std::set<int32_t>> friends_;
-    std::set<std::pair<int32_t, int32_t>> offers_;  // (from, to)
-    std::set<std::tuple<int32_t, int32_t, int64_t>> likes_;  // (giver, receiver, day)
+    std::set<std::pair<int32_t, int32_t>> offers_;                           // (from, to)
+    std::set<std::tuple<int32_t, int32_t, int64_t>> likes_;                  // (giver, receiver, day)
     std::map<std::pair<int32_t, int32_t>, PlayInvitation> playInvitations_;  // (inviter, friend)
 
     std::array<std::deque<QueueEntry>, 3> queues_;  // by board type 1 and 2

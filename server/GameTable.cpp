@@ -17,7 +17,8 @@ class Writer {
 public:
     void Byte(uint8_t value) { bytes.push_back(value); }
     void Int(int32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
     }
     void Text(const std::u16string& text) {
         Int(static_cast<int32_t>(text.size()));
@@ -137,7 +138,8 @@ AppliedMove GameTable::PlaySkip(bool isForced) {
 
 std::optional<GameEnding> GameTable::EndAfterMove() const {
     if (skipsInRow_ >= skipsToEnd) return EndByScore(EndReason::Skips);
-    if (lastMover_ >= 0 && forcedSkipsInRow_[lastMover_] >= forcedSkipsToLose) return EndByLoss(lastMover_, EndReason::Timeouts);
+    if (lastMover_ >= 0 && forcedSkipsInRow_[lastMover_] >= forcedSkipsToLose)
+        return EndByLoss(lastMover_, EndReason::Timeouts);
     return std::nullopt;
 }
 
@@ -187,7 +189,8 @@ std::optional<GameTable> GameTable::Decode(std::span<const uint8_t> bytes) {
     for (auto& row : table.board_) {
         for (char16_t& c : row) {
             int32_t value = 0;
-            if (!in.Int(value) || (value != LettrixGame::emptyCell && !LettrixGame::IsBoardLetter(static_cast<char16_t>(value)))) {
+            if (!in.Int(value) ||
+                (value != LettrixGame::emptyCell && !LettrixGame::IsBoardLetter(static_cast<char16_t>(value)))) {
                 return std::nullopt;
             }
             c = static_cast<char16_t>(value);
@@ -202,7 +205,8 @@ std::optional<GameTable> GameTable::Decode(std::span<const uint8_t> bytes) {
         }
     }
     int32_t count = 0;
-    if (!in.Int(table.scores_[0]) || !in.Int(table.scores_[1]) || !in.Int(count) || count < 1 || count > 64) return std::nullopt;
+    if (!in.Int(table.scores_[0]) || !in.Int(table.scores_[1]) || !in.Int(count) || count < 1 || count > 64)
+        return std::nullopt;
     table.usedWords_.resize(static_cast<std::size_t>(count));
     for (auto& word : table.usedWords_) {
         if (!in.Text(word)) return std::nullopt;

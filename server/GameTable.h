@@ -25,11 +25,11 @@ struct GameEnding {
 };
 
 struct AppliedMove {
-    int32_t r = -1, x = -1;    // -1, -1 for a skip
-    char16_t c = u' ';         // ' ' for a skip
-    std::u16string word;       // "..." for a skip
+    int32_t r = -1, x = -1;  // -1, -1 for a skip
+    char16_t c = u' ';       // ' ' for a skip
+    std::u16string word;     // "..." for a skip
     int32_t moverScore = 0;
-    uint8_t bonusKind = 255;   // 255 when none
+    uint8_t bonusKind = 255;  // 255 when none
 };
 
 class GameTable {

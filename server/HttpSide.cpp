@@ -48,8 +48,13 @@ std::string PortList(const std::vector<GamePort>& ports) {
     return text;
 }
 
-HttpSide::HttpSide(const ServerConfig& config, std::vector<GamePort> ports, const PromoFeeds& promo, HttpBackend& backend)
-    : config_(config), ports_(std::move(ports)), promo_(promo), backend_(backend), http_(std::make_unique<httplib::Server>()) {
+HttpSide::HttpSide(const ServerConfig& config, std::vector<GamePort> ports, const PromoFeeds& promo,
+                   HttpBackend& backend)
+    : config_(config),
+      ports_(std::move(ports)),
+      promo_(promo),
+      backend_(backend),
+      http_(std::make_unique<httplib::Server>()) {
     const int threads = std::max(1, config.httpThreads);
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     http_->set_payload_max_length(maxUploadBytes);
@@ -64,7 +69,9 @@ HttpSide::HttpSide(const ServerConfig& config, std::vector<GamePort> ports, cons
     Routes();
 }
 
-HttpSide::~HttpSide() { Stop(); }
+HttpSide::~HttpSide() {
+    Stop();
+}
 
 std::optional<uint16_t> HttpSide::Start() {
     int port = config_.httpListen.port;
@@ -122,14 +129,17 @@ void HttpSide::Routes() {
         for (const auto& [name, part] : request.files) {
             if (name == "image" && !part.filename.empty()) picture = &part;
         }
-        const auto userId = request.has_file("userid") ? ParseDecimal<int32_t>(request.get_file_value("userid").content) : std::nullopt;
-        const auto token = request.has_file("hash") ? ParseDecimal<int64_t>(request.get_file_value("hash").content) : std::nullopt;
+        const auto userId =
+            request.has_file("userid") ? ParseDecimal<int32_t>(request.get_file_value("userid").content) : std::nullopt;
+        const auto token =
+            request.has_file("hash") ? ParseDecimal<int64_t>(request.get_file_value("hash").content) : std::nullopt;
         if (!userId || !token || picture == nullptr) return Reply(response, 400, "BadRequest");
         if (!backend_.TakeUploadToken(*userId, *token)) {
             LogWarning("http: upload for account {} refused: bad upload token", *userId);
             return Reply(response, 403, "Forbidden");
         }
-        auto jpeg = CheckAndReencodeJpeg(std::span(reinterpret_cast<const uint8_t*>(picture->content.data()), picture->content.size()));
+        auto jpeg = CheckAndReencodeJpeg(
+            std::span(reinterpret_cast<const uint8_t*>(picture->content.data()), picture->content.size()));
         if (!jpeg) {
             LogWarning("http: upload for account {} refused: not a usable JPEG", *userId);
             return Reply(response, 415, "NotJpeg");
@@ -141,7 +151,8 @@ void HttpSide::Routes() {
         }
     });
 
-    http_->Get(R"(/Avatars/(-?[0-9]{1,10})\.jpg)", [this](const httplib::Request& request, httplib::Response& response) {
+    http_->Get(R"(/Avatars/(-?[0-9]{1,10})\.jpg)", [this](const httplib::Request& request,
+                                                          httplib::Response& response) {
         const auto accountId = ParseDecimal<int32_t>(request.matches[1]);
         const auto picture = accountId && *accountId > 0 ? backend_.Picture(*accountId) : nullptr;
         if (!picture) return Reply(response, 404, "NotFound");
@@ -161,20 +172,24 @@ void HttpSide::Routes() {
         return [this, which](const httplib::Request& request, httplib::Response& response) {
             const std::string language = AcceptedLanguage(request.get_param_value("language"));
             const std::string bundle = request.get_param_value("bundlename");
-            response.set_content(promo_.Document(which, language, IsBundleName(bundle) ? bundle : ""), "text/xml; charset=utf-8");
+            response.set_content(promo_.Document(which, language, IsBundleName(bundle) ? bundle : ""),
+                                 "text/xml; charset=utf-8");
         };
     };
     http_->Get("/BannerXMLOut.php", feed(PromoFeed::Banner));
     http_->Get("/CrossPromotionXMLOut.php", feed(PromoFeed::CrossLinks));
     http_->Get("/PushCampaignXMLOut.php", feed(PromoFeed::Push));
 
-    http_->Get(R"(/promo/img/([A-Za-z0-9._-]{1,64}))", [this](const httplib::Request& request, httplib::Response& response) {
-        const auto image = promo_.Image(request.matches[1].str());
-        if (!image) return Reply(response, 404, "NotFound");
-        const std::string name = request.matches[1].str();
-        const char* type = name.ends_with(".png") ? "image/png" : name.ends_with(".jpg") ? "image/jpeg" : "application/octet-stream";
-        response.set_content(*image, type);
-    });
+    http_->Get(R"(/promo/img/([A-Za-z0-9._-]{1,64}))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   const auto image = promo_.Image(request.matches[1].str());
+                   if (!image) return Reply(response, 404, "NotFound");
+                   const std::string name = request.matches[1].str();
+                   const char* type = name.ends_with(".png")   ? "image/png"
+                                      : name.ends_with(".jpg") ? "image/jpeg"
+                                                               : "application/octet-stream";
+                   response.set_content(*image, type);
+               });
 
     http_->Get("/ReportReceiver.php", [this](const httplib::Request& request, httplib::Response& response) {
         Reply(response, 200, "OK");

@@ -43,7 +43,8 @@ std::optional<std::vector<uint8_t>> CheckAndReencodeJpeg(std::span<const uint8_t
                             &subsampling, &colorspace) != 0) {
         return std::nullopt;
     }
-    if (width < smallestSide || width > largestSide || height < smallestSide || height > largestSide) return std::nullopt;
+    if (width < smallestSide || width > largestSide || height < smallestSide || height > largestSide)
+        return std::nullopt;
     std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     // TJFLAG_STOPONWARNING: a truncated or damaged stream is a failure, not a grey bottom half.
     if (tjDecompress2(decompressor.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), rgb.data(), width, 0,
@@ -57,7 +58,8 @@ std::vector<uint8_t> MakeTestJpeg(int width, int height) {
     std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
+            uint8_t* pixel =
+                &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
             pixel[0] = static_cast<uint8_t>(x * 255 / width);
             pixel[1] = static_cast<uint8_t>(y * 255 / height);
             pixel[2] = 128;

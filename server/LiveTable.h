@@ -23,9 +23,9 @@ struct BotProfile {
 };
 
 struct Seat {
-    int32_t accountId = 0;                // negative for a computer player
-    std::weak_ptr<Session> session;       // the session bound to the seat, if any
-    SteadyTime unboundSince{};            // abandonment counts from here
+    int32_t accountId = 0;           // negative for a computer player
+    std::weak_ptr<Session> session;  // the session bound to the seat, if any
+    SteadyTime unboundSince{};       // abandonment counts from here
     RematchState rematch = RematchState::Waiting;
     std::optional<BotProfile> bot;
 
@@ -44,11 +44,13 @@ struct LiveTable {
     SteadyTime finishedAt{};
     SteadyTime botDueAt = SteadyTime::max();  // when the computer player's move is played
     bool isBotThinking = false;
-    bool isEnding = false;                    // the result is being stored
+    bool isEnding = false;  // the result is being stored
     int64_t startedAtUnix = 0;
 
     bool IsRunning() const { return !game.IsFinished() && !isEnding; }
-    int SeatOf(int32_t accountId) const { return seats[0].accountId == accountId ? 0 : seats[1].accountId == accountId ? 1 : -1; }
+    int SeatOf(int32_t accountId) const {
+        return seats[0].accountId == accountId ? 0 : seats[1].accountId == accountId ? 1 : -1;
+    }
     bool HasBot() const { return seats[0].IsBot() || seats[1].IsBot(); }
 };
 

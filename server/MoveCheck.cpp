@@ -36,7 +36,8 @@ struct PathWalk {
         visited[r][x] = true;
         for (const auto& [dr, dx] : neighbours) {
             const int32_t nr = r + dr, nx = x + dx;
-            if (OnBoard(nr, nx) && !visited[nr][nx] && board[nr][nx] == word[index + 1] && From(nr, nx, index + 1, passedNew)) {
+            if (OnBoard(nr, nx) && !visited[nr][nx] && board[nr][nx] == word[index + 1] &&
+                From(nr, nx, index + 1, passedNew)) {
                 visited[r][x] = false;
                 return true;
             }
@@ -66,7 +67,8 @@ struct AnyWordWalk {
         if (isFound) found = spelt;
         for (std::size_t k = 0; !isFound && k < neighbours.size(); ++k) {
             const int32_t nr = r + neighbours[k][0], nx = x + neighbours[k][1];
-            if (OnBoard(nr, nx) && !visited[nr][nx] && board[nr][nx] != emptyCell) isFound = From(nr, nx, node, passedNew);
+            if (OnBoard(nr, nx) && !visited[nr][nx] && board[nr][nx] != emptyCell)
+                isFound = From(nr, nx, node, passedNew);
         }
         visited[r][x] = false;
         spelt.pop_back();
@@ -91,7 +93,8 @@ MoveVerdict CheckMove(const Board& board, std::span<const std::u16string> usedWo
                       const std::unordered_set<std::u16string>& wordList, int32_t r, int32_t x, char16_t c,
                       std::u16string_view word) {
     if (!OnBoard(r, x) || !IsBoardLetter(c)) return MoveVerdict::Illegal;
-    if (word.size() < shortestWord || word.size() > longestWord || !LettrixGame::IsBoardWord(word)) return MoveVerdict::Illegal;
+    if (word.size() < shortestWord || word.size() > longestWord || !LettrixGame::IsBoardWord(word))
+        return MoveVerdict::Illegal;
     if (board[r][x] != emptyCell || !HasLetterNeighbour(board, r, x)) return MoveVerdict::Illegal;
     if (IsUsed(usedWords, word)) return MoveVerdict::AlreadyUsed;
     if (!wordList.contains(std::u16string(word))) return MoveVerdict::NotInList;

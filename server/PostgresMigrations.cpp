@@ -87,6 +87,8 @@ constexpr const char* steps[] = {step1};
 
 }  // namespace
 
-std::span<const char* const> PostgresMigrations() { return steps; }
+std::span<const char* const> PostgresMigrations() {
+    return steps;
+}
 
 }  // namespace LettrixServer

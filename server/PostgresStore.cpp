@@ -13,10 +13,18 @@ namespace {
 
 using Param = PostgresStore::Param;
 
-Param Text(const std::string& value) { return {value, false, false}; }
-Param Number(int64_t value) { return {std::to_string(value), false, false}; }
-Param Optional(const std::optional<std::string>& value) { return value ? Text(*value) : Param{{}, true, false}; }
-Param Bytes(const uint8_t* data, std::size_t size) { return {std::string(reinterpret_cast<const char*>(data), size), false, true}; }
+Param Text(const std::string& value) {
+    return {value, false, false};
+}
+Param Number(int64_t value) {
+    return {std::to_string(value), false, false};
+}
+Param Optional(const std::optional<std::string>& value) {
+    return value ? Text(*value) : Param{{}, true, false};
+}
+Param Bytes(const uint8_t* data, std::size_t size) {
+    return {std::string(reinterpret_cast<const char*>(data), size), false, true};
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -71,7 +79,9 @@ PostgresStore::PostgresStore(const std::string& uri) : db_(PQconnectdb(uri.c_str
     Execute("SET client_min_messages = warning");
 }
 
-PostgresStore::~PostgresStore() { PQfinish(db_); }
+PostgresStore::~PostgresStore() {
+    PQfinish(db_);
+}
 
 PostgresStore::Result PostgresStore::Run(const char* sql, const std::vector<Param>& params) {
     std::vector<const char*> values;
@@ -96,9 +106,9 @@ void PostgresStore::Execute(const char* sql) {
     pg_result* result = PQexec(db_, sql);
     const ExecStatusType status = PQresultStatus(result);
     PQclear(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw StoreError(std::string("postgresql: ") + PQerrorMessage(db_));
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw StoreError(std::string("postgresql: ") + PQerrorMessage(db_));
 }
-
 
 int PostgresStore::Migrate() {
     Execute("CREATE TABLE IF NOT EXISTS meta (key text PRIMARY KEY, value text NOT NULL)");
@@ -113,8 +123,9 @@ int PostgresStore::Migrate() {
         try {
             Execute(steps[static_cast<std::size_t>(version)]);
             ++version;
-            Run("INSERT INTO meta (key, value) VALUES ('schema_version', $1) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                             {Number(version)});
+            Run("INSERT INTO meta (key, value) VALUES ('schema_version', $1) ON CONFLICT (key) DO UPDATE SET value = "
+                "excluded.value",
+                {Number(version)});
             Execute("COMMIT");
         } catch (const StoreError&) {
             Execute("ROLLBACK");
@@ -130,8 +141,9 @@ int PostgresStore::Migrate() {
 StoreSnapshot PostgresStore::Load(int64_t sinceDay) {
     StoreSnapshot snapshot;
     {
-        Result rows = Run("SELECT id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, created_at, "
-                          "last_seen_at FROM accounts ORDER BY id");
+        Result rows =
+            Run("SELECT id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, created_at, "
+                "last_seen_at FROM accounts ORDER BY id");
         for (int k = 0; k < rows.Rows(); ++k) {
             AccountRecord account;
             account.id = static_cast<int32_t>(rows.Int(k, 0));
@@ -139,7 +151,8 @@ StoreSnapshot PostgresStore::Load(int64_t sinceDay) {
             account.email = rows.OptionalText(k, 2);
             account.passwordHash = rows.OptionalText(k, 3);
             const std::vector<uint8_t> hash = rows.Bytes(k, 4);
-            if (hash.size() == account.tokenHash.size()) std::memcpy(account.tokenHash.data(), hash.data(), hash.size());
+            if (hash.size() == account.tokenHash.size())
+                std::memcpy(account.tokenHash.data(), hash.data(), hash.size());
             account.exp = static_cast<int32_t>(rows.Int(k, 5));
             account.likes = static_cast<int32_t>(rows.Int(k, 6));
             account.avatarStatus = static_cast<int32_t>(rows.Int(k, 7));
@@ -151,41 +164,51 @@ StoreSnapshot PostgresStore::Load(int64_t sinceDay) {
     }
     {
         Result rows = Run("SELECT a, b FROM friendships");
-        for (int k = 0; k < rows.Rows(); ++k) snapshot.friendships.push_back({static_cast<int32_t>(rows.Int(k, 0)), static_cast<int32_t>(rows.Int(k, 1))});
+        for (int k = 0; k < rows.Rows(); ++k)
+            snapshot.friendships.push_back(
+                {static_cast<int32_t>(rows.Int(k, 0)), static_cast<int32_t>(rows.Int(k, 1))});
     }
     {
         Result rows = Run("SELECT from_id, to_id FROM friend_offers");
-        for (int k = 0; k < rows.Rows(); ++k) snapshot.offers.push_back({static_cast<int32_t>(rows.Int(k, 0)), static_cast<int32_t>(rows.Int(k, 1))});
+        for (int k = 0; k < rows.Rows(); ++k)
+            snapshot.offers.push_back({static_cast<int32_t>(rows.Int(k, 0)), static_cast<int32_t>(rows.Int(k, 1))});
     }
     {
         Result rows = Run("SELECT giver, receiver, day FROM likes WHERE day >= $1", {Number(sinceDay)});
         for (int k = 0; k < rows.Rows(); ++k) {
-            snapshot.likes.push_back({static_cast<int32_t>(rows.Int(k, 0)), static_cast<int32_t>(rows.Int(k, 1)), rows.Int(k, 2)});
+            snapshot.likes.push_back(
+                {static_cast<int32_t>(rows.Int(k, 0)), static_cast<int32_t>(rows.Int(k, 1)), rows.Int(k, 2)});
         }
     }
     {
         Result rows = Run("SELECT id, game_type, player0, player1, state FROM running_tables ORDER BY id");
         for (int k = 0; k < rows.Rows(); ++k) {
             snapshot.tables.push_back({static_cast<int32_t>(rows.Int(k, 0)), static_cast<int32_t>(rows.Int(k, 1)),
-                                       static_cast<int32_t>(rows.Int(k, 2)), static_cast<int32_t>(rows.Int(k, 3)), rows.Bytes(k, 4)});
+                                       static_cast<int32_t>(rows.Int(k, 2)), static_cast<int32_t>(rows.Int(k, 3)),
+                                       rows.Bytes(k, 4)});
         }
     }
     return snapshot;
 }
 
-void PostgresStore::Begin() { Execute("BEGIN"); }
-void PostgresStore::Commit() { Execute("COMMIT"); }
+void PostgresStore::Begin() {
+    Execute("BEGIN");
+}
+void PostgresStore::Commit() {
+    Execute("COMMIT");
+}
 void PostgresStore::Rollback() {
     if (PQtransactionStatus(db_) != PQTRANS_IDLE) Execute("ROLLBACK");
 }
 
 int32_t PostgresStore::CreateAccount(const AccountRecord& account) {
-    Result id = Run(
-        "INSERT INTO accounts (id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, created_at, "
-        "last_seen_at) VALUES (nextval('accounts_id_seq'), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING id",
-        {Text(account.name), Optional(account.email), Optional(account.passwordHash),
-         Bytes(account.tokenHash.data(), account.tokenHash.size()), Number(account.exp), Number(account.likes),
-         Number(account.avatarStatus), Text(account.lang), Number(account.createdAt), Number(account.lastSeenAt)});
+    Result id =
+        Run("INSERT INTO accounts (id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, "
+            "created_at, "
+            "last_seen_at) VALUES (nextval('accounts_id_seq'), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING id",
+            {Text(account.name), Optional(account.email), Optional(account.passwordHash),
+             Bytes(account.tokenHash.data(), account.tokenHash.size()), Number(account.exp), Number(account.likes),
+             Number(account.avatarStatus), Text(account.lang), Number(account.createdAt), Number(account.lastSeenAt)});
     return static_cast<int32_t>(id.Int(0, 0));
 }
 
@@ -208,8 +231,10 @@ void PostgresStore::AddExperience(int32_t id, int32_t delta) {
 }
 
 void PostgresStore::SetAvatar(int32_t id, const std::vector<uint8_t>& jpeg, int64_t version, int32_t status) {
-    Run("INSERT INTO avatars (account_id, jpeg, version, updated_at) VALUES ($1, $2, $3, extract(epoch FROM now())::bigint) "
-        "ON CONFLICT (account_id) DO UPDATE SET jpeg = excluded.jpeg, version = excluded.version, updated_at = excluded.updated_at",
+    Run("INSERT INTO avatars (account_id, jpeg, version, updated_at) VALUES ($1, $2, $3, extract(epoch FROM "
+        "now())::bigint) "
+        "ON CONFLICT (account_id) DO UPDATE SET jpeg = excluded.jpeg, version = excluded.version, updated_at = "
+        "excluded.updated_at",
         {Number(id), Bytes(jpeg.data(), jpeg.size()), Number(version)});
     Run("UPDATE accounts SET avatar_status = $1 WHERE id = $2", {Number(status), Number(id)});
 }
@@ -255,7 +280,8 @@ int32_t PostgresStore::ReserveTableIds(int32_t count) {
 }
 
 void PostgresStore::SaveCheckpoint(const TableCheckpoint& table, int64_t now) {
-    Run("INSERT INTO running_tables (id, game_type, player0, player1, state, updated_at) VALUES ($1, $2, $3, $4, $5, $6) "
+    Run("INSERT INTO running_tables (id, game_type, player0, player1, state, updated_at) VALUES ($1, $2, $3, $4, $5, "
+        "$6) "
         "ON CONFLICT (id) DO UPDATE SET state = excluded.state, updated_at = excluded.updated_at",
         {Number(table.id), Number(table.gameType), Number(table.player0), Number(table.player1),
          Bytes(table.state.data(), table.state.size()), Number(now)});
@@ -274,9 +300,10 @@ void PostgresStore::SaveGame(const GameRecord& game) {
 }
 
 std::optional<GameRecord> PostgresStore::FindGame(int32_t tableId) {
-    Result row = Run("SELECT id, game_type, player0, player1, score0, score1, result0, reason, start_word, turns, started_at, "
-                     "ended_at FROM games WHERE id = $1",
-                     {Number(tableId)});
+    Result row =
+        Run("SELECT id, game_type, player0, player1, score0, score1, result0, reason, start_word, turns, started_at, "
+            "ended_at FROM games WHERE id = $1",
+            {Number(tableId)});
     if (row.Rows() != 1) return std::nullopt;
     GameRecord game;
     game.id = static_cast<int32_t>(row.Int(0, 0));
@@ -295,7 +322,8 @@ std::optional<GameRecord> PostgresStore::FindGame(int32_t tableId) {
 }
 
 void PostgresStore::CountReport(const ReportKey& key) {
-    Run("INSERT INTO promo_reports (day, platform, language, bundle, type, subject, count) VALUES ($1, $2, $3, $4, $5, $6, 1) "
+    Run("INSERT INTO promo_reports (day, platform, language, bundle, type, subject, count) VALUES ($1, $2, $3, $4, $5, "
+        "$6, 1) "
         "ON CONFLICT (day, platform, language, bundle, type, subject) DO UPDATE SET count = promo_reports.count + 1",
         {Number(key.day), Text(key.platform), Text(key.language), Text(key.bundle), Text(key.type), Text(key.subject)});
 }

@@ -14,18 +14,20 @@ namespace LettrixServer {
 namespace {
 
 constexpr std::array<std::string_view, 43> languages = {
-    "Afrikaans", "Arabic", "Basque", "Belarusian", "Bulgarian", "Catalan", "Chinese", "Czech", "Danish", "Dutch",
-    "English", "Estonian", "Faroese", "Finnish", "French", "German", "Greek", "Hebrew", "Hungarian", "Icelandic",
-    "Indonesian", "Italian", "Japanese", "Korean", "Latvian", "Lithuanian", "Norwegian", "Polish", "Portuguese",
-    "Romanian", "Russian", "SerboCroatian", "Slovak", "Slovenian", "Spanish", "Swedish", "Thai", "Turkish",
-    "Ukrainian", "Vietnamese", "ChineseSimplified", "ChineseTraditional", "Unknown"};
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Unknown"};
 
 const std::vector<std::string_view>& RequiredFields(PromoFeed feed) {
     static const std::vector<std::string_view> banner = {"ButtonURL", "ImageURL", "BundleName"};
-    static const std::vector<std::string_view> crossLinks = {"AppName", "BundleName", "PromoText", "ButtonText",
-                                                             "ButtonURL", "ImageURL"};
-    static const std::vector<std::string_view> push = {"AppName", "PromoText", "ButtonText", "ButtonURL",
-                                                       "ImageURL", "Id", "ShowCount"};
+    static const std::vector<std::string_view> crossLinks = {"AppName",    "BundleName", "PromoText",
+                                                             "ButtonText", "ButtonURL",  "ImageURL"};
+    static const std::vector<std::string_view> push = {"AppName",  "PromoText", "ButtonText", "ButtonURL",
+                                                       "ImageURL", "Id",        "ShowCount"};
     switch (feed) {
         case PromoFeed::Banner: return banner;
         case PromoFeed::CrossLinks: return crossLinks;
@@ -54,7 +56,8 @@ bool IsAllowedAddress(std::string_view url) {
 bool IsDecimal(std::string_view text) {
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
-    return !digits.empty() && digits.size() <= 9 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !digits.empty() && digits.size() <= 9 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -73,7 +76,8 @@ void AppendEscaped(std::string& out, std::string_view text) {
 bool MatchesNameChars(std::string_view value, std::size_t longest) {
     if (value.empty() || value.size() > longest) return false;
     return std::all_of(value.begin(), value.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
     });
 }
 
@@ -146,7 +150,8 @@ PromoParse ParsePromoFeed(PromoFeed feed, std::string_view xml) {
         const PromoItem& item = state.list.items[k];
         const std::string where = "item " + std::to_string(k + 1) + ": ";
         for (const std::string_view field : RequiredFields(feed)) {
-            const bool present = std::any_of(item.fields.begin(), item.fields.end(), [&](const auto& f) { return f.first == field; });
+            const bool present =
+                std::any_of(item.fields.begin(), item.fields.end(), [&](const auto& f) { return f.first == field; });
             if (!present) return {std::nullopt, where + "missing " + std::string(field)};
         }
         for (const auto& [name, value] : item.fields) {
@@ -154,7 +159,8 @@ PromoParse ParsePromoFeed(PromoFeed feed, std::string_view xml) {
                 return {std::nullopt, where + name + " is not an http, https or store address"};
             }
         }
-        if (feed == PromoFeed::Push && !IsDecimal(item.Field("ShowCount"))) return {std::nullopt, where + "ShowCount is not a decimal integer"};
+        if (feed == PromoFeed::Push && !IsDecimal(item.Field("ShowCount")))
+            return {std::nullopt, where + "ShowCount is not a decimal integer"};
     }
     return {std::move(state.list), {}};
 }
@@ -185,8 +191,12 @@ std::string AcceptedPlatform(std::string_view value) {
     return value == "iOS" || value == "Android" ? std::string(value) : "Unknown";
 }
 
-bool IsBundleName(std::string_view value) { return MatchesNameChars(value, 128); }
-bool IsPromoImageName(std::string_view value) { return MatchesNameChars(value, 64); }
+bool IsBundleName(std::string_view value) {
+    return MatchesNameChars(value, 128);
+}
+bool IsPromoImageName(std::string_view value) {
+    return MatchesNameChars(value, 64);
+}
 
 PromoFeeds::PromoFeeds(const std::filesystem::path& dataDir) {
     const std::filesystem::path folder = dataDir / "promo";
@@ -195,7 +205,8 @@ PromoFeeds::PromoFeeds(const std::filesystem::path& dataDir) {
         std::vector<std::string> suffixes = {""};
         for (const std::string_view language : languages) suffixes.emplace_back(language);
         for (const std::string& language : suffixes) {
-            const std::string fileName = std::string(FileStem(feed)) + (language.empty() ? "" : "." + language) + ".xml";
+            const std::string fileName =
+                std::string(FileStem(feed)) + (language.empty() ? "" : "." + language) + ".xml";
             const auto text = ReadFile(folder / fileName);
             if (!text) continue;
             PromoParse parse = ParsePromoFeed(feed, *text);

@@ -13,7 +13,7 @@ namespace LettrixServer {
 enum class PromoFeed { Banner, CrossLinks, Push };
 
 struct PromoItem {
-    std::string element;                        // the item's element name
+    std::string element;                                      // the item's element name
     std::vector<std::pair<std::string, std::string>> fields;  // name, text; in file order
     std::string Field(std::string_view name) const;
 };
@@ -37,7 +37,7 @@ std::string RenderPromoFeed(const PromoList& list, std::string_view requesterBun
 std::string AcceptedLanguage(std::string_view value);
 // "iOS", "Android" or "Unknown".
 std::string AcceptedPlatform(std::string_view value);
-bool IsBundleName(std::string_view value);    // [A-Za-z0-9._-]{1,128}
+bool IsBundleName(std::string_view value);      // [A-Za-z0-9._-]{1,128}
 bool IsPromoImageName(std::string_view value);  // [A-Za-z0-9._-]{1,64}
 
 class PromoFeeds {

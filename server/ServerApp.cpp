@@ -142,8 +142,9 @@ int Serve(const ServerConfig& config, std::ostream& out) {
 
     const std::filesystem::path contentDir = config.contentDir.empty() ? LettrixGame::ContentDir() : config.contentDir;
     const Dictionary dictionary(contentDir);
-    const std::filesystem::path namesPath =
-        config.botNamesFile.empty() ? std::filesystem::path(LETTRIX_SERVER_SOURCE_DIR) / "bot-names.txt" : config.botNamesFile;
+    const std::filesystem::path namesPath = config.botNamesFile.empty()
+                                                ? std::filesystem::path(LETTRIX_SERVER_SOURCE_DIR) / "bot-names.txt"
+                                                : config.botNamesFile;
 
     StoreWorker worker(std::move(store));
     asio::io_context network(1);
@@ -166,7 +167,8 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     std::vector<GamePort> ports;
     for (const ListenAddress& address : config.tcpListen) {
         const uint16_t port = listen(address, nullptr);
-        const bool isDraining = std::find(config.drainingPorts.begin(), config.drainingPorts.end(), port) != config.drainingPorts.end();
+        const bool isDraining =
+            std::find(config.drainingPorts.begin(), config.drainingPorts.end(), port) != config.drainingPorts.end();
         ports.push_back({port, !isDraining});
     }
     // The optional TLS listener: the same protocol inside TLS, for an app built to use it.

@@ -39,8 +39,14 @@ bool ParseNumber(const std::string& text, T& out) {
 }
 
 bool ParseBool(const std::string& text, bool& out) {
-    if (text == "true" || text == "1" || text == "yes" || text == "on") { out = true; return true; }
-    if (text == "false" || text == "0" || text == "no" || text == "off") { out = false; return true; }
+    if (text == "true" || text == "1" || text == "yes" || text == "on") {
+        out = true;
+        return true;
+    }
+    if (text == "false" || text == "0" || text == "no" || text == "off") {
+        out = false;
+        return true;
+    }
     return false;
 }
 
@@ -56,12 +62,29 @@ Setter Flag(bool ServerConfig::*member) {
 
 const std::map<std::string, Setter>& Setters() {
     static const std::map<std::string, Setter> setters = {
-        {"data_dir", [](ServerConfig& c, const std::string& v) { c.dataDir = v; return !v.empty(); }},
-        {"db", [](ServerConfig& c, const std::string& v) { c.db = v; return true; }},
-        {"content_dir", [](ServerConfig& c, const std::string& v) { c.contentDir = v; return true; }},
-        {"bot_names_file", [](ServerConfig& c, const std::string& v) { c.botNamesFile = v; return true; }},
+        {"data_dir",
+         [](ServerConfig& c, const std::string& v) {
+             c.dataDir = v;
+             return !v.empty();
+         }},
+        {"db",
+         [](ServerConfig& c, const std::string& v) {
+             c.db = v;
+             return true;
+         }},
+        {"content_dir",
+         [](ServerConfig& c, const std::string& v) {
+             c.contentDir = v;
+             return true;
+         }},
+        {"bot_names_file",
+         [](ServerConfig& c, const std::string& v) {
+             c.botNamesFile = v;
+             return true;
+         }},
         // A comma-separated list: the app's default port and, for a developer, its local-server port.
-        {"tcp_listen", [](ServerConfig& c, const std::string& v) {
+        {"tcp_listen",
+         [](ServerConfig& c, const std::string& v) {
              std::vector<ListenAddress> addresses;
              std::size_t start = 0;
              while (start <= v.size()) {
@@ -74,18 +97,29 @@ const std::map<std::string, Setter>& Setters() {
              c.tcpListen = addresses;
              return !addresses.empty();
          }},
-        {"http_listen", [](ServerConfig& c, const std::string& v) {
+        {"http_listen",
+         [](ServerConfig& c, const std::string& v) {
              const auto address = ParseListenAddress(v);
              if (address) c.httpListen = *address;
              return address.has_value();
          }},
-        {"tls_listen", [](ServerConfig& c, const std::string& v) {
+        {"tls_listen",
+         [](ServerConfig& c, const std::string& v) {
              c.tlsListen = ParseListenAddress(v);
              return c.tlsListen.has_value();
          }},
-        {"tls_certificate", [](ServerConfig& c, const std::string& v) { c.tlsCertificate = v; return !v.empty(); }},
-        {"tls_private_key", [](ServerConfig& c, const std::string& v) { c.tlsPrivateKey = v; return !v.empty(); }},
-        {"draining_ports", [](ServerConfig& c, const std::string& v) {
+        {"tls_certificate",
+         [](ServerConfig& c, const std::string& v) {
+             c.tlsCertificate = v;
+             return !v.empty();
+         }},
+        {"tls_private_key",
+         [](ServerConfig& c, const std::string& v) {
+             c.tlsPrivateKey = v;
+             return !v.empty();
+         }},
+        {"draining_ports",
+         [](ServerConfig& c, const std::string& v) {
              c.drainingPorts.clear();
              std::size_t start = 0;
              while (start < v.size()) {
@@ -165,7 +199,8 @@ std::optional<std::string> LoadConfigFile(ServerConfig& config, const std::files
         line = Trim(line);
         if (line.empty()) continue;
         const std::size_t equals = line.find('=');
-        if (equals == std::string::npos) return path.string() + ":" + std::to_string(lineNumber) + ": expected key = value";
+        if (equals == std::string::npos)
+            return path.string() + ":" + std::to_string(lineNumber) + ": expected key = value";
         if (auto error = ApplySetting(config, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)))) {
             return path.string() + ":" + std::to_string(lineNumber) + ": " + *error;
         }

@@ -23,9 +23,9 @@ struct ServerConfig {
     std::optional<ListenAddress> tlsListen;  // off unless set: the game protocol over TLS for an app built to use it
     std::filesystem::path tlsCertificate;    // PEM chain
     std::filesystem::path tlsPrivateKey;     // PEM
-    std::vector<uint16_t> drainingPorts;  // listed in /slist.txt with flag 0
-    std::filesystem::path contentDir;     // empty = the build's content folder
-    std::filesystem::path botNamesFile;   // empty = the list that comes with the server
+    std::vector<uint16_t> drainingPorts;     // listed in /slist.txt with flag 0
+    std::filesystem::path contentDir;        // empty = the build's content folder
+    std::filesystem::path botNamesFile;      // empty = the list that comes with the server
 
     int32_t minClientVersion = 100;
     bool botsEnabled = true;

@@ -25,7 +25,9 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
-void SetLogLevel(LogLevel lowest) { lowestLevel = lowest; }
+void SetLogLevel(LogLevel lowest) {
+    lowestLevel = lowest;
+}
 
 void WriteLogLine(LogLevel level, std::string_view line) {
     if (level < lowestLevel.load()) return;

@@ -24,8 +24,12 @@ using LettrixGame::FrameDirection;
 
 namespace {
 
-asio::ip::tcp::socket& Lowest(asio::ip::tcp::socket& socket) { return socket; }
-asio::ip::tcp::socket& Lowest(asio::ssl::stream<asio::ip::tcp::socket>& stream) { return stream.next_layer(); }
+asio::ip::tcp::socket& Lowest(asio::ip::tcp::socket& socket) {
+    return socket;
+}
+asio::ip::tcp::socket& Lowest(asio::ssl::stream<asio::ip::tcp::socket>& stream) {
+    return stream.next_layer();
+}
 
 std::variant<asio::ip::tcp::socket, asio::ssl::stream<asio::ip::tcp::socket>> MakeStream(asio::ip::tcp::socket socket,
                                                                                          asio::ssl::context* tls) {
@@ -35,9 +39,16 @@ std::variant<asio::ip::tcp::socket, asio::ssl::stream<asio::ip::tcp::socket>> Ma
 
 }  // namespace
 
-Session::Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, const ServerConfig& config, uint64_t id)
-    : stream_(MakeStream(std::move(socket), tls)), writeSignal_(Socket().get_executor()), server_(server), config_(config), id_(id),
-      connectedAt_(std::chrono::steady_clock::now()), lastFrameAt_(connectedAt_), allowance_(config.frameBurst),
+Session::Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, const ServerConfig& config,
+                 uint64_t id)
+    : stream_(MakeStream(std::move(socket), tls)),
+      writeSignal_(Socket().get_executor()),
+      server_(server),
+      config_(config),
+      id_(id),
+      connectedAt_(std::chrono::steady_clock::now()),
+      lastFrameAt_(connectedAt_),
+      allowance_(config.frameBurst),
       allowanceAt_(connectedAt_) {
     std::error_code error;
     const auto endpoint = Socket().remote_endpoint(error);
@@ -55,7 +66,8 @@ asio::ip::tcp::socket& Session::Socket() {
 
 void Session::Start() {
     auto self = shared_from_this();
-    asio::co_spawn(Socket().get_executor(), [self]() { return self->ReadLoop(); }, asio::detached);
+    asio::co_spawn(
+        Socket().get_executor(), [self]() { return self->ReadLoop(); }, asio::detached);
 }
 
 void Session::Send(std::vector<uint8_t> frame) {
@@ -124,10 +136,13 @@ asio::awaitable<void> Session::ReadLoop() {
         }
     }
     // The writer starts once the stream is ready (after the TLS handshake).
-    asio::co_spawn(Socket().get_executor(), [self]() { return self->WriteLoop(); }, asio::detached);
+    asio::co_spawn(
+        Socket().get_executor(), [self]() { return self->WriteLoop(); }, asio::detached);
     while (!isClosed_) {
         const std::size_t got = co_await std::visit(
-            [&](auto& stream) { return stream.async_read_some(asio::buffer(received), asio::redirect_error(asio::use_awaitable, error)); },
+            [&](auto& stream) {
+                return stream.async_read_some(asio::buffer(received), asio::redirect_error(asio::use_awaitable, error));
+            },
             stream_);
         if (error || isClosed_) break;
         frames.Append(std::span(received.data(), got));
@@ -135,7 +150,8 @@ asio::awaitable<void> Session::ReadLoop() {
             const LettrixGame::FrameStatus status = frames.Next(packet);
             if (status == LettrixGame::FrameStatus::NeedMore) break;
             if (status == LettrixGame::FrameStatus::BadLength) {
-                LogWarning("session {}: frame length {} out of bounds; closing", id_, frames.BadLengthField().value_or(0));
+                LogWarning("session {}: frame length {} out of bounds; closing", id_,
+                           frames.BadLengthField().value_or(0));
                 Close();
                 co_return;
             }
@@ -182,7 +198,9 @@ asio::awaitable<void> Session::WriteLoop() {
             outbox_.pop_front();
         }
         co_await std::visit(
-            [&](auto& stream) { return asio::async_write(stream, asio::buffer(batch), asio::redirect_error(asio::use_awaitable, error)); },
+            [&](auto& stream) {
+                return asio::async_write(stream, asio::buffer(batch), asio::redirect_error(asio::use_awaitable, error));
+            },
             stream_);
         if (error) break;
     }

@@ -28,7 +28,8 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 class Session : public std::enable_shared_from_this<Session> {
 public:
     // tls: the listener's TLS context, or null for the plain protocol.
-    Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, const ServerConfig& config, uint64_t id);
+    Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, const ServerConfig& config,
+            uint64_t id);
 
     void Start();
 
@@ -80,10 +81,10 @@ private:
     std::size_t outboxBytes_ = 0;
     bool isClosing_ = false;  // flushing, then closed
     bool isClosed_ = false;
-    bool hasEnded_ = false;   // the game has been told
+    bool hasEnded_ = false;  // the game has been told
     SteadyTime connectedAt_;
     SteadyTime lastFrameAt_;
-    double allowance_;        // frames the rate limit still lets through
+    double allowance_;  // frames the rate limit still lets through
     SteadyTime allowanceAt_;
     uint32_t refusedFrames_ = 0;
     uint32_t rateDroppedFrames_ = 0;

@@ -26,7 +26,9 @@ bool GameServer::AreFriends(int32_t a, int32_t b) const {
     return found != friends_.end() && found->second.contains(b);
 }
 
-bool GameServer::HasOffer(int32_t from, int32_t to) const { return offers_.contains({from, to}); }
+bool GameServer::HasOffer(int32_t from, int32_t to) const {
+    return offers_.contains({from, to});
+}
 
 std::size_t GameServer::FriendCount(int32_t accountId) const {
     const auto found = friends_.find(accountId);
@@ -61,8 +63,9 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const FriendsGetRequest
     std::vector<Row> rows;
     const auto entryFor = [this](int32_t id, int8_t status) {
         const Account& account = accounts_.at(id);
-        return FriendEntry{static_cast<uint8_t>(IsOnline(id) ? 1 : 0), status, id, account.exp, account.name, account.likes,
-                           account.avatarStatus == 2 ? 2 : 0, account.exp};
+        return FriendEntry{
+            static_cast<uint8_t>(IsOnline(id) ? 1 : 0), status,     id, account.exp, account.name, account.likes,
+            account.avatarStatus == 2 ? 2 : 0,          account.exp};
     };
     for (auto it = offers_.begin(); it != offers_.end(); ++it) {
         if (it->second == me && accounts_.contains(it->first)) rows.push_back({0, entryFor(it->first, 3)});
@@ -123,7 +126,8 @@ asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint
     }
     const auto befriend = [&]() -> asio::awaitable<bool> {
         if (FriendCount(me) >= mostFriends || FriendCount(other) >= mostFriends) {
-            session->Send(InviteFriendMessage{other, static_cast<int8_t>(InviteStatus::Error), 2, accounts_.at(other).name});
+            session->Send(
+                InviteFriendMessage{other, static_cast<int8_t>(InviteStatus::Error), 2, accounts_.at(other).name});
             co_return false;
         }
         friends_[me].insert(other);
@@ -183,11 +187,13 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const RemoveFriendReque
     if (auto found = friends_.find(other); found != friends_.end()) found->second.erase(me);
     offers_.erase({me, other});
     offers_.erase({other, me});
-    store_.Submit([me, other](Store& s) {
-        s.RemoveFriendship(me, other);
-        s.RemoveOffer(me, other);
-        s.RemoveOffer(other, me);
-    }, nullptr);
+    store_.Submit(
+        [me, other](Store& s) {
+            s.RemoveFriendship(me, other);
+            s.RemoveOffer(me, other);
+            s.RemoveOffer(other, me);
+        },
+        nullptr);
     co_return;
 }
 
@@ -212,16 +218,19 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const PlayWithFriendReq
             }
             const SessionPtr friendSession = SessionOf(other);
             if (!friendSession) {
-                session->Send(PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::Offline), otherName});
+                session->Send(
+                    PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::Offline), otherName});
                 co_return;
             }
             if (isAtRunningTable(other) || friendSession->isOnGameScreen) {
-                session->Send(PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::InGame), otherName});
+                session->Send(
+                    PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::InGame), otherName});
                 co_return;
             }
             const int32_t tableType = request.tableType == 2 ? 2 : 1;
-            playInvitations_[{me, other}] = PlayInvitation{tableType, Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                                                   std::chrono::duration<double>(config_.playInviteSeconds))};
+            playInvitations_[{me, other}] =
+                PlayInvitation{tableType, Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(config_.playInviteSeconds))};
             friendSession->Send(PlayWithFriendMessage{me, static_cast<uint8_t>(PlayInvite::Action::Request), myName});
             co_return;
         }
@@ -230,7 +239,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const PlayWithFriendReq
             const SessionPtr inviterSession = SessionOf(other);
             if (invitation == playInvitations_.end() || !inviterSession || isAtRunningTable(other)) {
                 if (isAtRunningTable(other)) {
-                    session->Send(PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::InGame), otherName});
+                    session->Send(
+                        PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::InGame), otherName});
                 }
                 co_return;
             }
@@ -242,19 +252,19 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const PlayWithFriendReq
                 LeaveTableFor(id);
                 RemoveFromQueue(id);
             }
-            FormTable(tableType, {other, me}, inviterSession, session, std::uniform_int_distribution<int>(0, 1)(random_), std::nullopt);
+            FormTable(tableType, {other, me}, inviterSession, session,
+                      std::uniform_int_distribution<int>(0, 1)(random_), std::nullopt);
             co_return;
         }
         case PlayInvite::Action::Decline: {
             if (playInvitations_.erase({other, me}) == 0) co_return;
             if (const SessionPtr inviterSession = SessionOf(other)) {
-                inviterSession->Send(PlayWithFriendMessage{me, static_cast<uint8_t>(PlayInvite::Action::Decline), myName});
+                inviterSession->Send(
+                    PlayWithFriendMessage{me, static_cast<uint8_t>(PlayInvite::Action::Decline), myName});
             }
             co_return;
         }
-        default:
-            LogInfo("account {}: invitation action {} dropped", me, request.action);
-            co_return;
+        default: LogInfo("account {}: invitation action {} dropped", me, request.action); co_return;
     }
 }
 
@@ -263,7 +273,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AddLikeRequest& r
     const int32_t other = request.userID;
     if (other < 0) co_return;  // a computer player; the app never sends one
     const int64_t today = Today();
-    if (other == me || !FindAccount(other) || likes_.contains({me, other, today}) || !likesByAccount_.TryAdd(me, Now())) {
+    if (other == me || !FindAccount(other) || likes_.contains({me, other, today}) ||
+        !likesByAccount_.TryAdd(me, Now())) {
         session->Send(AddLikeMessage{-1});
         co_return;
     }

@@ -86,6 +86,8 @@ constexpr const char* steps[] = {step1};
 
 }  // namespace
 
-std::span<const char* const> SqliteMigrations() { return steps; }
+std::span<const char* const> SqliteMigrations() {
+    return steps;
+}
 
 }  // namespace LettrixServer

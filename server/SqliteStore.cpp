@@ -48,13 +48,13 @@ public:
         throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
     }
     void Run() {
-        while (Step()) {
-        }
+        while (Step()) {}
     }
     int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
     std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))) : std::string();
+        return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                    : std::string();
     }
     std::optional<std::string> OptionalText(int column) const {
         if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
@@ -75,8 +75,8 @@ private:
 };
 
 SqliteStore::SqliteStore(const std::string& path, bool fullSync) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
@@ -156,7 +156,8 @@ StoreSnapshot SqliteStore::Load(int64_t sinceDay) {
             account.email = rows.OptionalText(2);
             account.passwordHash = rows.OptionalText(3);
             const std::vector<uint8_t> hash = rows.Blob(4);
-            if (hash.size() == account.tokenHash.size()) std::memcpy(account.tokenHash.data(), hash.data(), hash.size());
+            if (hash.size() == account.tokenHash.size())
+                std::memcpy(account.tokenHash.data(), hash.data(), hash.size());
             account.exp = static_cast<int32_t>(rows.Int(5));
             account.likes = static_cast<int32_t>(rows.Int(6));
             account.avatarStatus = static_cast<int32_t>(rows.Int(7));
@@ -168,24 +169,28 @@ StoreSnapshot SqliteStore::Load(int64_t sinceDay) {
     }
     {
         Statement rows = Prepare("SELECT a, b FROM friendships");
-        while (rows.Step()) snapshot.friendships.push_back({static_cast<int32_t>(rows.Int(0)), static_cast<int32_t>(rows.Int(1))});
+        while (rows.Step())
+            snapshot.friendships.push_back({static_cast<int32_t>(rows.Int(0)), static_cast<int32_t>(rows.Int(1))});
     }
     {
         Statement rows = Prepare("SELECT from_id, to_id FROM friend_offers");
-        while (rows.Step()) snapshot.offers.push_back({static_cast<int32_t>(rows.Int(0)), static_cast<int32_t>(rows.Int(1))});
+        while (rows.Step())
+            snapshot.offers.push_back({static_cast<int32_t>(rows.Int(0)), static_cast<int32_t>(rows.Int(1))});
     }
     {
         Statement rows = Prepare("SELECT giver, receiver, day FROM likes WHERE day >= ?");
         rows.Bind(1, sinceDay);
         while (rows.Step()) {
-            snapshot.likes.push_back({static_cast<int32_t>(rows.Int(0)), static_cast<int32_t>(rows.Int(1)), rows.Int(2)});
+            snapshot.likes.push_back(
+                {static_cast<int32_t>(rows.Int(0)), static_cast<int32_t>(rows.Int(1)), rows.Int(2)});
         }
     }
     {
         Statement rows = Prepare("SELECT id, game_type, player0, player1, state FROM running_tables ORDER BY id");
         while (rows.Step()) {
             snapshot.tables.push_back({static_cast<int32_t>(rows.Int(0)), static_cast<int32_t>(rows.Int(1)),
-                                       static_cast<int32_t>(rows.Int(2)), static_cast<int32_t>(rows.Int(3)), rows.Blob(4)});
+                                       static_cast<int32_t>(rows.Int(2)), static_cast<int32_t>(rows.Int(3)),
+                                       rows.Blob(4)});
         }
     }
     {
@@ -195,8 +200,12 @@ StoreSnapshot SqliteStore::Load(int64_t sinceDay) {
     return snapshot;
 }
 
-void SqliteStore::Begin() { Execute("BEGIN IMMEDIATE"); }
-void SqliteStore::Commit() { Execute("COMMIT"); }
+void SqliteStore::Begin() {
+    Execute("BEGIN IMMEDIATE");
+}
+void SqliteStore::Commit() {
+    Execute("COMMIT");
+}
 void SqliteStore::Rollback() {
     if (!sqlite3_get_autocommit(db_)) Execute("ROLLBACK");
 }
@@ -228,7 +237,11 @@ void SqliteStore::SetName(int32_t id, const std::string& name) {
 void SqliteStore::SetEmailAccount(int32_t id, const std::string& name, const std::string& email,
                                   const std::string& passwordHash) {
     Prepare("UPDATE accounts SET name = ?, email = ?, password_hash = ? WHERE id = ?")
-        .Bind(1, name).Bind(2, email).Bind(3, passwordHash).Bind(4, id).Run();
+        .Bind(1, name)
+        .Bind(2, email)
+        .Bind(3, passwordHash)
+        .Bind(4, id)
+        .Run();
 }
 
 void SqliteStore::SetPasswordHash(int32_t id, const std::string& passwordHash) {
@@ -262,7 +275,10 @@ void SqliteStore::TouchAccount(int32_t id, int64_t now) {
 
 void SqliteStore::AddFriendship(int32_t a, int32_t b, int64_t now) {
     Prepare("INSERT INTO friendships (a, b, since) VALUES (?, ?, ?) ON CONFLICT DO NOTHING")
-        .Bind(1, std::min(a, b)).Bind(2, std::max(a, b)).Bind(3, now).Run();
+        .Bind(1, std::min(a, b))
+        .Bind(2, std::max(a, b))
+        .Bind(3, now)
+        .Run();
 }
 
 void SqliteStore::RemoveFriendship(int32_t a, int32_t b) {
@@ -271,7 +287,10 @@ void SqliteStore::RemoveFriendship(int32_t a, int32_t b) {
 
 void SqliteStore::AddOffer(int32_t from, int32_t to, int64_t now) {
     Prepare("INSERT INTO friend_offers (from_id, to_id, created_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING")
-        .Bind(1, from).Bind(2, to).Bind(3, now).Run();
+        .Bind(1, from)
+        .Bind(2, to)
+        .Bind(3, now)
+        .Run();
 }
 
 void SqliteStore::RemoveOffer(int32_t from, int32_t to) {
@@ -279,7 +298,11 @@ void SqliteStore::RemoveOffer(int32_t from, int32_t to) {
 }
 
 void SqliteStore::AddLike(int32_t giver, int32_t receiver, int64_t day) {
-    Prepare("INSERT INTO likes (giver, receiver, day) VALUES (?, ?, ?)").Bind(1, giver).Bind(2, receiver).Bind(3, day).Run();
+    Prepare("INSERT INTO likes (giver, receiver, day) VALUES (?, ?, ?)")
+        .Bind(1, giver)
+        .Bind(2, receiver)
+        .Bind(3, day)
+        .Run();
     Prepare("UPDATE accounts SET likes = likes + 1 WHERE id = ?").Bind(1, receiver).Run();
 }
 
@@ -341,15 +364,24 @@ std::optional<GameRecord> SqliteStore::FindGame(int32_t tableId) {
 }
 
 void SqliteStore::CountReport(const ReportKey& key) {
-    Prepare("INSERT INTO promo_reports (day, platform, language, bundle, type, subject, count) "
-            "VALUES (?, ?, ?, ?, ?, ?, 1) ON CONFLICT DO UPDATE SET count = count + 1")
-        .Bind(1, key.day).Bind(2, key.platform).Bind(3, key.language).Bind(4, key.bundle).Bind(5, key.type)
-        .Bind(6, key.subject).Run();
+    Prepare(
+        "INSERT INTO promo_reports (day, platform, language, bundle, type, subject, count) "
+        "VALUES (?, ?, ?, ?, ?, ?, 1) ON CONFLICT DO UPDATE SET count = count + 1")
+        .Bind(1, key.day)
+        .Bind(2, key.platform)
+        .Bind(3, key.language)
+        .Bind(4, key.bundle)
+        .Bind(5, key.type)
+        .Bind(6, key.subject)
+        .Run();
 }
 
 void SqliteStore::AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) {
     Prepare("INSERT INTO word_suggestions (word, account_id, created_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING")
-        .Bind(1, word).Bind(2, accountId).Bind(3, now).Run();
+        .Bind(1, word)
+        .Bind(2, accountId)
+        .Bind(3, now)
+        .Run();
 }
 
 }  // namespace LettrixServer

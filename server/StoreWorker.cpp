@@ -85,7 +85,8 @@ void StoreWorker::Loop() {
     for (;;) {
         const bool hasJobs = !queue_.empty();
         const bool checkpointsDue =
-            !checkpoints_.empty() && (isStopping_ || std::chrono::steady_clock::now() - lastCheckpoint_ >= checkpointTick);
+            !checkpoints_.empty() &&
+            (isStopping_ || std::chrono::steady_clock::now() - lastCheckpoint_ >= checkpointTick);
         if (!hasJobs && !checkpointsDue) {
             if (isStopping_ && checkpoints_.empty()) break;
             idle_.notify_all();

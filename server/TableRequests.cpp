@@ -3,7 +3,6 @@
 
 #include "server/ServerLog.h"
 
-
 #include "engine/Utf.h"
 
 #include <asio/co_spawn.hpp>
@@ -75,7 +74,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const PlayerMoveRequest
     if (request.word == skipMarker) {
         move = table->game.PlaySkip(false);
     } else {
-        const MoveVerdict verdict = table->game.Check(dictionary_.MainWords(), request.row, request.column, request.c, request.word);
+        const MoveVerdict verdict =
+            table->game.Check(dictionary_.MainWords(), request.row, request.column, request.c, request.word);
         if (verdict != MoveVerdict::Accepted) {
             session->Send(CheckWordMessage{static_cast<uint8_t>(verdict)});
             co_return;
@@ -109,12 +109,14 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const UserFoldRequest& 
         EndGame(*table, table->game.EndByLoss(seat, EndReason::Surrender));
         co_return;
     }
-    if (table && table->id == request.tableID && table->game.IsFinished()) LeaveFinishedTable(*table, table->SeatOf(accountId));
+    if (table && table->id == request.tableID && table->game.IsFinished())
+        LeaveFinishedTable(*table, table->SeatOf(accountId));
     if (const std::optional<int32_t> result = co_await FinishedResult(request.tableID, accountId)) {
         if (session->IsOpen()) SendEndGame(session, *result);
         co_return;
     }
-    LogInfo("session {}: surrender for table {} where account {} does not sit; dropped", session->Id(), request.tableID, accountId);
+    LogInfo("session {}: surrender for table {} where account {} does not sit; dropped", session->Id(), request.tableID,
+            accountId);
 }
 
 asio::awaitable<void> GameServer::On(SessionPtr session, const UserWantRevengeRequest& request) {
@@ -142,16 +144,19 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const UserWantRevengeRe
         // The computer player always accepts, after a moment.
         const int32_t tableId = table->id;
         const auto delay = std::chrono::milliseconds(std::uniform_int_distribution<int>(1000, 3000)(random_));
-        asio::co_spawn(network_, [this, tableId, delay]() -> asio::awaitable<void> {
-            asio::steady_timer wait(network_, delay);
-            co_await wait.async_wait(asio::use_awaitable);
-            LiveTable* table = FindTable(tableId);
-            if (!table || !table->game.IsFinished()) co_return;
-            for (const Seat& seat : table->seats) {
-                if (!seat.IsBot() && seat.rematch != RematchState::Asked) co_return;
-            }
-            Rematch(tableId);
-        }, asio::detached);
+        asio::co_spawn(
+            network_,
+            [this, tableId, delay]() -> asio::awaitable<void> {
+                asio::steady_timer wait(network_, delay);
+                co_await wait.async_wait(asio::use_awaitable);
+                LiveTable* table = FindTable(tableId);
+                if (!table || !table->game.IsFinished()) co_return;
+                for (const Seat& seat : table->seats) {
+                    if (!seat.IsBot() && seat.rematch != RematchState::Asked) co_return;
+                }
+                Rematch(tableId);
+            },
+            asio::detached);
         co_return;
     }
     if (other.rematch == RematchState::Asked) Rematch(table->id);
@@ -182,7 +187,8 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const TableReconnectReq
 
 asio::awaitable<void> GameServer::On(SessionPtr session, const GetMoveTimeRequest& request) {
     int64_t elapsedMs = 0;
-    if (const LiveTable* table = TableOf(session->AccountId()); table && table->id == request.tableID && table->IsRunning()) {
+    if (const LiveTable* table = TableOf(session->AccountId());
+        table && table->id == request.tableID && table->IsRunning()) {
         elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now() - table->moveStartedAt).count();
         elapsedMs = std::min(elapsedMs, moveClockCapMs);
     }

@@ -22,7 +22,9 @@ namespace {
 
 constexpr int32_t experienceStep = 10;
 
-int32_t OtherResult(int32_t result) { return result == -1 ? -1 : 1 - result; }
+int32_t OtherResult(int32_t result) {
+    return result == -1 ? -1 : 1 - result;
+}
 
 std::chrono::steady_clock::duration Seconds(double seconds) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
@@ -45,7 +47,8 @@ void GameServer::Enqueue(int32_t accountId, int32_t tableType) {
     if (const auto queued = queuedType_.find(accountId); queued != queuedType_.end()) {
         // Already waiting: the entry takes the new board type and keeps its place in time.
         auto& old = queues_[static_cast<std::size_t>(queued->second)];
-        const auto entry = std::find_if(old.begin(), old.end(), [&](const QueueEntry& e) { return e.accountId == accountId; });
+        const auto entry =
+            std::find_if(old.begin(), old.end(), [&](const QueueEntry& e) { return e.accountId == accountId; });
         if (entry != old.end()) {
             since = entry->since;
             old.erase(entry);
@@ -82,8 +85,8 @@ void GameServer::MatchQueue(int32_t tableType) {
         }
         RemoveFromQueue(first);
         RemoveFromQueue(second);
-        FormTable(tableType, {first, second}, firstSession, secondSession, std::uniform_int_distribution<int>(0, 1)(random_),
-                  std::nullopt);
+        FormTable(tableType, {first, second}, firstSession, secondSession,
+                  std::uniform_int_distribution<int>(0, 1)(random_), std::nullopt);
     }
 }
 
@@ -131,7 +134,8 @@ void GameServer::SendTableStart(LiveTable& table, int seat) {
     const Board& board = table.game.Letters();
     // The start message reads the board from the bottom row up.
     for (int y = 0; y < boardSide; ++y) {
-        for (int x = 0; x < boardSide; ++x) message.letters.push_back(board[static_cast<std::size_t>(boardSide - 1 - y)][static_cast<std::size_t>(x)]);
+        for (int x = 0; x < boardSide; ++x)
+            message.letters.push_back(board[static_cast<std::size_t>(boardSide - 1 - y)][static_cast<std::size_t>(x)]);
     }
     const BonusGrid& bonuses = table.game.Bonuses();
     for (int r = 0; r < boardSide; ++r) {
@@ -187,7 +191,8 @@ FullTableInfoMessage GameServer::FullTableInfo(const LiveTable& table, int seat)
     for (int r = 0; r < boardSide; ++r) {
         for (int x = 0; x < boardSide; ++x) {
             const int8_t kind = bonuses[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
-            if (kind != noBonus && table.game.Letters()[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)] == emptyCell) {
+            if (kind != noBonus &&
+                table.game.Letters()[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)] == emptyCell) {
                 message.bonuses.push_back({r, x, kind});
             }
         }
@@ -197,10 +202,13 @@ FullTableInfoMessage GameServer::FullTableInfo(const LiveTable& table, int seat)
     return message;
 }
 
-bool GameServer::HasLiked(int32_t giver, int32_t receiver) const { return likes_.contains({giver, receiver, Today()}); }
+bool GameServer::HasLiked(int32_t giver, int32_t receiver) const {
+    return likes_.contains({giver, receiver, Today()});
+}
 
 void GameServer::Checkpoint(const LiveTable& table) {
-    store_.Checkpoint({table.id, table.game.GameType(), table.seats[0].accountId, table.seats[1].accountId, table.game.Encode()});
+    store_.Checkpoint(
+        {table.id, table.game.GameType(), table.seats[0].accountId, table.seats[1].accountId, table.game.Encode()});
 }
 
 void GameServer::Broadcast(LiveTable& table, const AppliedMove& move, int moverSeat) {
@@ -209,8 +217,8 @@ void GameServer::Broadcast(LiveTable& table, const AppliedMove& move, int moverS
         const Seat& s = table.seats[static_cast<std::size_t>(seat)];
         if (s.IsBot()) continue;
         if (const SessionPtr session = s.Bound()) {
-            session->Send(PlayerMoveMessage{seat == moverSeat ? 0 : 1, move.r, move.x, move.word, move.c, move.moverScore,
-                                            move.bonusKind});
+            session->Send(PlayerMoveMessage{seat == moverSeat ? 0 : 1, move.r, move.x, move.word, move.c,
+                                            move.moverScore, move.bonusKind});
         }
     }
 }
@@ -247,7 +255,8 @@ void GameServer::ScheduleBot(LiveTable& table) {
         return;
     }
     const double low = std::min(config_.botDelayMinSeconds, config_.botDelayMaxSeconds);
-    const double delay = std::uniform_real_distribution<double>(low, std::max(low, config_.botDelayMaxSeconds))(random_);
+    const double delay =
+        std::uniform_real_distribution<double>(low, std::max(low, config_.botDelayMaxSeconds))(random_);
     table.botDueAt = Now() + Seconds(delay);
 }
 
@@ -266,7 +275,8 @@ void GameServer::PlayBotMove(int32_t tableId) {
             if (!table) return;
             table->isBotThinking = false;
             const int seat = table->game.SeatToMove();
-            if (!table->IsRunning() || table->game.MoveNumber() != moveNumber || !table->seats[static_cast<std::size_t>(seat)].IsBot()) {
+            if (!table->IsRunning() || table->game.MoveNumber() != moveNumber ||
+                !table->seats[static_cast<std::size_t>(seat)].IsBot()) {
                 return;
             }
             AppliedMove move;
@@ -343,7 +353,8 @@ asio::awaitable<void> GameServer::StoreEnding(int32_t tableId, GameEnding ending
     for (std::size_t seat = 0; seat < 2; ++seat) {
         Seat& s = table->seats[seat];
         if (s.IsBot()) continue;
-        if (Account* account = FindAccount(s.accountId); account && committed) account->exp = std::max(0, account->exp + deltas[seat]);
+        if (Account* account = FindAccount(s.accountId); account && committed)
+            account->exp = std::max(0, account->exp + deltas[seat]);
         if (const SessionPtr session = s.Bound()) {
             SendEndGame(session, ending.results[seat]);
         } else {
@@ -357,7 +368,8 @@ asio::awaitable<void> GameServer::StoreEnding(int32_t tableId, GameEnding ending
             if (const SessionPtr session = s.Bound()) session->Send(NoRepeatGameMessage{});
         }
     }
-    if (table->seats[0].rematch == RematchState::Gone && table->seats[1].rematch == RematchState::Gone) CloseTable(tableId);
+    if (table->seats[0].rematch == RematchState::Gone && table->seats[1].rematch == RematchState::Gone)
+        CloseTable(tableId);
 }
 
 void GameServer::LeaveFinishedTable(LiveTable& table, int seat) {
@@ -368,7 +380,8 @@ void GameServer::LeaveFinishedTable(LiveTable& table, int seat) {
     if (!other.IsBot() && other.rematch != RematchState::Gone) {
         if (const SessionPtr session = other.Bound()) session->Send(NoRepeatGameMessage{});
     }
-    if (const auto found = tableOfAccount_.find(mine.accountId); found != tableOfAccount_.end() && found->second == table.id) {
+    if (const auto found = tableOfAccount_.find(mine.accountId);
+        found != tableOfAccount_.end() && found->second == table.id) {
         tableOfAccount_.erase(found);
     }
     if (other.IsBot() || other.rematch == RematchState::Gone) CloseTable(table.id);

@@ -29,7 +29,9 @@ int OnEvent(void* /*user*/, SDL_Event* event) {
 
 }  // namespace
 
-void SetQuitHandler(std::function<void()> handler) { QuitHandler() = std::move(handler); }
+void SetQuitHandler(std::function<void()> handler) {
+    QuitHandler() = std::move(handler);
+}
 
 void Quit() {
     Platform::Log::Info("quit requested");

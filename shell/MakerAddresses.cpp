@@ -66,6 +66,8 @@ const MakerAddresses& ShippedMakerAddresses() {
     return addresses;
 }
 
-std::string PrivacyPolicyUrl(const MakerAddresses& addresses) { return addresses.makerSite + "privacypolicy.php"; }
+std::string PrivacyPolicyUrl(const MakerAddresses& addresses) {
+    return addresses.makerSite + "privacypolicy.php";
+}
 
 }  // namespace LettrixShell

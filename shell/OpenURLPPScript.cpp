@@ -15,7 +15,8 @@ void OpenURLPPScript::Awake() {
 void OpenURLPPScript::OpenURL() {
     const std::string url = PrivacyPolicyUrl(ShippedMakerAddresses());
     Platform::UrlOpener* opener = GetWorld().GetServices().urlOpener;
-    if (opener == nullptr || !opener->Open(url)) Platform::Log::Warning("the privacy policy could not be opened: " + url);
+    if (opener == nullptr || !opener->Open(url))
+        Platform::Log::Warning("the privacy policy could not be opened: " + url);
 }
 
 }  // namespace LettrixShell

@@ -19,8 +19,8 @@ std::string PercentEncoded(const std::u16string& text) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string encoded;
     for (const unsigned char byte : LettrixGame::Utf16ToUtf8(text)) {
-        const bool isPlain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' ||
-                             byte == '_' || byte == '.' || byte == '~';
+        const bool isPlain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                             (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' || byte == '~';
         if (isPlain) {
             encoded += static_cast<char>(byte);
         } else {
@@ -43,7 +43,8 @@ const SharePlugin* FindSharePluginClass(Platform::World& world) {
     return services.clipboard != nullptr || services.urlOpener != nullptr ? &theSharePlugin : nullptr;
 }
 
-bool SharePlugin::share(Platform::World& world, const std::u16string& title, const std::u16string& subject, const std::u16string& text) {
+bool SharePlugin::share(Platform::World& world, const std::u16string& title, const std::u16string& subject,
+                        const std::u16string& text) {
     const Platform::Services& services = world.GetServices();
     Platform::Log::Info("share: " + LettrixGame::Utf16ToUtf8(title));
     if (services.clipboard != nullptr && services.clipboard->SetText(text)) {
@@ -60,10 +61,13 @@ void Share::Awake() {
 void Share::Start() {
     sharePluginClass_ = FindSharePluginClass(GetWorld());
     Platform::Log::Info(sharePluginClass_ != nullptr ? "sharePluginClass is not null" : "sharePluginClass is null");
-    content = u"Приглашаем Вас в игру Леттрикс. Ссылка - " + LettrixGame::Utf8ToUtf16(ShippedMakerAddresses().appStorePage).value_or(u"");
+    content = u"Приглашаем Вас в игру Леттрикс. Ссылка - " +
+              LettrixGame::Utf8ToUtf16(ShippedMakerAddresses().appStorePage).value_or(u"");
 }
 
-void Share::ShareButton() { CallShare(title, subject, content); }
+void Share::ShareButton() {
+    CallShare(title, subject, content);
+}
 
 void Share::CallShare(const std::u16string& handline, const std::u16string& subjectText, const std::u16string& text) {
     Platform::Log::Info("share call start");

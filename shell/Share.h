@@ -13,7 +13,8 @@ namespace LettrixShell {
 class SharePlugin {
 public:
     // False when neither the clipboard nor the link opener could take the text.
-    static bool share(Platform::World& world, const std::u16string& title, const std::u16string& subject, const std::u16string& text);
+    static bool share(Platform::World& world, const std::u16string& title, const std::u16string& subject,
+                      const std::u16string& text);
 };
 
 // The tool's class when the device has one (a clipboard or a link opener); null otherwise.

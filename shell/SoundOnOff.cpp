@@ -31,7 +31,11 @@ void SoundOnOff::Apply(float volume) {
     if (services.settings != nullptr) services.settings->SetFloat("Volume", volume);
 }
 
-void SoundOnOff::SoundOn() { Apply(1.0f); }
-void SoundOnOff::SoundOff() { Apply(0.0f); }
+void SoundOnOff::SoundOn() {
+    Apply(1.0f);
+}
+void SoundOnOff::SoundOff() {
+    Apply(0.0f);
+}
 
 }  // namespace LettrixShell

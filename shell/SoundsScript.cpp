@@ -7,10 +7,8 @@ namespace LettrixShell {
 
 void SoundsScript::Awake() {
     RegisterOperation("PlaySound", [this](const std::any& name) {
-        if (const auto* text = std::any_cast<std::string>(&name))
-            PlaySound(*text);
-        else if (const auto* literal = std::any_cast<const char*>(&name))
-            PlaySound(*literal);
+        if (const auto* text = std::any_cast<std::string>(&name)) PlaySound(*text);
+        else if (const auto* literal = std::any_cast<const char*>(&name)) PlaySound(*literal);
     });
 }
 

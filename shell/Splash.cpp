@@ -10,6 +10,8 @@ Platform::Task Splash::Run() {
     GetWorld().LoadScene(menuScene);
 }
 
-void Splash::Start() { StartTask(Run()); }
+void Splash::Start() {
+    StartTask(Run());
+}
 
 }  // namespace LettrixShell

@@ -32,20 +32,27 @@ void BuildSplash(World& world) {
     const float step = 0.68f;
     const float left = 2 - step * static_cast<float>(name.size() - 1) / 2;
     for (std::size_t k = 0; k < name.size(); ++k) {
-        GameObject& tile = LettrixScreens::AddPanel(title, "Tile" + std::to_string(k), {left + step * static_cast<float>(k), 3.2f, 0},
-                                                    {0.6f, 0.6f}, k % 3 == 1 ? Art::amber : Art::cream);
-        LettrixScreens::AddLabel(tile, "Letter", std::u16string(1, name[k]), 0.44f, {0, 0, -0.01f}, {0.6f, 0.6f}, Art::ink, true);
+        GameObject& tile =
+            LettrixScreens::AddPanel(title, "Tile" + std::to_string(k), {left + step * static_cast<float>(k), 3.2f, 0},
+                                     {0.6f, 0.6f}, k % 3 == 1 ? Art::amber : Art::cream);
+        LettrixScreens::AddLabel(tile, "Letter", std::u16string(1, name[k]), 0.44f, {0, 0, -0.01f}, {0.6f, 0.6f},
+                                 Art::ink, true);
         const float delay = 0.12f * static_cast<float>(k);
-        tile.AddComponent<Animator>().AddClip(LettrixScreens::Clip(
-            "Drop", delay + 0.4f,
-            {{"", AnimatedProperty::PositionY, {{0, 6.2f, Ease::Step}, {delay, 6.2f, Ease::EaseOut}, {delay + 0.4f, 3.2f}}}}));
+        tile.AddComponent<Animator>().AddClip(
+            LettrixScreens::Clip("Drop", delay + 0.4f,
+                                 {{"",
+                                   AnimatedProperty::PositionY,
+                                   {{0, 6.2f, Ease::Step}, {delay, 6.2f, Ease::EaseOut}, {delay + 0.4f, 3.2f}}}}));
         tile.GetComponent<Animator>()->defaultClip = "Drop";
     }
-    LettrixScreens::AddLabel(title, "Subtitle", u"игра в слова для двоих", 0.34f, {2, 2.35f, 0}, {5.5f, 0.5f}, Art::tealDark);
+    LettrixScreens::AddLabel(title, "Subtitle", u"игра в слова для двоих", 0.34f, {2, 2.35f, 0}, {5.5f, 0.5f},
+                             Art::tealDark);
 
     world.CreateObject("SplashScript").AddComponent<Splash>();
 }
 
-void RegisterSplashScreen(World& world) { world.RegisterScene(splashScene, BuildSplash); }
+void RegisterSplashScreen(World& world) {
+    world.RegisterScene(splashScene, BuildSplash);
+}
 
 }  // namespace LettrixShell

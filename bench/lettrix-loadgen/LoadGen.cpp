@@ -113,7 +113,8 @@ public:
         std::string setting;
         while (std::getline(extra, setting, ';')) {
             const auto equals = setting.find('=');
-            if (equals != std::string::npos) config << setting.substr(0, equals) << " = " << setting.substr(equals + 1) << "\n";
+            if (equals != std::string::npos)
+                config << setting.substr(0, equals) << " = " << setting.substr(equals + 1) << "\n";
         }
         config.close();
         serverBinary_ = options.serverBinary;
@@ -136,12 +137,13 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string log = (dataDir_ / "server.log").string();
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        std::vector<std::string> args = {serverBinary_, "serve", "--config", (dataDir_ / "server.conf").string(),
-                                         "--data-dir", dataDir_.string()};
+        std::vector<std::string> args = {
+            serverBinary_, "serve", "--config", (dataDir_ / "server.conf").string(), "--data-dir", dataDir_.string()};
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) throw std::runtime_error("spawn");
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            throw std::runtime_error("spawn");
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         // The goals are for a two-core machine: the server gets two cores, the load generator the rest.
@@ -160,7 +162,8 @@ public:
         }
         close(out[0]);
         unsigned tcp = 0, http = 0;
-        if (std::sscanf(line.c_str(), "tcp_port=%u http_port=%u", &tcp, &http) != 2) throw std::runtime_error("server did not start");
+        if (std::sscanf(line.c_str(), "tcp_port=%u http_port=%u", &tcp, &http) != 2)
+            throw std::runtime_error("server did not start");
         port_ = static_cast<uint16_t>(tcp);
         httpPort_ = static_cast<uint16_t>(http);
     }
@@ -210,18 +213,22 @@ public:
 
     asio::awaitable<bool> Open(uint16_t port) {
         std::error_code error;
-        co_await socket_.async_connect({asio::ip::make_address("127.0.0.1"), port}, asio::redirect_error(asio::use_awaitable, error));
+        co_await socket_.async_connect({asio::ip::make_address("127.0.0.1"), port},
+                                       asio::redirect_error(asio::use_awaitable, error));
         if (error) co_return false;
         socket_.set_option(asio::ip::tcp::no_delay(true));
         isOpen = true;
-        asio::co_spawn(socket_.get_executor(), [self = shared_from_this()]() { return self->ReadLoop(); }, asio::detached);
+        asio::co_spawn(
+            socket_.get_executor(), [self = shared_from_this()]() { return self->ReadLoop(); }, asio::detached);
         co_return true;
     }
     void SendBytes(std::vector<uint8_t> frame) {
         if (!isOpen) return;
         const bool isIdle = outbox_.empty();
         outbox_.push_back(std::move(frame));
-        if (isIdle) asio::co_spawn(socket_.get_executor(), [self = shared_from_this()]() { return self->WriteLoop(); }, asio::detached);
+        if (isIdle)
+            asio::co_spawn(
+                socket_.get_executor(), [self = shared_from_this()]() { return self->WriteLoop(); }, asio::detached);
     }
     template <typename Body>
     void Send(const Body& body) {
@@ -239,7 +246,8 @@ private:
         std::vector<uint8_t> buffer(16384), packet;
         std::error_code error;
         while (isOpen) {
-            const std::size_t got = co_await socket_.async_read_some(asio::buffer(buffer), asio::redirect_error(asio::use_awaitable, error));
+            const std::size_t got = co_await socket_.async_read_some(asio::buffer(buffer),
+                                                                     asio::redirect_error(asio::use_awaitable, error));
             if (error) break;
             frames.Append(std::span(buffer.data(), got));
             while (frames.Next(packet) == FrameStatus::Frame) {
@@ -306,11 +314,14 @@ public:
         while (next < count || running > 0) {
             while (next < count && running < parallel) {
                 ++running;
-                asio::co_spawn(io, [&, k = next++]() -> asio::awaitable<void> {
-                    co_await body(k);
-                    --running;
-                    slot.cancel();
-                }, asio::detached);
+                asio::co_spawn(
+                    io,
+                    [&, k = next++]() -> asio::awaitable<void> {
+                        co_await body(k);
+                        --running;
+                        slot.cancel();
+                    },
+                    asio::detached);
             }
             std::error_code error;
             slot.expires_at(Clock::time_point::max());
@@ -336,7 +347,8 @@ asio::awaitable<void> PingLoop(LoadGen& gen, ConnectionPtr connection, Clock::ti
     connection->OnMessage = [sent, &latencies](const ServerMessage& message) {
         if (std::holds_alternative<PingMessage>(message)) latencies.Add(Clock::now() - *sent);
     };
-    co_await Sleep(gen.io, std::chrono::milliseconds(std::uniform_int_distribution<int>(0, static_cast<int>(period / 1ms))(random)));
+    co_await Sleep(gen.io, std::chrono::milliseconds(
+                               std::uniform_int_distribution<int>(0, static_cast<int>(period / 1ms))(random)));
     while (Clock::now() < end && connection->isOpen) {
         *sent = Clock::now();
         connection->Send(PingRequest{});
@@ -349,57 +361,66 @@ void Idle(LoadGen& gen, ServerUnderTest* server) {
     Latencies registration, pings;
     std::mt19937 random(1);
     const long rssBefore = server ? server->RssKiB() : 0;
-    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
-        co_await gen.ForEach(gen.options_.sessions, 200, [&](int k) -> asio::awaitable<void> {
-            auto [connection, account] = co_await gen.Register(&registration);
-            connections[static_cast<std::size_t>(k)] = connection;
-        });
-        const long rssHeld = server ? server->RssKiB() : 0;
-        const double cpuStart = server ? server->CpuSeconds() : 0;
-        const auto start = Clock::now();
-        const auto end = start + std::chrono::seconds(gen.options_.seconds);
-        int held = 0;
-        for (auto& connection : connections) {
-            if (!connection || !connection->isOpen) continue;
-            ++held;
-            asio::co_spawn(gen.io, PingLoop(gen, connection, end, 8s, pings, random), asio::detached);
-        }
-        co_await Sleep(gen.io, end - Clock::now() + 500ms);
-        const double cpu = server ? (server->CpuSeconds() - cpuStart) / std::chrono::duration<double>(Clock::now() - start).count() : 0;
-        int stillOpen = 0;
-        for (auto& connection : connections) stillOpen += connection && connection->isOpen;
-        char line[400];
-        std::snprintf(line, sizeof line,
-                      "idle: %d sessions signed in, %d held to the end; server RSS %.1f MB (%.1f KB per session); "
-                      "CPU %.1f%% of one core; ping %s; registration %s",
-                      held, stillOpen, static_cast<double>(rssHeld) / 1024.0,
-                      held ? static_cast<double>(rssHeld - rssBefore) / held : 0.0, cpu * 100, pings.Summary().c_str(),
-                      registration.Summary().c_str());
-        gen.report.push_back(line);
-        for (auto& connection : connections) {
-            if (connection) connection->Close();
-        }
-    }, asio::detached);
+    asio::co_spawn(
+        gen.io,
+        [&]() -> asio::awaitable<void> {
+            co_await gen.ForEach(gen.options_.sessions, 200, [&](int k) -> asio::awaitable<void> {
+                auto [connection, account] = co_await gen.Register(&registration);
+                connections[static_cast<std::size_t>(k)] = connection;
+            });
+            const long rssHeld = server ? server->RssKiB() : 0;
+            const double cpuStart = server ? server->CpuSeconds() : 0;
+            const auto start = Clock::now();
+            const auto end = start + std::chrono::seconds(gen.options_.seconds);
+            int held = 0;
+            for (auto& connection : connections) {
+                if (!connection || !connection->isOpen) continue;
+                ++held;
+                asio::co_spawn(gen.io, PingLoop(gen, connection, end, 8s, pings, random), asio::detached);
+            }
+            co_await Sleep(gen.io, end - Clock::now() + 500ms);
+            const double cpu =
+                server ? (server->CpuSeconds() - cpuStart) / std::chrono::duration<double>(Clock::now() - start).count()
+                       : 0;
+            int stillOpen = 0;
+            for (auto& connection : connections) stillOpen += connection && connection->isOpen;
+            char line[400];
+            std::snprintf(line, sizeof line,
+                          "idle: %d sessions signed in, %d held to the end; server RSS %.1f MB (%.1f KB per session); "
+                          "CPU %.1f%% of one core; ping %s; registration %s",
+                          held, stillOpen, static_cast<double>(rssHeld) / 1024.0,
+                          held ? static_cast<double>(rssHeld - rssBefore) / held : 0.0, cpu * 100,
+                          pings.Summary().c_str(), registration.Summary().c_str());
+            gen.report.push_back(line);
+            for (auto& connection : connections) {
+                if (connection) connection->Close();
+            }
+        },
+        asio::detached);
     gen.io.run();
 }
 
 // Registrations as fast as the server takes them, from many connections at once.
 void Autoreg(LoadGen& gen, ServerUnderTest* server) {
     Latencies latencies;
-    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
-        const double cpuStart = server ? server->CpuSeconds() : 0;
-        const auto start = Clock::now();
-        co_await gen.ForEach(gen.options_.sessions, 64, [&](int) -> asio::awaitable<void> {
-            auto [connection, account] = co_await gen.Register(&latencies);
-            if (connection) connection->Close();
-        });
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        char line[300];
-        std::snprintf(line, sizeof line, "autoreg: %.0f registrations per second (durable before the answer); %s; server CPU %.0f%%",
-                      static_cast<double>(latencies.Count()) / seconds, latencies.Summary().c_str(),
-                      server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
-        gen.report.push_back(line);
-    }, asio::detached);
+    asio::co_spawn(
+        gen.io,
+        [&]() -> asio::awaitable<void> {
+            const double cpuStart = server ? server->CpuSeconds() : 0;
+            const auto start = Clock::now();
+            co_await gen.ForEach(gen.options_.sessions, 64, [&](int) -> asio::awaitable<void> {
+                auto [connection, account] = co_await gen.Register(&latencies);
+                if (connection) connection->Close();
+            });
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            char line[300];
+            std::snprintf(line, sizeof line,
+                          "autoreg: %.0f registrations per second (durable before the answer); %s; server CPU %.0f%%",
+                          static_cast<double>(latencies.Count()) / seconds, latencies.Summary().c_str(),
+                          server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
+            gen.report.push_back(line);
+        },
+        asio::detached);
     gen.io.run();
 }
 
@@ -409,45 +430,50 @@ void HashSignIn(LoadGen& gen, ServerUnderTest* server) {
     std::vector<Account> accounts(static_cast<std::size_t>(connections));
     Latencies latencies;
     uint64_t signIns = 0;
-    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
-        co_await gen.ForEach(connections, 64, [&](int k) -> asio::awaitable<void> {
-            auto [connection, account] = co_await gen.Register();
-            accounts[static_cast<std::size_t>(k)] = account;
-            if (connection) connection->Close();
-        });
-        const double cpuStart = server ? server->CpuSeconds() : 0;
-        const auto start = Clock::now();
-        const auto end = start + std::chrono::seconds(gen.options_.seconds);
-        // Each sign-in on a new connection, as an app does after it reconnects.
-        co_await gen.ForEach(connections, connections, [&](int k) -> asio::awaitable<void> {
-            const Account account = accounts[static_cast<std::size_t>(k)];
-            while (Clock::now() < end) {
-                auto connection = std::make_shared<Connection>(gen.io);
-                const auto sent = Clock::now();
-                if (!co_await connection->Open(gen.port_)) co_return;
-                asio::steady_timer answered(gen.io, Clock::time_point::max());
-                connection->OnMessage = [&, sent](const ServerMessage& message) {
-                    if (std::holds_alternative<UserInfoMessage>(message)) {
-                        latencies.Add(Clock::now() - sent);
-                        ++signIns;
-                        answered.cancel();
-                    }
-                };
-                connection->Send(AuthByHashRequest{account.token, account.id, u"x"});
-                std::error_code error;
-                answered.expires_after(5s);
-                co_await answered.async_wait(asio::redirect_error(asio::use_awaitable, error));
-                connection->OnMessage = nullptr;
-                connection->Close();
-            }
-        });
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        char line[300];
-        std::snprintf(line, sizeof line, "token sign-in: %.0f per second, each on a new connection, %d at once; connect to answer %s; server CPU %.0f%%",
-                      static_cast<double>(signIns) / seconds, connections, latencies.Summary().c_str(),
-                      server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
-        gen.report.push_back(line);
-    }, asio::detached);
+    asio::co_spawn(
+        gen.io,
+        [&]() -> asio::awaitable<void> {
+            co_await gen.ForEach(connections, 64, [&](int k) -> asio::awaitable<void> {
+                auto [connection, account] = co_await gen.Register();
+                accounts[static_cast<std::size_t>(k)] = account;
+                if (connection) connection->Close();
+            });
+            const double cpuStart = server ? server->CpuSeconds() : 0;
+            const auto start = Clock::now();
+            const auto end = start + std::chrono::seconds(gen.options_.seconds);
+            // Each sign-in on a new connection, as an app does after it reconnects.
+            co_await gen.ForEach(connections, connections, [&](int k) -> asio::awaitable<void> {
+                const Account account = accounts[static_cast<std::size_t>(k)];
+                while (Clock::now() < end) {
+                    auto connection = std::make_shared<Connection>(gen.io);
+                    const auto sent = Clock::now();
+                    if (!co_await connection->Open(gen.port_)) co_return;
+                    asio::steady_timer answered(gen.io, Clock::time_point::max());
+                    connection->OnMessage = [&, sent](const ServerMessage& message) {
+                        if (std::holds_alternative<UserInfoMessage>(message)) {
+                            latencies.Add(Clock::now() - sent);
+                            ++signIns;
+                            answered.cancel();
+                        }
+                    };
+                    connection->Send(AuthByHashRequest{account.token, account.id, u"x"});
+                    std::error_code error;
+                    answered.expires_after(5s);
+                    co_await answered.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                    connection->OnMessage = nullptr;
+                    connection->Close();
+                }
+            });
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            char line[300];
+            std::snprintf(line, sizeof line,
+                          "token sign-in: %.0f per second, each on a new connection, %d at once; connect to answer %s; "
+                          "server CPU %.0f%%",
+                          static_cast<double>(signIns) / seconds, connections, latencies.Summary().c_str(),
+                          server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
+            gen.report.push_back(line);
+        },
+        asio::detached);
     gen.io.run();
 }
 
@@ -478,91 +504,102 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
     uint64_t& games = result.games;
     uint64_t& rejected = result.rejected;
     const Clock::duration thinkTime = gen.options_.rate > 0
-        ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(totalTables / gen.options_.rate))
-        : Clock::duration::zero();
+                                          ? std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(totalTables / gen.options_.rate))
+                                          : Clock::duration::zero();
     std::mt19937 thinkRandom(static_cast<unsigned>(players));
     const auto play = [&](TablePlayer& player) {
         std::optional<FoundMove> found;
         if (!againstBots) found = FirstMove(dictionary.Tries().Forward(), *player.board, player.used);
         player.sentAt = Clock::now();
         player.isWaitingForEcho = true;
-        if (found && CheckMove(*player.board, player.used, dictionary.MainWords(), found->r, found->x, found->c, found->word) == MoveVerdict::Accepted) {
+        if (found && CheckMove(*player.board, player.used, dictionary.MainWords(), found->r, found->x, found->c,
+                               found->word) == MoveVerdict::Accepted) {
             player.connection->Send(PlayerMoveRequest{found->r, found->x, found->c, found->word, 0, 0, player.tableID});
         } else {
-            player.connection->Send(PlayerMoveRequest{-1, -1, u' ', u"...", againstBots ? uint8_t{1} : uint8_t{0}, 0, player.tableID});
+            player.connection->Send(
+                PlayerMoveRequest{-1, -1, u' ', u"...", againstBots ? uint8_t{1} : uint8_t{0}, 0, player.tableID});
         }
     };
-    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
-        co_await gen.ForEach(players, 200, [&](int k) -> asio::awaitable<void> {
-            auto [connection, account] = co_await gen.Register();
-            auto player = std::make_shared<TablePlayer>();
-            player->connection = connection;
-            player->account = account;
-            all[static_cast<std::size_t>(k)] = player;
-        });
-        for (auto& shared : all) {
-            if (!shared || !shared->connection) continue;
-            TablePlayer* player = shared.get();
-            player->connection->OnMessage = [&, player](const ServerMessage& message) {
-                ++player->turn;
-                if (const auto* start = std::get_if<FindGameMessage>(&message)) {
-                    player->tableID = start->tableID;
-                    player->board = EmptyBoard();
-                    for (int y = 0; y < boardSide; ++y) {
-                        for (int x = 0; x < boardSide; ++x) (*player->board)[static_cast<std::size_t>(boardSide - 1 - y)][static_cast<std::size_t>(x)] = start->letters[static_cast<std::size_t>(y * boardSide + x)];
-                    }
-                    player->used = {std::u16string((*player->board)[2].begin(), (*player->board)[2].end())};
-                    if (start->cheyHod == 0) play(*player);
-                } else if (const auto* move = std::get_if<PlayerMoveMessage>(&message)) {
-                    if (move->word != u"...") {
-                        (*player->board)[static_cast<std::size_t>(move->row)][static_cast<std::size_t>(move->column)] = move->c;
-                        player->used.push_back(move->word);
-                    }
-                    if (move->mover == 0 && player->isWaitingForEcho) {
-                        player->isWaitingForEcho = false;
-                        if (Clock::now() >= measureFrom && Clock::now() < measureUntil) latencies.Add(Clock::now() - player->sentAt);
-                    }
-                    if (Clock::now() >= measureFrom && Clock::now() < measureUntil) {
-                        if (againstBots && move->mover == 1) ++botMoves;
-                        if (move->mover == 0 || againstBots) ++moves;
-                    }
-                    if (move->mover == 1) {
-                        if (thinkTime == Clock::duration::zero()) {
-                            play(*player);
-                        } else {
-                            // Paced: the table's moves follow each other at the aimed rate on average.
-                            // Each pause is drawn from 0.5 to 1.5 times the mean, as people think for
-                            // different times; a fixed pause keeps tables that started together in step,
-                            // so their moves would arrive as one burst every pause.
-                            const auto pause = std::chrono::duration_cast<Clock::duration>(
-                                thinkTime * std::uniform_real_distribution<double>(0.5, 1.5)(thinkRandom));
-                            auto timer = std::make_shared<asio::steady_timer>(gen.io, pause);
-                            const uint64_t turn = ++player->turn;
-                            timer->async_wait([timer, player, turn, &play](const std::error_code& error) {
-                                // Only if nothing happened at the table meanwhile (a new game, a forced skip).
-                                if (!error && player->connection->isOpen && player->turn == turn) play(*player);
-                            });
+    asio::co_spawn(
+        gen.io,
+        [&]() -> asio::awaitable<void> {
+            co_await gen.ForEach(players, 200, [&](int k) -> asio::awaitable<void> {
+                auto [connection, account] = co_await gen.Register();
+                auto player = std::make_shared<TablePlayer>();
+                player->connection = connection;
+                player->account = account;
+                all[static_cast<std::size_t>(k)] = player;
+            });
+            for (auto& shared : all) {
+                if (!shared || !shared->connection) continue;
+                TablePlayer* player = shared.get();
+                player->connection->OnMessage = [&, player](const ServerMessage& message) {
+                    ++player->turn;
+                    if (const auto* start = std::get_if<FindGameMessage>(&message)) {
+                        player->tableID = start->tableID;
+                        player->board = EmptyBoard();
+                        for (int y = 0; y < boardSide; ++y) {
+                            for (int x = 0; x < boardSide; ++x)
+                                (*player->board)[static_cast<std::size_t>(boardSide - 1 - y)]
+                                                [static_cast<std::size_t>(x)] =
+                                                    start->letters[static_cast<std::size_t>(y * boardSide + x)];
                         }
+                        player->used = {std::u16string((*player->board)[2].begin(), (*player->board)[2].end())};
+                        if (start->cheyHod == 0) play(*player);
+                    } else if (const auto* move = std::get_if<PlayerMoveMessage>(&message)) {
+                        if (move->word != u"...") {
+                            (*player->board)[static_cast<std::size_t>(move->row)]
+                                            [static_cast<std::size_t>(move->column)] = move->c;
+                            player->used.push_back(move->word);
+                        }
+                        if (move->mover == 0 && player->isWaitingForEcho) {
+                            player->isWaitingForEcho = false;
+                            if (Clock::now() >= measureFrom && Clock::now() < measureUntil)
+                                latencies.Add(Clock::now() - player->sentAt);
+                        }
+                        if (Clock::now() >= measureFrom && Clock::now() < measureUntil) {
+                            if (againstBots && move->mover == 1) ++botMoves;
+                            if (move->mover == 0 || againstBots) ++moves;
+                        }
+                        if (move->mover == 1) {
+                            if (thinkTime == Clock::duration::zero()) {
+                                play(*player);
+                            } else {
+                                // Paced: the table's moves follow each other at the aimed rate on average.
+                                // Each pause is drawn from 0.5 to 1.5 times the mean, as people think for
+                                // different times; a fixed pause keeps tables that started together in step,
+                                // so their moves would arrive as one burst every pause.
+                                const auto pause = std::chrono::duration_cast<Clock::duration>(
+                                    thinkTime * std::uniform_real_distribution<double>(0.5, 1.5)(thinkRandom));
+                                auto timer = std::make_shared<asio::steady_timer>(gen.io, pause);
+                                const uint64_t turn = ++player->turn;
+                                timer->async_wait([timer, player, turn, &play](const std::error_code& error) {
+                                    // Only if nothing happened at the table meanwhile (a new game, a forced skip).
+                                    if (!error && player->connection->isOpen && player->turn == turn) play(*player);
+                                });
+                            }
+                        }
+                    } else if (std::holds_alternative<CheckWordMessage>(message)) {
+                        ++rejected;
+                        player->isWaitingForEcho = false;
+                        player->connection->Send(PlayerMoveRequest{-1, -1, u' ', u"...", 0, 0, player->tableID});
+                    } else if (std::holds_alternative<EndGameMessage>(message)) {
+                        ++games;
+                        player->isWaitingForEcho = false;
+                        player->connection->Send(FindGameRequest{5, 2});
                     }
-                } else if (std::holds_alternative<CheckWordMessage>(message)) {
-                    ++rejected;
-                    player->isWaitingForEcho = false;
-                    player->connection->Send(PlayerMoveRequest{-1, -1, u' ', u"...", 0, 0, player->tableID});
-                } else if (std::holds_alternative<EndGameMessage>(message)) {
-                    ++games;
-                    player->isWaitingForEcho = false;
-                    player->connection->Send(FindGameRequest{5, 2});
-                }
-            };
-        }
-        for (auto& player : all) {
-            if (player && player->connection) player->connection->Send(FindGameRequest{5, 2});
-        }
-        co_await Sleep(gen.io, measureUntil - Clock::now());
-        for (auto& player : all) {
-            if (player && player->connection) player->connection->Close();
-        }
-    }, asio::detached);
+                };
+            }
+            for (auto& player : all) {
+                if (player && player->connection) player->connection->Send(FindGameRequest{5, 2});
+            }
+            co_await Sleep(gen.io, measureUntil - Clock::now());
+            for (auto& player : all) {
+                if (player && player->connection) player->connection->Close();
+            }
+        },
+        asio::detached);
     gen.io.run();
 }
 
@@ -582,8 +619,8 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
         gens.push_back(std::make_unique<LoadGen>(options, port));
         const int share = players / shards + (k < players % shards ? 1 : 0);
         threads.emplace_back([&, k, share] {
-            MovesShard(*gens[static_cast<std::size_t>(k)], dictionary, share, tables, againstBots, measureFrom, measureUntil,
-                       results[static_cast<std::size_t>(k)]);
+            MovesShard(*gens[static_cast<std::size_t>(k)], dictionary, share, tables, againstBots, measureFrom,
+                       measureUntil, results[static_cast<std::size_t>(k)]);
         });
     }
     std::this_thread::sleep_until(measureFrom);
@@ -602,11 +639,14 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
     const double seconds = options.seconds;
     char line[400];
     if (againstBots) {
-        std::snprintf(line, sizeof line, "computer players: %d bot tables, %.0f computer moves per second; %.0f games ended; server CPU %.0f%%",
-                      tables, static_cast<double>(total.botMoves) / seconds, static_cast<double>(total.games), cpu);
+        std::snprintf(
+            line, sizeof line,
+            "computer players: %d bot tables, %.0f computer moves per second; %.0f games ended; server CPU %.0f%%",
+            tables, static_cast<double>(total.botMoves) / seconds, static_cast<double>(total.games), cpu);
     } else {
         std::snprintf(line, sizeof line,
-                      "moves: %d human tables, %.0f accepted moves per second; move-to-echo %s; %.0f games ended, %llu rejected; server CPU %.0f%%",
+                      "moves: %d human tables, %.0f accepted moves per second; move-to-echo %s; %.0f games ended, %llu "
+                      "rejected; server CPU %.0f%%",
                       tables, static_cast<double>(total.moves) / seconds, total.latencies.Summary().c_str(),
                       static_cast<double>(total.games), static_cast<unsigned long long>(total.rejected), cpu);
     }
@@ -620,63 +660,71 @@ void Password(LoadGen& gen, ServerUnderTest* server) {
     Latencies signIns, pings;
     std::mt19937 random(2);
     uint64_t answered = 0;
-    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
-        co_await gen.ForEach(hashers, 8, [&](int k) -> asio::awaitable<void> {
-            auto [connection, account] = co_await gen.Register();
-            if (!connection) co_return;
-            asio::steady_timer done(gen.io, 30s);
-            connection->OnMessage = [&](const ServerMessage& message) {
-                if (std::holds_alternative<UserInfoMessage>(message)) done.cancel();
-            };
-            const std::string address = "load" + std::to_string(k) + "@example.com";
-            connection->Send(RegByMailRequest{u"Нагрузка", std::u16string(address.begin(), address.end()), account.token, u"пароль123"});
-            std::error_code error;
-            co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
-            connection->OnMessage = nullptr;
-            connection->Close();
-        });
-        std::vector<ConnectionPtr> pingers;
-        for (int k = 0; k < std::min(gen.options_.sessions, 2000); ++k) {
-            auto [connection, account] = co_await gen.Register();
-            if (connection) pingers.push_back(connection);
-        }
-        const double cpuStart = server ? server->CpuSeconds() : 0;
-        const auto start = Clock::now();
-        const auto end = start + std::chrono::seconds(gen.options_.seconds);
-        for (auto& connection : pingers) asio::co_spawn(gen.io, PingLoop(gen, connection, end, 1s, pings, random), asio::detached);
-        co_await gen.ForEach(hashers, hashers, [&](int k) -> asio::awaitable<void> {
-            auto connection = std::make_shared<Connection>(gen.io);
-            if (!co_await connection->Open(gen.port_)) co_return;
-            auto sent = std::make_shared<Clock::time_point>();
-            asio::steady_timer reply(gen.io, Clock::time_point::max());
-            connection->OnMessage = [&, sent](const ServerMessage& message) {
-                if (std::holds_alternative<UserInfoMessage>(message) || std::holds_alternative<CheckProfileDataMessage>(message)) {
-                    signIns.Add(Clock::now() - *sent);
-                    ++answered;
-                    reply.cancel();
-                }
-            };
-            const std::string address = "load" + std::to_string(k) + "@example.com";
-            while (Clock::now() < end && connection->isOpen) {
-                *sent = Clock::now();
-                connection->Send(AuthByMailRequest{std::u16string(address.begin(), address.end()), u"пароль123", 1});
+    asio::co_spawn(
+        gen.io,
+        [&]() -> asio::awaitable<void> {
+            co_await gen.ForEach(hashers, 8, [&](int k) -> asio::awaitable<void> {
+                auto [connection, account] = co_await gen.Register();
+                if (!connection) co_return;
+                asio::steady_timer done(gen.io, 30s);
+                connection->OnMessage = [&](const ServerMessage& message) {
+                    if (std::holds_alternative<UserInfoMessage>(message)) done.cancel();
+                };
+                const std::string address = "load" + std::to_string(k) + "@example.com";
+                connection->Send(RegByMailRequest{u"Нагрузка", std::u16string(address.begin(), address.end()),
+                                                  account.token, u"пароль123"});
                 std::error_code error;
-                reply.expires_after(10s);
-                co_await reply.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                connection->OnMessage = nullptr;
+                connection->Close();
+            });
+            std::vector<ConnectionPtr> pingers;
+            for (int k = 0; k < std::min(gen.options_.sessions, 2000); ++k) {
+                auto [connection, account] = co_await gen.Register();
+                if (connection) pingers.push_back(connection);
             }
-            connection->OnMessage = nullptr;
-            connection->Close();
-        });
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        char line[400];
-        std::snprintf(line, sizeof line,
-                      "password sign-in: %.1f per second (argon2id as configured) over %d connections, %s; meanwhile %zu "
-                      "sessions pinging each second: ping %s; server CPU %.0f%%",
-                      static_cast<double>(answered) / seconds, hashers, signIns.Summary().c_str(), pingers.size(),
-                      pings.Summary().c_str(), server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
-        gen.report.push_back(line);
-        for (auto& connection : pingers) connection->Close();
-    }, asio::detached);
+            const double cpuStart = server ? server->CpuSeconds() : 0;
+            const auto start = Clock::now();
+            const auto end = start + std::chrono::seconds(gen.options_.seconds);
+            for (auto& connection : pingers)
+                asio::co_spawn(gen.io, PingLoop(gen, connection, end, 1s, pings, random), asio::detached);
+            co_await gen.ForEach(hashers, hashers, [&](int k) -> asio::awaitable<void> {
+                auto connection = std::make_shared<Connection>(gen.io);
+                if (!co_await connection->Open(gen.port_)) co_return;
+                auto sent = std::make_shared<Clock::time_point>();
+                asio::steady_timer reply(gen.io, Clock::time_point::max());
+                connection->OnMessage = [&, sent](const ServerMessage& message) {
+                    if (std::holds_alternative<UserInfoMessage>(message) ||
+                        std::holds_alternative<CheckProfileDataMessage>(message)) {
+                        signIns.Add(Clock::now() - *sent);
+                        ++answered;
+                        reply.cancel();
+                    }
+                };
+                const std::string address = "load" + std::to_string(k) + "@example.com";
+                while (Clock::now() < end && connection->isOpen) {
+                    *sent = Clock::now();
+                    connection->Send(
+                        AuthByMailRequest{std::u16string(address.begin(), address.end()), u"пароль123", 1});
+                    std::error_code error;
+                    reply.expires_after(10s);
+                    co_await reply.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                }
+                connection->OnMessage = nullptr;
+                connection->Close();
+            });
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            char line[400];
+            std::snprintf(
+                line, sizeof line,
+                "password sign-in: %.1f per second (argon2id as configured) over %d connections, %s; meanwhile %zu "
+                "sessions pinging each second: ping %s; server CPU %.0f%%",
+                static_cast<double>(answered) / seconds, hashers, signIns.Summary().c_str(), pingers.size(),
+                pings.Summary().c_str(), server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
+            gen.report.push_back(line);
+            for (auto& connection : pingers) connection->Close();
+        },
+        asio::detached);
     gen.io.run();
 }
 
@@ -685,43 +733,59 @@ void Abuse(LoadGen& gen, ServerUnderTest* server) {
     Latencies pings;
     std::mt19937 random(3);
     int abusersClosed = 0, abusers = 0;
-    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
-        std::vector<ConnectionPtr> calm;
-        for (int k = 0; k < std::min(gen.options_.sessions, 1000); ++k) {
-            auto [connection, account] = co_await gen.Register();
-            if (connection) calm.push_back(connection);
-        }
-        const auto start = Clock::now();
-        const auto end = start + std::chrono::seconds(gen.options_.seconds);
-        for (auto& connection : calm) asio::co_spawn(gen.io, PingLoop(gen, connection, end, 500ms, pings, random), asio::detached);
-        while (Clock::now() < end) {
-            for (int k = 0; k < 20; ++k) {
+    asio::co_spawn(
+        gen.io,
+        [&]() -> asio::awaitable<void> {
+            std::vector<ConnectionPtr> calm;
+            for (int k = 0; k < std::min(gen.options_.sessions, 1000); ++k) {
                 auto [connection, account] = co_await gen.Register();
-                if (!connection) continue;
-                ++abusers;
-                std::vector<uint8_t> junk;
-                switch (k % 4) {
-                    case 0: junk = {0x7F, 0xFF, 0xFF, 0xFF}; break;                       // a huge length
-                    case 1: for (int f = 0; f < 20; ++f) junk.insert(junk.end(), {0, 0, 0, 2, 0, 23}); break;  // unknown ids
-                    case 2: for (int f = 0; f < 500; ++f) junk.insert(junk.end(), {0, 0, 0, 2, 0, 0x21}); break;  // a ping flood
-                    default: for (int f = 0; f < 20; ++f) junk.insert(junk.end(), {0, 0, 0, 5, 0, 0x22, 0, 9, 0x41}); break;  // short strings
-                }
-                connection->SendBytes(junk);
-                asio::co_spawn(gen.io, [&, connection]() -> asio::awaitable<void> {
-                    co_await Sleep(gen.io, 2s);
-                    abusersClosed += connection->isOpen ? 0 : 1;
-                    connection->Close();
-                }, asio::detached);
+                if (connection) calm.push_back(connection);
             }
-            co_await Sleep(gen.io, 200ms);
-        }
-        co_await Sleep(gen.io, 2500ms);
-        char line[300];
-        std::snprintf(line, sizeof line, "abuse: %d abusive connections, %d closed by the server; %zu calm sessions: ping %s; server %s",
-                      abusers, abusersClosed, calm.size(), pings.Summary().c_str(), server && server->CpuSeconds() > 0 ? "up" : "?");
-        gen.report.push_back(line);
-        for (auto& connection : calm) connection->Close();
-    }, asio::detached);
+            const auto start = Clock::now();
+            const auto end = start + std::chrono::seconds(gen.options_.seconds);
+            for (auto& connection : calm)
+                asio::co_spawn(gen.io, PingLoop(gen, connection, end, 500ms, pings, random), asio::detached);
+            while (Clock::now() < end) {
+                for (int k = 0; k < 20; ++k) {
+                    auto [connection, account] = co_await gen.Register();
+                    if (!connection) continue;
+                    ++abusers;
+                    std::vector<uint8_t> junk;
+                    switch (k % 4) {
+                        case 0: junk = {0x7F, 0xFF, 0xFF, 0xFF}; break;  // a huge length
+                        case 1:
+                            for (int f = 0; f < 20; ++f) junk.insert(junk.end(), {0, 0, 0, 2, 0, 23});
+                            break;  // unknown ids
+                        case 2:
+                            for (int f = 0; f < 500; ++f) junk.insert(junk.end(), {0, 0, 0, 2, 0, 0x21});
+                            break;  // a ping flood
+                        default:
+                            for (int f = 0; f < 20; ++f) junk.insert(junk.end(), {0, 0, 0, 5, 0, 0x22, 0, 9, 0x41});
+                            break;  // short strings
+                    }
+                    connection->SendBytes(junk);
+                    asio::co_spawn(
+                        gen.io,
+                        [&, connection]() -> asio::awaitable<void> {
+                            co_await Sleep(gen.io, 2s);
+                            abusersClosed += connection->isOpen ? 0 : 1;
+                            connection->Close();
+                        },
+                        asio::detached);
+                }
+                co_await Sleep(gen.io, 200ms);
+            }
+            co_await Sleep(gen.io, 2500ms);
+            char line[300];
+            std::snprintf(
+                line, sizeof line,
+                "abuse: %d abusive connections, %d closed by the server; %zu calm sessions: ping %s; server %s",
+                abusers, abusersClosed, calm.size(), pings.Summary().c_str(),
+                server && server->CpuSeconds() > 0 ? "up" : "?");
+            gen.report.push_back(line);
+            for (auto& connection : calm) connection->Close();
+        },
+        asio::detached);
     gen.io.run();
 }
 
@@ -742,13 +806,16 @@ void Http(LoadGen& gen, ServerUnderTest* server) {
     std::thread network([&] { gen.io.run(); });
     std::promise<void> registered;
     // One signed-in connection per uploading account; each may upload 10 pictures an hour.
-    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
-        for (int k = 0; k < 100; ++k) {
-            auto [connection, account] = co_await gen.Register();
-            if (connection) uploaders.push_back({connection, account});
-        }
-        registered.set_value();
-    }, asio::detached);
+    asio::co_spawn(
+        gen.io,
+        [&]() -> asio::awaitable<void> {
+            for (int k = 0; k < 100; ++k) {
+                auto [connection, account] = co_await gen.Register();
+                if (connection) uploaders.push_back({connection, account});
+            }
+            registered.set_value();
+        },
+        asio::detached);
     registered.get_future().wait();
     const auto tokenFor = [&](Uploader& uploader) {
         auto answer = std::make_shared<std::promise<int64_t>>();
@@ -812,7 +879,8 @@ void Http(LoadGen& gen, ServerUnderTest* server) {
     Latencies uploads;
     const auto uploadStart = Clock::now();
     int stored = 0;
-    for (std::size_t k = 1; k < uploaders.size() && Clock::now() < uploadStart + std::chrono::seconds(gen.options_.seconds); ++k) {
+    for (std::size_t k = 1;
+         k < uploaders.size() && Clock::now() < uploadStart + std::chrono::seconds(gen.options_.seconds); ++k) {
         const auto sent = Clock::now();
         if (upload(uploaders[k], first)) {
             uploads.Add(Clock::now() - sent);
@@ -838,29 +906,33 @@ void Http(LoadGen& gen, ServerUnderTest* server) {
 void Restart(LoadGen& gen, ServerUnderTest* server) {
     if (!server) throw std::runtime_error("the restart scenario starts its own server");
     std::vector<std::pair<Account, int32_t>> seated(static_cast<std::size_t>(gen.options_.sessions));
-    asio::co_spawn(gen.io, [&]() -> asio::awaitable<void> {
-        co_await gen.ForEach(gen.options_.sessions, 200, [&](int k) -> asio::awaitable<void> {
-            auto [connection, account] = co_await gen.Register();
-            if (!connection) co_return;
-            asio::steady_timer done(gen.io, 10s);
-            auto tableId = std::make_shared<int32_t>(0);
-            connection->OnMessage = [&, tableId](const ServerMessage& message) {
-                if (const auto* start = std::get_if<FindGameMessage>(&message)) {
-                    *tableId = start->tableID;
-                    done.cancel();
-                }
-            };
-            connection->Send(FindGameRequest{5, 1});
-            std::error_code error;
-            co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
-            seated[static_cast<std::size_t>(k)] = {account, *tableId};
-            connection->OnMessage = nullptr;
-            connection->Close();
-        });
-    }, asio::detached);
+    asio::co_spawn(
+        gen.io,
+        [&]() -> asio::awaitable<void> {
+            co_await gen.ForEach(gen.options_.sessions, 200, [&](int k) -> asio::awaitable<void> {
+                auto [connection, account] = co_await gen.Register();
+                if (!connection) co_return;
+                asio::steady_timer done(gen.io, 10s);
+                auto tableId = std::make_shared<int32_t>(0);
+                connection->OnMessage = [&, tableId](const ServerMessage& message) {
+                    if (const auto* start = std::get_if<FindGameMessage>(&message)) {
+                        *tableId = start->tableID;
+                        done.cancel();
+                    }
+                };
+                connection->Send(FindGameRequest{5, 1});
+                std::error_code error;
+                co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                seated[static_cast<std::size_t>(k)] = {account, *tableId};
+                connection->OnMessage = nullptr;
+                connection->Close();
+            });
+        },
+        asio::detached);
     gen.io.run();
     gen.io.restart();
-    const std::size_t tables = static_cast<std::size_t>(std::count_if(seated.begin(), seated.end(), [](const auto& s) { return s.second > 0; }));
+    const std::size_t tables = static_cast<std::size_t>(
+        std::count_if(seated.begin(), seated.end(), [](const auto& s) { return s.second > 0; }));
     std::this_thread::sleep_for(1s);  // the last checkpoints reach the store
     const long rssBefore = server->RssKiB();
     const double listening = server->Restart();
@@ -869,35 +941,41 @@ void Restart(LoadGen& gen, ServerUnderTest* server) {
     // Rejoin the last table formed.
     double rejoined = -1;
     const auto& [account, tableId] = seated.back();
-    asio::co_spawn(gen.io, [&, account = account, tableId = tableId]() -> asio::awaitable<void> {
-        auto connection = std::make_shared<Connection>(gen.io);
-        if (!co_await connection->Open(gen.port_)) co_return;
-        asio::steady_timer done(gen.io, 10s);
-        bool isFull = false;
-        connection->OnMessage = [&](const ServerMessage& message) {
-            if (std::holds_alternative<UserInfoMessage>(message)) connection->Send(TableReconnectRequest{account.id, tableId});
-            if (std::holds_alternative<FullTableInfoMessage>(message)) {
-                isFull = true;
-                done.cancel();
-            }
-        };
-        connection->Send(AuthByHashRequest{account.token, account.id, u"x"});
-        std::error_code error;
-        co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
-        if (isFull) rejoined = std::chrono::duration<double>(Clock::now() - start).count();
-        connection->Close();
-    }, asio::detached);
+    asio::co_spawn(
+        gen.io,
+        [&, account = account, tableId = tableId]() -> asio::awaitable<void> {
+            auto connection = std::make_shared<Connection>(gen.io);
+            if (!co_await connection->Open(gen.port_)) co_return;
+            asio::steady_timer done(gen.io, 10s);
+            bool isFull = false;
+            connection->OnMessage = [&](const ServerMessage& message) {
+                if (std::holds_alternative<UserInfoMessage>(message))
+                    connection->Send(TableReconnectRequest{account.id, tableId});
+                if (std::holds_alternative<FullTableInfoMessage>(message)) {
+                    isFull = true;
+                    done.cancel();
+                }
+            };
+            connection->Send(AuthByHashRequest{account.token, account.id, u"x"});
+            std::error_code error;
+            co_await done.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            if (isFull) rejoined = std::chrono::duration<double>(Clock::now() - start).count();
+            connection->Close();
+        },
+        asio::detached);
     gen.io.run();
     char line[300];
-    std::snprintf(line, sizeof line,
-                  "restart: %zu running tables checkpointed (server RSS %.0f MB before); listening again %.2f s after the "
-                  "start, first rejoin answered %.2f s later",
-                  tables, static_cast<double>(rssBefore) / 1024.0, listening, rejoined);
+    std::snprintf(
+        line, sizeof line,
+        "restart: %zu running tables checkpointed (server RSS %.0f MB before); listening again %.2f s after the "
+        "start, first rejoin answered %.2f s later",
+        tables, static_cast<double>(rssBefore) / 1024.0, listening, rejoined);
     gen.report.push_back(line);
 }
 
 constexpr const char* usage =
-    "usage: lettrix-loadgen SCENARIO [--sessions N] [--seconds S] [--rate MOVES_PER_SECOND] [--port P | --server PATH]\n"
+    "usage: lettrix-loadgen SCENARIO [--sessions N] [--seconds S] [--rate MOVES_PER_SECOND] [--port P | --server "
+    "PATH]\n"
     "                       [--config k=v;k=v]\n"
     "scenarios: idle, autoreg, hash-signin, moves, bots, password, abuse, http, restart\n"
     "Starts its own server on loopback (pinned to two cores) unless --port is given. At most 12000\n"
@@ -940,7 +1018,8 @@ int main(int argc, char** argv) {
         // The load generator keeps off the server's two cores.
         cpu_set_t cores;
         CPU_ZERO(&cores);
-        for (int core = 2; core < CPU_SETSIZE && core < static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); ++core) CPU_SET(core, &cores);
+        for (int core = 2; core < CPU_SETSIZE && core < static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); ++core)
+            CPU_SET(core, &cores);
         if (CPU_COUNT(&cores) > 0) sched_setaffinity(0, sizeof cores, &cores);
         if (options.scenario == "idle") Idle(gen, server.get());
         else if (options.scenario == "autoreg") Autoreg(gen, server.get());

@@ -42,7 +42,9 @@ AnimationClip FallClip(int n) {
     // The letter layers and the marker fall; the arrows keep their places at the cell's edges.
     for (int k = 0; k < 4; ++k) {
         const char* layer = layerNames[k];
-        AnimationTrack track{layer, AnimatedProperty::PositionY, {{0, 7.0f, Ease::Step}, {delay, 7.0f, Ease::EaseOut}, {delay + length, 0}}};
+        AnimationTrack track{layer,
+                             AnimatedProperty::PositionY,
+                             {{0, 7.0f, Ease::Step}, {delay, 7.0f, Ease::EaseOut}, {delay + length, 0}}};
         clip.tracks.push_back(std::move(track));
     }
     return clip;
@@ -74,7 +76,9 @@ Template CellTemplate(Audio* audio) {
             arrow.SetActive(false);
         }
         GameObject& sounds = cell->CreateChild("Sounds");
-        for (int k = 0; k < 3; ++k) LettrixGame::AddSound(sounds.CreateChild("Tap" + std::to_string(k)), audio, "tap" + std::to_string(k), 0.6f);
+        for (int k = 0; k < 3; ++k)
+            LettrixGame::AddSound(sounds.CreateChild("Tap" + std::to_string(k)), audio, "tap" + std::to_string(k),
+                                  0.6f);
         square.sounds = &sounds;
         auto& animator = cell->AddComponent<Animator>();
         for (int n = 0; n < 3; ++n) animator.AddClip(FallClip(n));
@@ -89,7 +93,8 @@ Template KeyTemplate() {
         key->AddComponent<HitBox>(Vector2{0.92f, 0.92f});
         for (int k = 0; k < 32; ++k) {
             GameObject& letter = key->CreateChild("Letter");
-            TextLabel& label = letter.AddComponent<TextLabel>(std::u16string(1, static_cast<char16_t>(u'а' + k)), 0.56f, Art::ink);
+            TextLabel& label =
+                letter.AddComponent<TextLabel>(std::u16string(1, static_cast<char16_t>(u'а' + k)), 0.56f, Art::ink);
             label.style = FontStyle::Bold;
             label.boxSize = {0.9f, 0.9f};
             label.sortingOrder = 1;
@@ -107,11 +112,12 @@ std::vector<Template> BonusTemplates(Audio* audio) {
         templates.push_back([audio, kind, text = texts[kind]] {
             auto badge = std::make_unique<GameObject>(std::string("Bonus"));
             badge->transform.localPosition.z = 0.1f;  // behind a letter tile, in front once used
-            badge->transform.localScale = {0, 0};      // until its appearing clip runs
+            badge->transform.localScale = {0, 0};     // until its appearing clip runs
             badge->AddComponent<SpriteRenderer>(Art::BonusBadge(kind));
             GameObject& caption = badge->CreateChild("Text");
             caption.transform.localPosition = {0, kind == 6 ? -0.03f : 0.0f, -0.01f};
-            TextLabel& label = caption.AddComponent<TextLabel>(text, kind == 6 ? 0.26f : 0.32f, kind == 6 ? Art::ink : Art::white);
+            TextLabel& label =
+                caption.AddComponent<TextLabel>(text, kind == 6 ? 0.26f : 0.32f, kind == 6 ? Art::ink : Art::white);
             label.style = FontStyle::Bold;
             label.boxSize = {0.7f, 0.5f};
             label.sortingOrder = 1;
@@ -120,9 +126,16 @@ std::vector<Template> BonusTemplates(Audio* audio) {
             for (int n = 0; n < 2; ++n) {
                 const float delay = 0.55f + 0.1f * static_cast<float>(n);
                 animator.AddClip(Clip("NewBonus" + std::to_string(n), delay + 0.35f,
-                                      {{"", AnimatedProperty::Scale, {{0, 0, Ease::Step}, {delay, 0, Ease::EaseOut}, {delay + 0.22f, 1.2f, Ease::EaseInOut}, {delay + 0.35f, 1}}}}));
+                                      {{"",
+                                        AnimatedProperty::Scale,
+                                        {{0, 0, Ease::Step},
+                                         {delay, 0, Ease::EaseOut},
+                                         {delay + 0.22f, 1.2f, Ease::EaseInOut},
+                                         {delay + 0.35f, 1}}}}));
             }
-            animator.AddClip(Clip("Vanish", 0.35f, {{"", AnimatedProperty::Scale, {{0, 1, Ease::EaseOut}, {0.1f, 1.3f, Ease::EaseInOut}, {0.35f, 0}}}}));
+            animator.AddClip(Clip(
+                "Vanish", 0.35f,
+                {{"", AnimatedProperty::Scale, {{0, 1, Ease::EaseOut}, {0.1f, 1.3f, Ease::EaseInOut}, {0.35f, 0}}}}));
             badge->AddComponent<LettrixGame::Bonus>();
             return badge;
         });

@@ -55,13 +55,14 @@ AnimationClip FlashClip(const std::string& name, const std::string& path) {
 GameObject& AddPlate(GameObject& parent, std::string name, Vector3 at, StatusParts& parts, bool isLeft) {
     GameObject& plate = AddPanel(parent, std::move(name), at, {2.6f, 0.95f}, ArtNs::cream);
     AddLabel(plate, "Name", u"Компьютер", 0.3f, {0, 0.24f, -0.01f}, {2.4f, 0.4f}, ArtNs::ink, true);
-    TextLabel& score = AddLabel(plate, isLeft ? "PlayerScores" : "BotScores", u"0", 0.46f, {0, -0.2f, -0.01f}, {1.4f, 0.5f}, ArtNs::ink, true);
+    TextLabel& score = AddLabel(plate, isLeft ? "PlayerScores" : "BotScores", u"0", 0.46f, {0, -0.2f, -0.01f},
+                                {1.4f, 0.5f}, ArtNs::ink, true);
     GameObject& winsBadge = plate.CreateChild("Series");
     winsBadge.transform.localPosition = {isLeft ? 1.02f : -1.02f, -0.2f, -0.01f};
     winsBadge.AddComponent<SpriteRenderer>(ArtNs::Disc()).color = ArtNs::paper;
     winsBadge.transform.localScale = {0.42f, 0.42f};
-    TextLabel& wins = AddLabel(plate, isLeft ? "PlayerWins" : "BotWins", u"0", 0.24f, {isLeft ? 1.02f : -1.02f, -0.2f, -0.02f}, {0.4f, 0.3f},
-                               ArtNs::ink, true);
+    TextLabel& wins = AddLabel(plate, isLeft ? "PlayerWins" : "BotWins", u"0", 0.24f,
+                               {isLeft ? 1.02f : -1.02f, -0.2f, -0.02f}, {0.4f, 0.3f}, ArtNs::ink, true);
     GameObject& glow = plate.CreateChild("Glow");
     glow.transform.localPosition.z = 0.01f;
     SpriteRenderer& glowLook = glow.AddComponent<SpriteRenderer>(ArtNs::PanelShape());
@@ -75,7 +76,8 @@ GameObject& AddPlate(GameObject& parent, std::string name, Vector3 at, StatusPar
 }
 
 AnimationClip PulseClip() {
-    return Clip("BadTime", 0.5f, {{"", AnimatedProperty::Scale, {{0, 1, Ease::EaseOut}, {0.2f, 1.25f, Ease::EaseInOut}, {0.5f, 1}}}});
+    return Clip("BadTime", 0.5f,
+                {{"", AnimatedProperty::Scale, {{0, 1, Ease::EaseOut}, {0.2f, 1.25f, Ease::EaseInOut}, {0.5f, 1}}}});
 }
 
 StatusParts BuildStatusStrip(World& world, GameObject& root) {
@@ -152,7 +154,8 @@ GameObject& BuildWordsList(World& world, GameObject*& listCamera, GameObject*& l
         GameObject& column = columns.CreateChild(side == 0 ? "PlayerWords" : "BotWords");
         column.layer = listLayer;
         column.transform.localPosition = {100 + (side == 0 ? -1.5f : 1.5f), -listViewHeight / 2 + 0.1f, 0};
-        TextLabel& words = column.AddComponent<TextLabel>(u"", 0.39f, side == 0 ? ArtNs::ink : Platform::Color::Hex(0x1B6B61));
+        TextLabel& words =
+            column.AddComponent<TextLabel>(u"", 0.39f, side == 0 ? ArtNs::ink : Platform::Color::Hex(0x1B6B61));
         words.pivot = {0.5f, 0};
         words.boxSize = {2.8f, 120};
         words.verticalAlign = VerticalAlign::Bottom;
@@ -187,7 +190,8 @@ GameObject& BuildLetterBoard(World& world, GameObject*& letters) {
 GameObject& BuildGameOver(World& world, TextLabel*& summary) {
     GameObject& window = world.CreateObject("GameOver");
     window.transform.localPosition = {2, 2.6f, -4};
-    const std::u16string results[6] = {u"Вы проиграли", u"Вы победили!", u"", u"Вы проиграли", u"Вы победили!", u"Ничья"};
+    const std::u16string results[6] = {u"Вы проиграли", u"Вы победили!", u"",
+                                       u"Вы проиграли", u"Вы победили!", u"Ничья"};
     for (int k = 0; k < 6; ++k) {
         GameObject& result = window.CreateChild("Result" + std::to_string(k));
         result.transform.localPosition = {0, 1.0f, -0.1f};
@@ -195,7 +199,8 @@ GameObject& BuildGameOver(World& world, TextLabel*& summary) {
             AddLabel(result, "Winner", u"", 0.5f, {0, 0.2f, 0}, {4.8f, 0.7f}, ArtNs::ink, true);
             AddLabel(result, "Caption", u"побеждает!", 0.38f, {0, -0.4f, 0}, {4.8f, 0.5f}, ArtNs::tealDark, true);
         } else {
-            AddLabel(result, "Caption", results[k], 0.6f, {0, 0, 0}, {4.8f, 0.8f}, k == 5 ? ArtNs::ink : (k % 3 == 1 ? ArtNs::tealDark : ArtNs::coralText), true);
+            AddLabel(result, "Caption", results[k], 0.6f, {0, 0, 0}, {4.8f, 0.8f},
+                     k == 5 ? ArtNs::ink : (k % 3 == 1 ? ArtNs::tealDark : ArtNs::coralText), true);
         }
         result.SetActive(false);
     }
@@ -216,16 +221,24 @@ GameObject& BuildIngameMenu(World& world) {
     AddLabel(menu, "Title", u"Меню", 0.5f, {0, 2.6f, 0}, {5, 0.7f}, ArtNs::ink, true);
     World* w = &world;
     GameObject* self = &menu;
-    AddButton(menu, "NewGameButton", u"Новая игра", {0, 1.5f, 0}, {4.2f, 0.9f}, [w] { w->LoadScene(gameScene); }, 0.36f);
-    AddButton(menu, "SettingsButton", u"Настройки", {0, 0.4f, 0}, {4.2f, 0.9f}, [w, self] {
-        self->SetActive(false);
-        if (GameObject* panel = w->Find("SettingsPanel")) panel->SetActive(true);
-    }, 0.36f);
-    AddButton(menu, "MenuHelpButton", u"Правила", {0, -0.7f, 0}, {4.2f, 0.9f}, [w, self] {
-        self->SetActive(false);
-        if (GameObject* help = w->Find("Help")) help->SetActive(true);
-    }, 0.36f);
-    AddButton(menu, "ResumeButton", u"Продолжить", {0, -1.8f, 0}, {4.2f, 0.9f}, [self] { self->SetActive(false); }, 0.36f);
+    AddButton(
+        menu, "NewGameButton", u"Новая игра", {0, 1.5f, 0}, {4.2f, 0.9f}, [w] { w->LoadScene(gameScene); }, 0.36f);
+    AddButton(
+        menu, "SettingsButton", u"Настройки", {0, 0.4f, 0}, {4.2f, 0.9f},
+        [w, self] {
+            self->SetActive(false);
+            if (GameObject* panel = w->Find("SettingsPanel")) panel->SetActive(true);
+        },
+        0.36f);
+    AddButton(
+        menu, "MenuHelpButton", u"Правила", {0, -0.7f, 0}, {4.2f, 0.9f},
+        [w, self] {
+            self->SetActive(false);
+            if (GameObject* help = w->Find("Help")) help->SetActive(true);
+        },
+        0.36f);
+    AddButton(
+        menu, "ResumeButton", u"Продолжить", {0, -1.8f, 0}, {4.2f, 0.9f}, [self] { self->SetActive(false); }, 0.36f);
     menu.SetActive(false);
     return menu;
 }
@@ -237,7 +250,8 @@ void BuildControls(World& world, GameObject& root, Buttons& buttons) {
     buttons.skipTurn = &AddButton(root, "SkipTurn", u"Пропуск", {2.79f, -1.3f, 0}, {1.45f, 0.85f});
     buttons.surrender = &AddButton(root, "Surrender", u"Сдаться", {4.31f, -1.3f, 0}, {1.45f, 0.85f});
     World* w = &world;
-    AddButton(root, "MenuButton", u"Меню", {0.5f, -2.4f, 0}, {2.9f, 0.8f}, [w] { w->SendMessage("InGameUI", "ShowIngameMenu"); });
+    AddButton(root, "MenuButton", u"Меню", {0.5f, -2.4f, 0}, {2.9f, 0.8f},
+              [w] { w->SendMessage("InGameUI", "ShowIngameMenu"); });
     AddButton(root, "HelpButton", u"Правила", {3.55f, -2.4f, 0}, {2.9f, 0.8f}, [w] {
         if (GameObject* help = w->Find("Help")) help->SetActive(true);
     });
@@ -267,7 +281,8 @@ void BuildGame(World& world) {
 
     GameObject& strip = world.CreateObject("StatusStrip");
     const StatusParts status = BuildStatusStrip(world, strip);
-    TextLabel& word = AddLabel(world.CreateObject("WordHolder"), "Word", u"", 0.46f, {2, 5.76f, 0}, {6, 0.52f}, ArtNs::ink, true);
+    TextLabel& word =
+        AddLabel(world.CreateObject("WordHolder"), "Word", u"", 0.46f, {2, 5.76f, 0}, {6, 0.52f}, ArtNs::ink, true);
 
     // The empty places of the board, where the board's cells land (the last key scales the
     // board by 6 / size and moves it left, so the places follow the same rule).
@@ -371,6 +386,8 @@ void BuildGame(World& world) {
     buttons.game = &gameObject;
 }
 
-void RegisterGameScreen(World& world) { world.RegisterScene(gameScene, [](World& w) { BuildGame(w); }); }
+void RegisterGameScreen(World& world) {
+    world.RegisterScene(gameScene, [](World& w) { BuildGame(w); });
+}
 
 }  // namespace LettrixScreens

@@ -48,11 +48,15 @@ void BuildHelpWindow(World& /*world*/, GameObject& parent) {
     }
     auto& animator = help.AddComponent<Animator>();
     animator.AddClip(Clip("ImageFadeIn", 0.3f,
-                          {{"CurrPage", AnimatedProperty::Alpha, {{0, 0}, {0.3f, 1}}}, {"PrevPage", AnimatedProperty::Alpha, {{0, 1}, {0.3f, 0}}}}));
-    AddButton(help, "PrevPageButton", u"‹", {-2.1f, -2.95f, -0.01f}, {0.9f, 0.8f}, [&script] { script.PrevRage(); }, 0.55f);
-    AddButton(help, "NextPageButton", u"›", {2.1f, -2.95f, -0.01f}, {0.9f, 0.8f}, [&script] { script.NextPage(); }, 0.55f);
+                          {{"CurrPage", AnimatedProperty::Alpha, {{0, 0}, {0.3f, 1}}},
+                           {"PrevPage", AnimatedProperty::Alpha, {{0, 1}, {0.3f, 0}}}}));
+    AddButton(
+        help, "PrevPageButton", u"‹", {-2.1f, -2.95f, -0.01f}, {0.9f, 0.8f}, [&script] { script.PrevRage(); }, 0.55f);
+    AddButton(
+        help, "NextPageButton", u"›", {2.1f, -2.95f, -0.01f}, {0.9f, 0.8f}, [&script] { script.NextPage(); }, 0.55f);
     GameObject* self = &help;
-    AddButton(help, "CloseHelp", u"Понятно", {0, -2.95f, -0.01f}, {2.4f, 0.8f}, [self] { self->SetActive(false); }, 0.34f);
+    AddButton(
+        help, "CloseHelp", u"Понятно", {0, -2.95f, -0.01f}, {2.4f, 0.8f}, [self] { self->SetActive(false); }, 0.34f);
     help.SetActive(false);
 }
 

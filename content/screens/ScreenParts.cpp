@@ -16,7 +16,8 @@ namespace LettrixScreens {
 using namespace Platform;
 namespace Art = LettrixGame::Art;
 
-TextLabel& AddLabel(GameObject& parent, std::string name, std::u16string text, float size, Vector3 at, Vector2 box, Color color, bool isBold) {
+TextLabel& AddLabel(GameObject& parent, std::string name, std::u16string text, float size, Vector3 at, Vector2 box,
+                    Color color, bool isBold) {
     GameObject& object = parent.CreateChild(std::move(name));
     object.transform.localPosition = at;
     TextLabel& label = object.AddComponent<TextLabel>(std::move(text), size, color);
@@ -30,13 +31,14 @@ TextLabel& AddLabel(GameObject& parent, std::string name, std::u16string text, f
 GameObject& AddPanel(GameObject& parent, std::string name, Vector3 at, Vector2 size, Color color) {
     GameObject& panel = parent.CreateChild(std::move(name));
     panel.transform.localPosition = at;
-    SpriteRenderer& look = panel.AddComponent<SpriteRenderer>(Art::RoundedShape(size, std::min(0.36f, std::min(size.x, size.y) * 0.3f)));
+    SpriteRenderer& look =
+        panel.AddComponent<SpriteRenderer>(Art::RoundedShape(size, std::min(0.36f, std::min(size.x, size.y) * 0.3f)));
     look.color = color;
     return panel;
 }
 
-GameObject& AddButton(GameObject& parent, std::string name, std::u16string caption, Vector3 at, Vector2 size, std::function<void()> onClick,
-                      float captionSize) {
+GameObject& AddButton(GameObject& parent, std::string name, std::u16string caption, Vector3 at, Vector2 size,
+                      std::function<void()> onClick, float captionSize) {
     GameObject& button = parent.CreateChild(std::move(name));
     button.transform.localPosition = at;
     button.AddComponent<HitBox>(size);
@@ -45,11 +47,13 @@ GameObject& AddButton(GameObject& parent, std::string name, std::u16string capti
     for (int k = 0; k < 3; ++k) {
         GameObject& look = button.CreateChild(names[k]);
         const Vector2 drawn = k == 1 ? Vector2{size.x * 0.96f, size.y * 0.94f} : size;
-        SpriteRenderer& shape = look.AddComponent<SpriteRenderer>(Art::RoundedShape(drawn, std::min(drawn.x, drawn.y) * 0.3f));
+        SpriteRenderer& shape =
+            look.AddComponent<SpriteRenderer>(Art::RoundedShape(drawn, std::min(drawn.x, drawn.y) * 0.3f));
         shape.color = looks[k];
         look.SetActive(k == 0);
     }
-    TextLabel& text = AddLabel(button, "Caption", std::move(caption), captionSize, {0, 0, -0.01f}, {size.x * 0.92f, size.y}, Art::white, true);
+    TextLabel& text = AddLabel(button, "Caption", std::move(caption), captionSize, {0, 0, -0.01f},
+                               {size.x * 0.92f, size.y}, Art::white, true);
     text.sortingOrder = 2;
     if (onClick) {
         button.AddComponent<Button>().OnClick(std::move(onClick));

@@ -19,19 +19,26 @@ using namespace Platform;
 using namespace LettrixGame;
 namespace ArtNs = LettrixGame::Art;
 
-std::u16string ModeText() { return Lettrix::gameMode == 2 ? u"Человек рядом" : u"Компьютер"; }
+std::u16string ModeText() {
+    return Lettrix::gameMode == 2 ? u"Человек рядом" : u"Компьютер";
+}
 
 // One row: its title, the value between two arrows; returns the value label.
-TextLabel& AddRow(GameObject& panel, const std::string& name, std::u16string title, float y, const std::function<void(int)>& step) {
-    AddLabel(panel, name + "Title", std::move(title), 0.28f, {0, y + 0.38f, -0.01f}, {5, 0.38f}, Platform::Color::Hex(0x5C5F73));
+TextLabel& AddRow(GameObject& panel, const std::string& name, std::u16string title, float y,
+                  const std::function<void(int)>& step) {
+    AddLabel(panel, name + "Title", std::move(title), 0.28f, {0, y + 0.38f, -0.01f}, {5, 0.38f},
+             Platform::Color::Hex(0x5C5F73));
     TextLabel& value = AddLabel(panel, name + "Value", u"", 0.36f, {0, y, -0.01f}, {3.2f, 0.5f}, ArtNs::ink, true);
-    AddButton(panel, name + "Down", u"‹", {-2.1f, y, -0.01f}, {0.75f, 0.65f}, [step] { step(-1); }, 0.5f);
-    AddButton(panel, name + "Up", u"›", {2.1f, y, -0.01f}, {0.75f, 0.65f}, [step] { step(1); }, 0.5f);
+    AddButton(
+        panel, name + "Down", u"‹", {-2.1f, y, -0.01f}, {0.75f, 0.65f}, [step] { step(-1); }, 0.5f);
+    AddButton(
+        panel, name + "Up", u"›", {2.1f, y, -0.01f}, {0.75f, 0.65f}, [step] { step(1); }, 0.5f);
     return value;
 }
 
 TextField& AddNameField(GameObject& panel, const std::string& name, std::u16string title, float y) {
-    AddLabel(panel, name + "Title", std::move(title), 0.28f, {0, y + 0.5f, -0.01f}, {5, 0.36f}, Platform::Color::Hex(0x5C5F73));
+    AddLabel(panel, name + "Title", std::move(title), 0.28f, {0, y + 0.5f, -0.01f}, {5, 0.36f},
+             Platform::Color::Hex(0x5C5F73));
     GameObject& field = panel.CreateChild(name);
     field.transform.localPosition = {0, y, -0.01f};
     SpriteRenderer& look = field.AddComponent<SpriteRenderer>(ArtNs::PanelShape());
@@ -65,8 +72,10 @@ void BuildSettingsPanel(World& world, GameObject& parent) {
     modeValue.text = ModeText();
     mode.textField = &modeValue;
     board.textField = &AddRow(panel, "GameType", u"Поле", 2.3f, [&board](int step) { board.ChangeGameType(step); });
-    strength.textField = &AddRow(panel, "Difficulty", u"Сила компьютера", 1.15f, [&strength](int step) { strength.ChangeDifficulty(step); });
-    clock.textField = &AddRow(panel, "TurnTime", u"Время на ход", 0.0f, [&clock](int step) { clock.ChangeTurnTime(step); });
+    strength.textField = &AddRow(panel, "Difficulty", u"Сила компьютера", 1.15f,
+                                 [&strength](int step) { strength.ChangeDifficulty(step); });
+    clock.textField =
+        &AddRow(panel, "TurnTime", u"Время на ход", 0.0f, [&clock](int step) { clock.ChangeTurnTime(step); });
 
     ChangeGameSettings& names = panel.AddComponent<ChangeGameSettings>();
     TextField& left = AddNameField(panel, "Player1Field", u"Левый игрок (игра вдвоём)", -1.25f);
@@ -83,8 +92,12 @@ void BuildSettingsPanel(World& world, GameObject& parent) {
 
     World* w = &world;
     GameObject* self = &panel;
-    AddButton(panel, "PlayButton", u"Новая игра", {-1.35f, -3.9f, -0.01f}, {2.6f, 0.85f}, [w] { w->LoadScene(gameScene); }, 0.34f);
-    AddButton(panel, "CloseSettings", u"Назад", {1.35f, -3.9f, -0.01f}, {2.6f, 0.85f}, [self] { self->SetActive(false); }, 0.34f);
+    AddButton(
+        panel, "PlayButton", u"Новая игра", {-1.35f, -3.9f, -0.01f}, {2.6f, 0.85f}, [w] { w->LoadScene(gameScene); },
+        0.34f);
+    AddButton(
+        panel, "CloseSettings", u"Назад", {1.35f, -3.9f, -0.01f}, {2.6f, 0.85f}, [self] { self->SetActive(false); },
+        0.34f);
     panel.SetActive(false);
 }
 

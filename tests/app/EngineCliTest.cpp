@@ -74,10 +74,8 @@ TEST_F(EngineCliTest, BestMoveAnswersWithTheCellLetterAndWord) {
 }
 
 TEST_F(EngineCliTest, BatchModeKeepsOneOutputLinePerInputLine) {
-    const std::string input = std::string("3 ") + twoLetters + " -\n" +
-                              "7 " + twoLetters + " -\n" +
-                              "3 " + twoLetters + " кот\n" +
-                              "3 " + twoLetters + "\n";
+    const std::string input = std::string("3 ") + twoLetters + " -\n" + "7 " + twoLetters + " -\n" + "3 " + twoLetters +
+                              " кот\n" + "3 " + twoLetters + "\n";
     const CliResult result = RunCli({"best-move", "--dict", catList_}, input);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "1 1 т кот\nerror\nnone\nerror\n");
@@ -123,8 +121,7 @@ TEST_F(EngineCliTest, EveryBadInputNamesTheProblemAndExitsWithTwo) {
     };
     const std::vector<Case> cases = {
         {{"best-move", "--dict", catList_, "--difficulty", "3", "--board", "...../...../ко.../....."}, "5 rows"},
-        {{"best-move", "--dict", catList_, "--difficulty", "3", "--board", "...../...../ко../...../....."},
-         "row 3"},
+        {{"best-move", "--dict", catList_, "--difficulty", "3", "--board", "...../...../ко../...../....."}, "row 3"},
         {{"best-move", "--dict", catList_, "--difficulty", "3", "--board", "...../...../кo.../...../....."},
          "neither a letter"},
         {{"best-move", "--dict", catList_, "--difficulty", "3", "--board", "...../...../кё.../...../....."},

@@ -199,7 +199,8 @@ TEST(AppFlow, OpensThePrivacyPolicyAndTheMakersPagesThroughTheOpener) {
     ASSERT_TRUE(harness.App().Tap("PrivacyPolicy"));
     ASSERT_TRUE(harness.App().Tap("OtherGames"));
     const LettrixShell::MakerAddresses& addresses = LettrixShell::ShippedMakerAddresses();
-    EXPECT_EQ(harness.opened, (std::vector<std::string>{"https://lettrix.example.org/privacypolicy.php", addresses.makerStorePage}));
+    EXPECT_EQ(harness.opened,
+              (std::vector<std::string>{"https://lettrix.example.org/privacypolicy.php", addresses.makerStorePage}));
     harness.Client()->Rate();
     EXPECT_EQ(harness.opened.back(), addresses.appStorePage);
     EXPECT_EQ(harness.App().App().Settings().GetInt("Lounches", 0), 53);
@@ -221,7 +222,8 @@ TEST(AppFlow, SharesTheInvitationOnTheClipboardAndTellsThePlayer) {
     ASSERT_TRUE(harness.App().Tap("Invite"));
     ASSERT_EQ(harness.opened.size(), 1u);
     EXPECT_EQ(harness.opened[0],
-              LettrixShell::MailtoLink(u"Леттрикс", u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix"));
+              LettrixShell::MailtoLink(
+                  u"Леттрикс", u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix"));
     EXPECT_TRUE(harness.opened[0].starts_with("mailto:?subject=%D0%9B"));
 }
 

@@ -72,8 +72,9 @@ public:
     int LiveControllers() {
         int count = 0;
         for (Platform::GameObject* root : World().Roots())
-            root->ForEachInSubtree(
-                [&](Platform::GameObject& object) { count += object.GetComponent<LettrixClient::ClientLogic>() != nullptr ? 1 : 0; });
+            root->ForEachInSubtree([&](Platform::GameObject& object) {
+                count += object.GetComponent<LettrixClient::ClientLogic>() != nullptr ? 1 : 0;
+            });
         return count;
     }
 

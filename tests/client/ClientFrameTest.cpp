@@ -140,8 +140,8 @@ TEST_F(ClientFrame, ShowsAnInvitationToPlayOnceAndTheAnswersAsMessages) {
         PlayInvite::Action action;
         std::u16string message;
     };
-    for (const Case& c :
-         {Case{PlayInvite::Action::Decline, u"Петя отказался играть"}, Case{PlayInvite::Action::InGame, u"Петя уже играет по сети"}}) {
+    for (const Case& c : {Case{PlayInvite::Action::Decline, u"Петя отказался играть"},
+                          Case{PlayInvite::Action::InGame, u"Петя уже играет по сети"}}) {
         Lettrix::playInvite = PlayInvite{5, u"Петя", c.action};
         harness.App().RunFrames(1);
         EXPECT_EQ(harness.Label("Message/Text"), c.message);
@@ -261,8 +261,8 @@ TEST_F(ClientFrame, OffersTheRatingOnTheThirdFifteenthAndFiftiethCall) {
         int next;
         bool isOffered;
     };
-    for (const Case& c : {Case{0, 1, false}, Case{1, 2, false}, Case{2, 4, true}, Case{15, 17, true}, Case{51, 53, true},
-                          Case{53, 54, false}, Case{60, 61, false}}) {
+    for (const Case& c : {Case{0, 1, false}, Case{1, 2, false}, Case{2, 4, true}, Case{15, 17, true},
+                          Case{51, 53, true}, Case{53, 54, false}, Case{60, 61, false}}) {
         SCOPED_TRACE(c.stored);
         settings.SetInt("Lounches", c.stored);
         Client().rateWindow.SetActive(false);

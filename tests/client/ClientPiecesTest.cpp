@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace ClientTests {
 namespace {
@@ -19,7 +19,9 @@ namespace {
 using LettrixGame::Turn;
 using LettrixGame::TurnQueue;
 
-Turn Move(int k) { return Turn{u'а', k, 0, u"да"}; }
+Turn Move(int k) {
+    return Turn{u'а', k, 0, u"да"};
+}
 
 TEST(TurnQueue, MovesTheRestUpAndStopsAtTheLastSlot) {
     TurnQueue full;
@@ -61,7 +63,8 @@ TEST(DeleteWords, RemovesTheFirstPlaceOfEachLineWithItsLineFeed) {
 }
 
 TEST(DeleteWordsAndSaveTo, WritesTheRemainingListWhenItsScreenLoads) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("lettrix-pruned-" + std::to_string(::getpid()) + ".txt");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("lettrix-pruned-" + std::to_string(::getpid()) + ".txt");
     Platform::World world;
     auto& pruner = world.CreateObject("Pruner").AddComponent<LettrixClient::DeleteWordsAndSaveTo>();
     pruner.dictAsset = std::make_shared<const std::u16string>(u"кот\nлес\nдом\n");

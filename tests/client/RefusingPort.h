@@ -30,7 +30,9 @@ public:
 
     std::uint16_t Port() const { return port_; }
     // An app's "server.conf" naming this port, so its connection task meets a refusal.
-    std::string ServerConfig() const { return "host = 127.0.0.1\nweb_address = http://127.0.0.1:" + std::to_string(port_) + "\n"; }
+    std::string ServerConfig() const {
+        return "host = 127.0.0.1\nweb_address = http://127.0.0.1:" + std::to_string(port_) + "\n";
+    }
 
 private:
     int socket_ = -1;

@@ -2,9 +2,9 @@
 // number it picks itself, the program started on it, clicks by xdotool, and the screen read
 // from the frame-buffer file that Xvfb keeps.
 #pragma once
+#include "platform/Geometry.h"
 #include "platform/ImageCodecs.h"
 #include "platform/PixelImage.h"
-#include "platform/Geometry.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -47,7 +47,8 @@ inline bool IsOnPath(const std::string& program) {
 class Child {
 public:
     Child() = default;
-    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {}, int keptFd = -1) {
+    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {},
+          int keptFd = -1) {
         std::vector<char*> argv;
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
@@ -111,17 +112,18 @@ inline std::optional<Platform::PixelImage> ReadXwdScreen(const std::filesystem::
         return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
     };
     if (bytes.size() < 100) return std::nullopt;
-    const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7), bitsPerPixel = field(11),
-                        bytesPerLine = field(12), colours = field(19);
+    const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                        bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
     const std::size_t start = headerSize + std::size_t{colours} * 12;
     if (bitsPerPixel != 32 || bytes.size() < start + std::size_t{bytesPerLine} * height) return std::nullopt;
     Platform::PixelImage image(static_cast<int>(width), static_cast<int>(height));
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + start + y * bytesPerLine + x * 4;
-            const std::uint32_t value = byteOrder == 0
-                                            ? (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]
-                                            : (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+            const std::uint32_t value =
+                byteOrder == 0
+                    ? (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]
+                    : (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
             image.Set(static_cast<int>(x), static_cast<int>(y),
                       Platform::Color{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
                                       static_cast<std::uint8_t>(value), 255});
@@ -147,13 +149,15 @@ inline bool WaitFor(const std::function<bool()>& condition, std::chrono::millise
 // One Xvfb server with one screen, its frame buffer kept in `frameBufferDir`.
 class VirtualDisplay {
 public:
-    VirtualDisplay(const std::filesystem::path& frameBufferDir, int width, int height) : frameBufferDir_(frameBufferDir) {
+    VirtualDisplay(const std::filesystem::path& frameBufferDir, int width, int height)
+        : frameBufferDir_(frameBufferDir) {
         std::filesystem::create_directories(frameBufferDir);
         // Xvfb picks a free display number and writes it to the pipe.
         int displayPipe[2];
         if (::pipe(displayPipe) != 0) return;
         xvfb_ = Child({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
-                       std::to_string(width) + "x" + std::to_string(height) + "x24", "-fbdir", frameBufferDir.string(), "-nolisten", "tcp"},
+                       std::to_string(width) + "x" + std::to_string(height) + "x24", "-fbdir", frameBufferDir.string(),
+                       "-nolisten", "tcp"},
                       {}, displayPipe[1]);
         ::close(displayPipe[1]);
         std::string number;
@@ -173,13 +177,15 @@ public:
     const std::string& Name() const { return name_; }
 
     // A program on this display, without sound.
-    Child Start(const std::vector<std::string>& arguments) const { return Child(arguments, {"DISPLAY=" + name_, "SDL_AUDIODRIVER=dummy"}); }
+    Child Start(const std::vector<std::string>& arguments) const {
+        return Child(arguments, {"DISPLAY=" + name_, "SDL_AUDIODRIVER=dummy"});
+    }
 
     // A person's click: the button is held for a tenth of a second, several frames (the board
     // reads a held pointer, so a press and release within one frame would not reach it).
     bool Click(Platform::Vector2 at) const {
-        Child xdotool({"xdotool", "mousemove", std::to_string(static_cast<int>(at.x)), std::to_string(static_cast<int>(at.y)), "mousedown",
-                       "1", "sleep", "0.1", "mouseup", "1"},
+        Child xdotool({"xdotool", "mousemove", std::to_string(static_cast<int>(at.x)),
+                       std::to_string(static_cast<int>(at.y)), "mousedown", "1", "sleep", "0.1", "mouseup", "1"},
                       {"DISPLAY=" + name_});
         return xdotool.Wait(std::chrono::seconds(10)) == 0;
     }

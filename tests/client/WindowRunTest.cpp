@@ -49,13 +49,16 @@ ClickPoints MeasureClickPoints() {
 bool HasCellLine(const std::string& text) {
     for (std::size_t at = text.find("debug: "); at != std::string::npos; at = text.find("debug: ", at + 1)) {
         const std::string_view rest = std::string_view(text).substr(at + 7);
-        if (rest.size() >= 4 && rest[0] >= '0' && rest[0] <= '4' && rest[1] == ' ' && rest[2] >= '0' && rest[2] <= '4' && rest[3] == '\n')
+        if (rest.size() >= 4 && rest[0] >= '0' && rest[0] <= '4' && rest[1] == ' ' && rest[2] >= '0' &&
+            rest[2] <= '4' && rest[3] == '\n')
             return true;
     }
     return false;
 }
 
-bool IsTeal(Platform::Color c) { return std::abs(c.r - 0x2A) < 24 && std::abs(c.g - 0x9D) < 24 && std::abs(c.b - 0x8F) < 24; }
+bool IsTeal(Platform::Color c) {
+    return std::abs(c.r - 0x2A) < 24 && std::abs(c.g - 0x9D) < 24 && std::abs(c.b - 0x8F) < 24;
+}
 
 TEST(WindowRun, ClicksFromTheSplashOverTheMenuToTheFirstMove) {
     if (!IsOnPath("Xvfb") || !IsOnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (tools/debian-packages.txt)";
@@ -63,7 +66,8 @@ TEST(WindowRun, ClicksFromTheSplashOverTheMenuToTheFirstMove) {
     ASSERT_GT(points.playComputer.x, 0);
     ASSERT_GT(points.skipTurn.x, 0);
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lettrix-window-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lettrix-window-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "data");
 
@@ -72,20 +76,24 @@ TEST(WindowRun, ClicksFromTheSplashOverTheMenuToTheFirstMove) {
     Child game = display.Start({LETTRIX_PROGRAM, "--data-dir", (dir / "data").string()});
     ASSERT_TRUE(game.IsStarted());
     const std::filesystem::path log = dir / "data" / "lettrix.log";
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"Splash\" is active") != std::string::npos; }, std::chrono::seconds(20)));
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"NewMenu\" is active") != std::string::npos; }, std::chrono::seconds(15)));
+    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"Splash\" is active") != std::string::npos; },
+                        std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"NewMenu\" is active") != std::string::npos; },
+                        std::chrono::seconds(15)));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     const std::optional<Platform::PixelImage> menu = display.Screen();
     ASSERT_TRUE(menu.has_value());
     // The button's teal beside its caption.
-    EXPECT_TRUE(IsTeal(menu->At(static_cast<int>(points.playComputer.x) - 195, static_cast<int>(points.playComputer.y))));
+    EXPECT_TRUE(
+        IsTeal(menu->At(static_cast<int>(points.playComputer.x) - 195, static_cast<int>(points.playComputer.y))));
     Platform::SavePng(*menu, "window-menu.png");
 
     ASSERT_TRUE(display.Click(points.playComputer));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     ASSERT_TRUE(display.Click(points.newGame));
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"Game\" is active") != std::string::npos; }, std::chrono::seconds(15)));
+    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"Game\" is active") != std::string::npos; },
+                        std::chrono::seconds(15)));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the loading screen goes, the cells fall into place
     const std::size_t logBeforeMove = ReadText(log).size();
     ASSERT_TRUE(display.Click(points.skipTurn));

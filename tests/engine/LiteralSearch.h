@@ -1,8 +1,8 @@
 // The computer's move search written out step by step on the shared record, with the record's
 // own Find and CheckNextLetter: the reference that the fast search must agree with.
 #pragma once
-#include "engine/Lettrix.h"
 #include "engine/Letters.h"
+#include "engine/Lettrix.h"
 
 #include <optional>
 
@@ -20,7 +20,8 @@ inline std::optional<Turn> LiteralGetTurn() {
             for (char16_t letter = u'а'; letter <= u'я'; ++letter) {
                 (*Lettrix::field)(Lettrix::i, Lettrix::j) = letter;
                 const int32_t d = Lettrix::GetLetterPosition(letter, Lettrix::invRoot.str());
-                if (d >= 0) Lettrix::Find(Lettrix::invRoot.next(static_cast<std::size_t>(d)), Lettrix::i, Lettrix::j, 0);
+                if (d >= 0)
+                    Lettrix::Find(Lettrix::invRoot.next(static_cast<std::size_t>(d)), Lettrix::i, Lettrix::j, 0);
             }
             (*Lettrix::field)(Lettrix::i, Lettrix::j) = u' ';
         }

@@ -41,12 +41,10 @@ TEST(PreferenceRule, FollowsTheCapOfEachStrength) {
         int best;
     };
     const std::vector<Case> cases = {
-        {{6, 5, 2, 3}, 0, 3},   // above the cap anything shorter wins; below it, longer up to the cap
-        {{6, 4, 6}, 0, 4},      // 4 is above the cap 3, but the second 6 is not shorter
-        {{3, 7, 2}, 0, 3},      // at the cap the best is final
-        {{2, 4, 3}, 1, 4},
-        {{5, 9, 5}, 2, 5},
-        {{4, 9, 6, 12}, 3, 12},  // the top strength: strictly longer wins
+        {{6, 5, 2, 3}, 0, 3},  // above the cap anything shorter wins; below it, longer up to the cap
+        {{6, 4, 6}, 0, 4},     // 4 is above the cap 3, but the second 6 is not shorter
+        {{3, 7, 2}, 0, 3},     // at the cap the best is final
+        {{2, 4, 3}, 1, 4},    {{5, 9, 5}, 2, 5}, {{4, 9, 6, 12}, 3, 12},  // the top strength: strictly longer wins
         {{7, 7, 5}, 3, 7},
     };
     for (const Case& c : cases) EXPECT_EQ(BestAfter(c.lengths, c.difficulty), c.best) << "difficulty " << c.difficulty;
@@ -89,7 +87,8 @@ TEST_F(MoveSearchTest, TopStrengthPlaysTheLongestWordFirstFoundInSearchOrder) {
     const auto rows = u"...../...../.кот./...../.....";
     // скот at (0,2) is found first; кота and коты (below т or right of it) are only as long.
     EXPECT_EQ(Search(u"кот\nкота\nкоты\nскот\nто\n", rows, 3), (Turn{u'с', 0, 2, u"скот"}));
-    EXPECT_EQ(Search(u"кот\nкота\nкоты\nто\n", rows, 3), (Turn{u'а', 3, 1, u"кота"})  /* column 3 before 4, а before ы */);
+    EXPECT_EQ(Search(u"кот\nкота\nкоты\nто\n", rows, 3),
+              (Turn{u'а', 3, 1, u"кота"}) /* column 3 before 4, а before ы */);
     // A word that goes through the new letter in the middle: к + о(new) + т.
     EXPECT_EQ(Search(u"кот\n", u"...../...../к.т../...../.....", 3), (Turn{u'о', 1, 2, u"кот"}));
 }
@@ -190,13 +189,15 @@ TEST(MoveSearchThreads, ConcurrentSearchesAgree) {
     tries.AddList(*bot.text);
     const std::vector<SelfPlayPosition> positions = SelfPlayPositions(tries, *bot.text, 4, 99);
     std::vector<std::optional<Turn>> expected;
-    for (const SelfPlayPosition& position : positions) expected.push_back(tries.BestTurn(position.field, position.used, 3));
+    for (const SelfPlayPosition& position : positions)
+        expected.push_back(tries.BestTurn(position.field, position.used, 3));
 
     std::vector<std::vector<std::optional<Turn>>> found(4);
     std::vector<std::thread> threads;
     for (auto& results : found) {
         threads.emplace_back([&] {
-            for (const SelfPlayPosition& position : positions) results.push_back(tries.BestTurn(position.field, position.used, 3));
+            for (const SelfPlayPosition& position : positions)
+                results.push_back(tries.BestTurn(position.field, position.used, 3));
         });
     }
     for (std::thread& thread : threads) thread.join();

@@ -1,8 +1,8 @@
 // The two word lists the app ships: their format, and the relation between them that the game
 // relies on (every word the computer plays is accepted from the player).
 #include "content/ContentFiles.h"
-#include "engine/WordListFile.h"
 #include "engine/Utf.h"
+#include "engine/WordListFile.h"
 #include "engine/WordListText.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ TEST(ShippedWordListsTest, AreWellFormedAndTheComputersListIsASortedSubset) {
     for (const std::u16string& word : botWords) EXPECT_TRUE(fullSet.contains(word)) << Utf16ToUtf8(word);
 
     // A game on the 5 by 5 board needs five-letter start words; most come from the last lines.
-    const auto fiveLetters = std::count_if(fullWords.begin(), fullWords.end(), [](const auto& w) { return w.size() == 5; });
+    const auto fiveLetters =
+        std::count_if(fullWords.begin(), fullWords.end(), [](const auto& w) { return w.size() == 5; });
     EXPECT_GT(fiveLetters, 1000);
     const std::set<std::u16string> botSet(botWords.begin(), botWords.end());
     int commonAtTheEnd = 0;

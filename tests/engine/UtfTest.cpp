@@ -26,13 +26,16 @@ TEST(UtfTest, RejectsMalformedUtf8) {
         "\xED\xA0\x80",      // a surrogate code point
         "\xF4\x90\x80\x80",  // above U+10FFFF
         "\xFF",
-        "ok\xF0\x9F\x98",    // truncated at the end
+        "ok\xF0\x9F\x98",  // truncated at the end
     };
-    for (const std::string& bytes : malformed) EXPECT_EQ(Utf8ToUtf16(bytes), std::nullopt) << testing::PrintToString(bytes);
+    for (const std::string& bytes : malformed)
+        EXPECT_EQ(Utf8ToUtf16(bytes), std::nullopt) << testing::PrintToString(bytes);
 }
 
 TEST(UtfTest, WritesALoneSurrogateAsReplacementCharacter) {
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t{0xD800}) + u"a"), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t{0xD800}) + u"a"),
+              "\xEF\xBF\xBD"
+              "a");
 }
 
 }  // namespace

@@ -23,15 +23,13 @@ TEST_F(WordRulesTest, CheckPlayerTurnAcceptsOnlyWholeUnusedLines) {
     Lettrix::dict = u"кот\nкотлета\nток\nдом";  // the last line has no line feed
     SetUsedWords({u"книга", u"ток"});
     const std::vector<std::pair<std::u16string, int32_t>> cases = {
-        {u"кот", 1},
-        {u"котлета", 1},
-        {u"дом", 1},       // an unterminated last line still counts
-        {u"ток", 0},       // in the list, but already played
-        {u"книга", 0},     // the start word counts as played
-        {u"ко", 0},        // the start of a line
-        {u"отлета", 0},    // the end of a line
-        {u"кот\nток", 0},  // two lines
-        {u"Кот", 0},       // the comparison is exact
+        {u"кот", 1},      {u"котлета", 1}, {u"дом", 1},  // an unterminated last line still counts
+        {u"ток", 0},                                     // in the list, but already played
+        {u"книга", 0},                                   // the start word counts as played
+        {u"ко", 0},                                      // the start of a line
+        {u"отлета", 0},                                  // the end of a line
+        {u"кот\nток", 0},                                // two lines
+        {u"Кот", 0},                                     // the comparison is exact
         {u"", 0},
     };
     for (const auto& [word, expected] : cases) EXPECT_EQ(Lettrix::CheckPlayerTurn(word), expected) << Utf16ToUtf8(word);
@@ -73,9 +71,8 @@ TEST_F(WordRulesTest, NoWordOfTheLengthGivesNoStartWordAndLeavesTheBoard) {
 
 TEST(RankTest, ThresholdsBelongToTheHigherRank) {
     const std::vector<std::pair<int32_t, std::u16string>> cases = {
-        {-5, u"Новичок"}, {0, u"Новичок"},  {49, u"Новичок"}, {50, u"Умник"},   {109, u"Умник"},
-        {110, u"Эрудит"}, {179, u"Эрудит"}, {180, u"Знаток"}, {259, u"Знаток"}, {260, u"Гений"},
-        {2147483647, u"Гений"},
+        {-5, u"Новичок"}, {0, u"Новичок"},  {49, u"Новичок"}, {50, u"Умник"},  {109, u"Умник"},        {110, u"Эрудит"},
+        {179, u"Эрудит"}, {180, u"Знаток"}, {259, u"Знаток"}, {260, u"Гений"}, {2147483647, u"Гений"},
     };
     for (const auto& [exp, rank] : cases) EXPECT_EQ(Lettrix::GetRank(exp), rank) << exp;
 }

@@ -89,7 +89,8 @@ TEST(ComputerMove, OnlineTheBoardTakesNoTouchWhileTheOpponentsWordIsShown) {
     ASSERT_TRUE(game.isVisualizing);
     ASSERT_TRUE(driver.ClickCell({4, 3}));
     app.RunFrames(8);
-    EXPECT_FALSE(app.Find("CloseLetterBoard")->ActiveInHierarchy()) << "a trace begun now would be wiped by the word's end";
+    EXPECT_FALSE(app.Find("CloseLetterBoard")->ActiveInHierarchy())
+        << "a trace begun now would be wiped by the word's end";
     app.RunFor(std::chrono::seconds(3));
     ASSERT_FALSE(game.isVisualizing);
     ASSERT_TRUE(driver.ClickCell({4, 3}));

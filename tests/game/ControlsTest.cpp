@@ -127,8 +127,9 @@ TEST(CameraScaler, FitsTheViewToTheScreensShape) {
     struct Case {
         float aspect, halfHeight, y;
     };
-    const std::vector<Case> cases = {{1.6f, 5.0f, 0}, {2.17f, 6.42f, 1.63f}, {2.03f, 6.42f, 1.63f}, {2.0f, 6.17f, 1.87f},
-                                     {1.78f, 5.45f, 0}, {1.5f, 5.45f, 0},   {1.33f, 5.45f, 0},   {1.7f, 5.0f, 0}};
+    const std::vector<Case> cases = {{1.6f, 5.0f, 0},      {2.17f, 6.42f, 1.63f}, {2.03f, 6.42f, 1.63f},
+                                     {2.0f, 6.17f, 1.87f}, {1.78f, 5.45f, 0},     {1.5f, 5.45f, 0},
+                                     {1.33f, 5.45f, 0},    {1.7f, 5.0f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.aspect);
         Platform::GameObject owner("Main Camera");
@@ -141,7 +142,8 @@ TEST(CameraScaler, FitsTheViewToTheScreensShape) {
 }
 
 TEST(CameraScaler, KeepsTheWholeBoardInViewAtAnyWindowShape) {
-    for (const Platform::Vector2 size : {Platform::Vector2{540, 960}, {1080, 2340}, {960, 540}, {400, 400}, {360, 1000}}) {
+    for (const Platform::Vector2 size :
+         {Platform::Vector2{540, 960}, {1080, 2340}, {960, 540}, {400, 400}, {360, 1000}}) {
         SCOPED_TRACE(size.x / size.y);
         Platform::AppOptions options = SmallHeadless();
         options.width = static_cast<int>(size.x);

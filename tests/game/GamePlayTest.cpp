@@ -94,7 +94,8 @@ TEST_F(GamePlay, AgainstTheComputerAtEachEndOfTheScaleToTheGameOverWindow) {
         EXPECT_EQ(Lettrix::userExp, expected == 1 ? 10 : 0);
         EXPECT_EQ(driver_.Label("PlayerWins"), LettrixGame::NumberText(Lettrix::win));
         // Every accepted word is in the lists, and nobody can move any more.
-        EXPECT_EQ(LettrixGame::CountLineFeeds(driver_.Label("PlayerWords")) + LettrixGame::CountLineFeeds(driver_.Label("BotWords")),
+        EXPECT_EQ(LettrixGame::CountLineFeeds(driver_.Label("PlayerWords")) +
+                      LettrixGame::CountLineFeeds(driver_.Label("BotWords")),
                   Lettrix::lastWord);
         EXPECT_FALSE(Lettrix::GetTurn().has_value());
     }

@@ -45,7 +45,8 @@ public:
     LettrixGame::FieldScript& Field() { return *app_.Find("Field")->GetComponent<LettrixGame::FieldScript>(); }
 
     std::optional<Platform::Vector2> CentreOf(const Platform::GameObject& object) {
-        const Platform::Rect rect = Platform::ScreenRectOf(app_.GetWorld(), object, app_.App().GetRenderer().OutputSize());
+        const Platform::Rect rect =
+            Platform::ScreenRectOf(app_.GetWorld(), object, app_.App().GetRenderer().OutputSize());
         if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
         return Platform::Vector2{rect.x + rect.width / 2, rect.y + rect.height / 2};
     }
@@ -92,8 +93,8 @@ public:
                 return false;
             }();
             if (at + 1 == turn.wrd.size() ? passesNew
-                                           : (self(self, at + 1, x - 1, y) || self(self, at + 1, x + 1, y) || self(self, at + 1, x, y - 1) ||
-                                              self(self, at + 1, x, y + 1)))
+                                          : (self(self, at + 1, x - 1, y) || self(self, at + 1, x + 1, y) ||
+                                             self(self, at + 1, x, y - 1) || self(self, at + 1, x, y + 1)))
                 return true;
             used[index] = false;
             path.pop_back();
@@ -116,9 +117,7 @@ public:
         for (const Cell& cell : path) ASSERT_TRUE(ClickCell(cell));
     }
 
-    void PressOk() {
-        ASSERT_TRUE(app_.Tap("OK"));
-    }
+    void PressOk() { ASSERT_TRUE(app_.Tap("OK")); }
 
     // Enters the move, presses OK and waits out the OK button's lock.
     void PlayMove(const LettrixGame::Turn& turn) {

@@ -62,8 +62,13 @@ TEST_F(Moves, EveryRejectionOfOkSaysWhy) {
              ASSERT_TRUE(driver_.ClickCell({0, 2}));
          },
          u"Выделите поставленную букву"},
-        {"a used word", [&] { driver_.EnterMove(Turn{u'м', 4, 3, u"ом"}); }, u"Слово уже использовано"},
-        {"one letter", [&] {
+        {"a used word",
+         [&] {
+             driver_.EnterMove(Turn{u'м', 4, 3, u"ом"});
+         },
+         u"Слово уже использовано"},
+        {"one letter",
+         [&] {
              ASSERT_TRUE(driver_.ClickCell({4, 3}));
              app_.RunFrames(8);
              ASSERT_TRUE(driver_.ClickKey(u'м'));
@@ -71,7 +76,11 @@ TEST_F(Moves, EveryRejectionOfOkSaysWhy) {
              ASSERT_TRUE(driver_.ClickCell({4, 3}));
          },
          u"Нет такого слова"},
-        {"not in the word list", [&] { driver_.EnterMove(Turn{u'к', 4, 3, u"ок"}); }, u"Слова «ок» нет в словаре"},
+        {"not in the word list",
+         [&] {
+             driver_.EnterMove(Turn{u'к', 4, 3, u"ок"});
+         },
+         u"Слова «ок» нет в словаре"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

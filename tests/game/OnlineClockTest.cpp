@@ -39,7 +39,8 @@ TEST(OnlineClock, CountsFromTheServersStartAndIgnoresWallClockChanges) {
     Lettrix::isPlayerTurn = true;
     LettrixScreens::RegisterGameScreen(app.GetWorld());
     app.LoadScene(LettrixScreens::gameScene);
-    app.Find("Game")->GetComponent<LettrixGame::Game>()->dictionary = std::make_shared<const std::u16string>(*Lettrix::dict);
+    app.Find("Game")->GetComponent<LettrixGame::Game>()->dictionary =
+        std::make_shared<const std::u16string>(*Lettrix::dict);
     app.RunFrames(2);
     GameDriver driver(app);
     EXPECT_EQ(Lettrix::turnTime, 116);

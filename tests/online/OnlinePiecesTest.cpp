@@ -95,8 +95,8 @@ TEST(ServerAddress, DefaultsToLoopbackAndReadsTheSettingsFile) {
     const LettrixClient::ServerAddress defaults = LettrixClient::ParseServerAddress("");
     EXPECT_EQ(defaults.host, "127.0.0.1");
     EXPECT_EQ(defaults.webAddress, "http://127.0.0.1:8284");
-    const LettrixClient::ServerAddress read =
-        LettrixClient::ParseServerAddress("# ours\nhost = games.example.org\nweb_address = https://games.example.org/ # web\nother = 1\n");
+    const LettrixClient::ServerAddress read = LettrixClient::ParseServerAddress(
+        "# ours\nhost = games.example.org\nweb_address = https://games.example.org/ # web\nother = 1\n");
     EXPECT_EQ(read.host, "games.example.org");
     EXPECT_EQ(read.webAddress, "https://games.example.org");
 }

@@ -45,7 +45,8 @@ std::string StoreValue(const std::filesystem::path& dataDir, const std::string& 
     std::string value;
     if (sqlite3_open_v2((dataDir / "lettrix.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
             const unsigned char* text = sqlite3_column_text(statement, 0);
             value = text != nullptr ? reinterpret_cast<const char*>(text) : "";
         }
@@ -58,7 +59,8 @@ std::string StoreValue(const std::filesystem::path& dataDir, const std::string& 
 // The second player, run as its own program; its printed lines are kept in a file.
 class PlayerProcess {
 public:
-    PlayerProcess(std::uint16_t httpPort, const std::filesystem::path& output, std::optional<std::filesystem::path> copyFrom = std::nullopt)
+    PlayerProcess(std::uint16_t httpPort, const std::filesystem::path& output,
+                  std::optional<std::filesystem::path> copyFrom = std::nullopt)
         : output_(output) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -162,7 +164,8 @@ TEST(OnlineGame, TwoPlayersFindEachOtherAndPlayToTheEnd) {
     ASSERT_TRUE(player.StartAndSignIn());
     PlayerProcess other(server.HttpPort(), player.DataDir() / "other.txt");
     ASSERT_TRUE(other.IsStarted());
-    ASSERT_TRUE(player.Pump([&] { return other.Output().find("signed-in") != std::string::npos || other.HasExited(); }, 30s));
+    ASSERT_TRUE(
+        player.Pump([&] { return other.Output().find("signed-in") != std::string::npos || other.HasExited(); }, 30s));
     ASSERT_TRUE(player.FindOpponent(60s)) << other.Output();
     EXPECT_FALSE(Lettrix::isServerBot);
     int ownMoves = 0;
@@ -182,16 +185,19 @@ TEST(OnlineGame, TwoPlayersFindEachOtherAndPlayToTheEnd) {
     if (ownStatus == -1) EXPECT_EQ(theirStatus, -1);
     else EXPECT_EQ(ownStatus + theirStatus, 1) << theirs;
     EXPECT_EQ(std::to_string(FieldOf(theirs, "score")), LettrixGame::Utf16ToUtf8(game->botScores->text)) << theirs;
-    EXPECT_EQ(std::to_string(FieldOf(theirs, "opponent")), LettrixGame::Utf16ToUtf8(game->playerScores->text)) << theirs;
+    EXPECT_EQ(std::to_string(FieldOf(theirs, "opponent")), LettrixGame::Utf16ToUtf8(game->playerScores->text))
+        << theirs;
 
     // The store has the game and the experience each side shows.
     const int own = Lettrix::userID;
     const int their = FieldOf(theirs, "account");
     EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM games"), "1");
-    const std::string ownResult = StoreValue(server.DataDir(), "SELECT CASE WHEN player0 = " + std::to_string(own) +
-                                                                    " THEN result0 WHEN result0 = -1 THEN -1 ELSE 1 - result0 END FROM games");
+    const std::string ownResult =
+        StoreValue(server.DataDir(), "SELECT CASE WHEN player0 = " + std::to_string(own) +
+                                         " THEN result0 WHEN result0 = -1 THEN -1 ELSE 1 - result0 END FROM games");
     EXPECT_EQ(ownResult, std::to_string(ownStatus));
-    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT exp FROM accounts WHERE id = " + std::to_string(own)), std::to_string(Lettrix::userExp));
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT exp FROM accounts WHERE id = " + std::to_string(own)),
+              std::to_string(Lettrix::userExp));
     EXPECT_EQ(StoreValue(server.DataDir(), "SELECT exp FROM accounts WHERE id = " + std::to_string(their)),
               std::to_string(FieldOf(theirs, "exp")));
 }
@@ -218,7 +224,8 @@ TEST(OnlineGame, ALonePlayerGetsAServerBotAndPlaysToTheEnd) {
 std::u16string WordsAndScores(OnlinePlayer& player) {
     LettrixGame::Game* game = player.Screen();
     if (game == nullptr) return u"no board";
-    return game->playerWords->text + u"|" + game->botWords->text + u"|" + game->playerScores->text + u"|" + game->botScores->text;
+    return game->playerWords->text + u"|" + game->botWords->text + u"|" + game->playerScores->text + u"|" +
+           game->botScores->text;
 }
 
 // A move as a person can enter it online, where the app leaves the dictionary to the server: a
@@ -231,7 +238,8 @@ std::optional<LettrixGame::Turn> HardSignMove(const LettrixGame::Turn& avoid) {
         for (int y = 0; y < field.Height(); ++y) {
             if (colors(x, y) != 1 || (x == avoid.i && y == avoid.j)) continue;
             for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}})
-                if (field.Contains(nx, ny) && field(nx, ny) != LettrixGame::emptyCell) return LettrixGame::Turn{u'ъ', x, y, std::u16string{u'ъ', field(nx, ny)}};
+                if (field.Contains(nx, ny) && field(nx, ny) != LettrixGame::emptyCell)
+                    return LettrixGame::Turn{u'ъ', x, y, std::u16string{u'ъ', field(nx, ny)}};
         }
     }
     return std::nullopt;
@@ -244,7 +252,8 @@ bool IsInMainList(const std::u16string& word) {
 
 TEST(OnlineGame, AWordTheServerDoesNotKnowOpensTheNoWordWindowAndTheMoveStaysOpen) {
     // A bot that thinks two to three seconds: this test waits for at most two of its moves.
-    LettrixServer::ServerProcess server(std::map<std::string, std::string>{{"bot_delay_min", "2"}, {"bot_delay_max", "3"}});
+    LettrixServer::ServerProcess server(
+        std::map<std::string, std::string>{{"bot_delay_min", "2"}, {"bot_delay_max", "3"}});
     server.Start();
     OnlinePlayer player(server.HttpPort());
     ASSERT_TRUE(player.StartAndSignIn());
@@ -280,7 +289,8 @@ TEST(OnlineGame, AWordTheServerDoesNotKnowOpensTheNoWordWindowAndTheMoveStaysOpe
     EXPECT_EQ(driver.Label("Word"), real->wrd);
     driver.PressOk();
     // The bot may answer at once, so the echo is looked for in the player's own list.
-    ASSERT_TRUE(player.Pump([&] { return player.Screen()->playerWords->text.find(real->wrd) != std::u16string::npos; }, 10s))
+    ASSERT_TRUE(
+        player.Pump([&] { return player.Screen()->playerWords->text.find(real->wrd) != std::u16string::npos; }, 10s))
         << server.Log();
     EXPECT_FALSE(player.Harness().IsShowing("NoWordWindow"));
 }
@@ -314,10 +324,12 @@ void PlayThroughALostConnection(LettrixServer::ServerProcess& server, const std:
 
     const LettrixGame::Game* oldScreen = player.Screen();
     cut(player);
-    ASSERT_TRUE(player.Pump([&] {
-        std::scoped_lock hold(Lettrix::lock);
-        return !Lettrix::isLoggedIn;  // the connection task connects again
-    }, 20s));
+    ASSERT_TRUE(player.Pump(
+        [&] {
+            std::scoped_lock hold(Lettrix::lock);
+            return !Lettrix::isLoggedIn;  // the connection task connects again
+        },
+        20s));
     ASSERT_TRUE(player.Pump([&] { return player.IsSignedIn(); }, 40s)) << server.Log();
     EXPECT_EQ(Lettrix::userID, account) << "signed in again with the stored digest";
     // The server sends the table again and the board is built anew from its moves.
@@ -394,7 +406,8 @@ TEST(OnlineSignIn, TheSameAccountOnASecondDeviceSendsTheFirstToTheOtherDeviceWin
     PlayerProcess other(server.HttpPort(), player.DataDir() / "other.txt", player.DataDir());
     ASSERT_TRUE(player.Pump([&] { return player.Harness().IsShowing("ConnectOtherDevice"); }, 30s)) << other.Output();
     EXPECT_EQ(other.Wait(), 0) << other.Output();
-    EXPECT_NE(other.Output().find("signed-in account=" + std::to_string(Lettrix::userID)), std::string::npos) << other.Output();
+    EXPECT_NE(other.Output().find("signed-in account=" + std::to_string(Lettrix::userID)), std::string::npos)
+        << other.Output();
     // The first app stays offline: its connection task has ended.
     player.PumpFor(2s);
     EXPECT_TRUE(player.Client()->noConnection);

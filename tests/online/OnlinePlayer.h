@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -37,7 +37,8 @@ public:
     explicit OnlinePlayer(std::uint16_t httpPort, const std::optional<std::filesystem::path>& copyFrom = std::nullopt) {
         if (copyFrom)
             for (const char* name : {"settings.txt", "credentials"})
-                std::filesystem::copy_file(*copyFrom / name, dir_.Path() / name, std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::copy_file(*copyFrom / name, dir_.Path() / name,
+                                           std::filesystem::copy_options::overwrite_existing);
         WriteServerConfig(dir_.Path(), httpPort);
         harness_.emplace(dir_.Path());
     }
@@ -89,7 +90,12 @@ public:
     }
 
     bool WaitForBoard(std::chrono::milliseconds realTime = 30s) {
-        if (!Pump([this] { return App().ActiveScene() == "Game" && !harness_->IsShowing("LoadingScreen") && Screen() != nullptr; }, realTime))
+        if (!Pump(
+                [this] {
+                    return App().ActiveScene() == "Game" && !harness_->IsShowing("LoadingScreen") &&
+                           Screen() != nullptr;
+                },
+                realTime))
             return false;
         App().RunFor(2s);  // the cells fall into place
         return true;
@@ -155,12 +161,15 @@ public:
     void ReportStall() {
         LettrixGame::Game* game = Screen();
         std::scoped_lock hold(Lettrix::lock);
-        std::fprintf(stderr, "stalled: screen=%d own=%d visualizing=%d shared own=%d status=%d queued=%d/%d moves=%d\n", game != nullptr,
-                     game != nullptr && game->isPlayerTurn, game != nullptr && game->isVisualizing, Lettrix::isPlayerTurn,
-                     Lettrix::gameOverStatus, Lettrix::myTurn[0].has_value(), Lettrix::opponentTurn[0].has_value(),
-                     game != nullptr ? static_cast<int>(std::count(game->playerWords->text.begin(), game->playerWords->text.end(), u'\n') +
-                                                        std::count(game->botWords->text.begin(), game->botWords->text.end(), u'\n'))
-                                     : -1);
+        std::fprintf(
+            stderr, "stalled: screen=%d own=%d visualizing=%d shared own=%d status=%d queued=%d/%d moves=%d\n",
+            game != nullptr, game != nullptr && game->isPlayerTurn, game != nullptr && game->isVisualizing,
+            Lettrix::isPlayerTurn, Lettrix::gameOverStatus, Lettrix::myTurn[0].has_value(),
+            Lettrix::opponentTurn[0].has_value(),
+            game != nullptr
+                ? static_cast<int>(std::count(game->playerWords->text.begin(), game->playerWords->text.end(), u'\n') +
+                                   std::count(game->botWords->text.begin(), game->botWords->text.end(), u'\n'))
+                : -1);
     }
 
 private:

@@ -39,7 +39,8 @@ TEST(OnlineUpload, ThePictureReachesTheServerAndTheNextSignInSaysSo) {
 
     player.App().Find("Client")->SendMessage("UploadAvatar", std::any(TestPicture()));
     // The menu is loaded again under a new controller, which signs in afresh.
-    ASSERT_TRUE(player.Pump([&] { return player.Client() != nullptr && player.Client() != before && player.IsSignedIn(); }, 30s))
+    ASSERT_TRUE(player.Pump(
+        [&] { return player.Client() != nullptr && player.Client() != before && player.IsSignedIn(); }, 30s))
         << server.Log();
     ASSERT_TRUE(player.Pump([&] { return PictureState() == 2; }, 10s)) << server.Log();
     EXPECT_EQ(player.App().ActiveScene(), "NewMenu");

@@ -79,7 +79,8 @@ Layout MeasureLayout(const std::filesystem::path& dataDir) {
     GameTests::StartGame(app, 1, 0);
     GameTests::GameDriver driver(app);
     for (int x = 0; x < 5; ++x)
-        for (int y = 0; y < 5; ++y) layout.cells[x][y] = driver.CentreOf(*driver.Field().squares(x, y)).value_or(Vector2{});
+        for (int y = 0; y < 5; ++y)
+            layout.cells[x][y] = driver.CentreOf(*driver.Field().squares(x, y)).value_or(Vector2{});
     layout.ok = app.ScreenCentreOf("OK").value_or(Vector2{});
     layout.gameScreen = app.Screenshot();
     const Platform::Vector2 size = app.App().GetRenderer().OutputSize();
@@ -122,13 +123,14 @@ std::optional<TableView> ReadTable(const std::filesystem::path& serverData) {
     if (sqlite3_open_v2((serverData / "lettrix.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 1000);
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT player0, player1, state FROM running_tables ORDER BY id DESC LIMIT 1", -1, &statement, nullptr) ==
-                SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT player0, player1, state FROM running_tables ORDER BY id DESC LIMIT 1", -1,
+                               &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW) {
             const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, 2));
             const std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 2));
             if (auto game = LettrixServer::GameTable::Decode(std::span<const std::uint8_t>(bytes, size)))
-                view = TableView{{sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1)}, std::move(*game)};
+                view =
+                    TableView{{sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1)}, std::move(*game)};
         }
         sqlite3_finalize(statement);
     }
@@ -165,7 +167,8 @@ struct Window {
     Window(const std::filesystem::path& dir, std::uint16_t serverHttpPort)
         : data(dir / "data"), display(dir / "fb", windowWidth, windowHeight) {
         std::filesystem::create_directories(data);
-        std::ofstream(data / "server.conf") << "host = 127.0.0.1\nweb_address = http://127.0.0.1:" << serverHttpPort << "\n";
+        std::ofstream(data / "server.conf")
+            << "host = 127.0.0.1\nweb_address = http://127.0.0.1:" << serverHttpPort << "\n";
         if (display.IsReady()) program = display.Start({LETTRIX_PROGRAM, "--data-dir", data.string()});
     }
     std::string Log() const { return ClientTests::ReadText(data / "lettrix.log"); }
@@ -176,7 +179,8 @@ struct Window {
 };
 
 TEST(OnlineWindow, TwoWindowsSignInMeetAtATableAndEachPlaysAWordThroughThePointer) {
-    if (!ClientTests::IsOnPath("Xvfb") || !ClientTests::IsOnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (tools/debian-packages.txt)";
+    if (!ClientTests::IsOnPath("Xvfb") || !ClientTests::IsOnPath("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (tools/debian-packages.txt)";
     LettrixServer::TempDir dir;
     std::filesystem::create_directories(dir.Path() / "measure");
     const Layout layout = MeasureLayout(dir.Path() / "measure");
@@ -199,7 +203,8 @@ TEST(OnlineWindow, TwoWindowsSignInMeetAtATableAndEachPlaysAWordThroughThePointe
     }
     // The splash, then the automatic registration and the first answered ping.
     for (const auto& window : windows)
-        ASSERT_TRUE(ClientTests::WaitFor([&] { return HasAnsweredPing(window->Log()); }, 30s)) << window->Log() << server.Log();
+        ASSERT_TRUE(ClientTests::WaitFor([&] { return HasAnsweredPing(window->Log()); }, 30s))
+            << window->Log() << server.Log();
     std::array<int, 2> accounts{};
     for (std::size_t k = 0; k < windows.size(); ++k) {
         ASSERT_TRUE(ClientTests::WaitFor([&] { return StoredAccount(windows[k]->data) > 0; }, 5s));
@@ -217,7 +222,8 @@ TEST(OnlineWindow, TwoWindowsSignInMeetAtATableAndEachPlaysAWordThroughThePointe
         ASSERT_TRUE(windows[k]->display.Click(layout.findGame));
     }
     for (const auto& window : windows) {
-        ASSERT_TRUE(ClientTests::WaitFor([&] { return window->LogHas("scene \"Game\" is active"); }, 20s)) << window->Log() << server.Log();
+        ASSERT_TRUE(ClientTests::WaitFor([&] { return window->LogHas("scene \"Game\" is active"); }, 20s))
+            << window->Log() << server.Log();
     }
     ASSERT_TRUE(ClientTests::WaitFor([&] { return ReadTable(server.DataDir()).has_value(); }, 5s));
     std::this_thread::sleep_for(2500ms);  // the loading screen goes, the cells fall into place
@@ -262,12 +268,18 @@ TEST(OnlineWindow, TwoWindowsSignInMeetAtATableAndEachPlaysAWordThroughThePointe
         // word, the other's as the opponent's move on that cell.
         const std::string word = LettrixGame::Utf16ToUtf8(turn->wrd);
         ASSERT_TRUE(ClientTests::WaitFor(
-            [&] { return (table = ReadTable(server.DataDir())).has_value() && table->game.MoveNumber() == move + 1; }, 10s))
-            << word << "\n" << server.Log();
+            [&] { return (table = ReadTable(server.DataDir())).has_value() && table->game.MoveNumber() == move + 1; },
+            10s))
+            << word << "\n"
+            << server.Log();
         EXPECT_EQ(table->game.Turns().back(), turn->wrd);
         EXPECT_TRUE(ClientTests::WaitFor([&] { return own.LogHas("Accept" + word, ownLogBefore); }, 10s)) << own.Log();
         EXPECT_TRUE(ClientTests::WaitFor(
-            [&] { return other.LogHas("debug: " + std::to_string(turn->i) + " " + std::to_string(turn->j) + "\n", otherLogBefore); }, 10s))
+            [&] {
+                return other.LogHas("debug: " + std::to_string(turn->i) + " " + std::to_string(turn->j) + "\n",
+                                    otherLogBefore);
+            },
+            10s))
             << other.Log();
         litUp = std::chrono::milliseconds(330 * (turn->wrd.size() - 1) + 400);
         if (move + 1 < moves) std::this_thread::sleep_for(litUp + 1250ms + 1000ms);

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // With a data folder to copy: only sign in with that account, stay a moment and leave.
-    const std::optional<std::filesystem::path> copyFrom = argc == 3 ? std::optional<std::filesystem::path>(argv[2]) : std::nullopt;
+    const std::optional<std::filesystem::path> copyFrom =
+        argc == 3 ? std::optional<std::filesystem::path>(argv[2]) : std::nullopt;
     OnlineTests::OnlinePlayer player(static_cast<std::uint16_t>(std::atoi(argv[1])), copyFrom);
     if (!player.StartAndSignIn()) return 3;
     std::printf("signed-in account=%d\n", LettrixGame::Lettrix::userID);
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
     LettrixGame::Game* game = player.Screen();
     std::printf("result account=%d status=%d exp=%d score=%s opponent=%s\n", LettrixGame::Lettrix::userID,
                 LettrixGame::Lettrix::gameOverStatus, LettrixGame::Lettrix::userExp,
-                LettrixGame::Utf16ToUtf8(game->playerScores->text).c_str(), LettrixGame::Utf16ToUtf8(game->botScores->text).c_str());
+                LettrixGame::Utf16ToUtf8(game->playerScores->text).c_str(),
+                LettrixGame::Utf16ToUtf8(game->botScores->text).c_str());
     std::fflush(stdout);
     // The game-over window's "Меню" leads back; the player then leaves.
     player.App().Tap("OKToMenu");

@@ -31,7 +31,9 @@ AnimationClip Hide() {
 class PopCounter : public Component {
 public:
     int pops = 0;
-    void Awake() override { RegisterOperation("Popped", [this](const std::any&) { ++pops; }); }
+    void Awake() override {
+        RegisterOperation("Popped", [this](const std::any&) { ++pops; });
+    }
 };
 
 struct AnimationTest : ::testing::Test {

@@ -104,7 +104,8 @@ struct ScrollViewTest : ::testing::Test {
             layout.spacing = 10;
             layout.fitsHeight = true;
             for (int i = 0; i < 10; ++i) {
-                GameObject& row = AddBox(content, "Row" + std::to_string(i), {0.5f, 1}, {0, 90}, Color{42, 157, 143, 255});
+                GameObject& row =
+                    AddBox(content, "Row" + std::to_string(i), {0.5f, 1}, {0, 90}, Color{42, 157, 143, 255});
                 row.AddComponent<Button>().OnClick([this, i] { clicked_ = i; });
             }
             scroll_ = &view.AddComponent<ScrollView>();
@@ -175,8 +176,8 @@ TEST_F(HitTestTest, FindsTheNearestWorldObjectAndCanvasControlsOverTheWorld) {
     };
     EXPECT_EQ(targetAt(270 + 48, 480), "Near");
     EXPECT_EQ(targetAt(270 - 80, 480), "Far");
-    EXPECT_EQ(targetAt(270 + 40, 480 - 288 - 40), "none");       // a corner of the rotated box's bounds only
-    EXPECT_EQ(targetAt(270, 480 - 288 - 60), "Rotated");          // its tip, along the diagonal
+    EXPECT_EQ(targetAt(270 + 40, 480 - 288 - 40), "none");  // a corner of the rotated box's bounds only
+    EXPECT_EQ(targetAt(270, 480 - 288 - 60), "Rotated");    // its tip, along the diagonal
     EXPECT_EQ(targetAt(270, 960 - 96), "Panel");
     const Vector2 world = app_.GetWorld().GetInput().PointerWorld();
     EXPECT_NEAR(world.x, 0, 1e-4);
@@ -257,12 +258,15 @@ TEST(Renderer, TranslucentShadeBlendsTheSameOnEveryFrame) {
 namespace {
 
 TEST(Canvas, ScalesWithTheWindowAndKeepsAnchorsOnTheEdges) {
-    struct Case { int width, height; Rect corner; };
+    struct Case {
+        int width, height;
+        Rect corner;
+    };
     // A 100 x 50 box anchored to the top-right corner, 10 units in from both edges.
     const std::vector<Case> cases = {
         {540, 960, {430, 10, 100, 50}},
-        {1080, 1920, {860, 20, 200, 100}},   // twice the pixels: twice the size
-        {960, 960, {850, 10, 100, 50}},      // wider than 9:16: the canvas grows sideways
+        {1080, 1920, {860, 20, 200, 100}},  // twice the pixels: twice the size
+        {960, 960, {850, 10, 100, 50}},     // wider than 9:16: the canvas grows sideways
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);

@@ -19,7 +19,9 @@ namespace {
 class LoopbackServer {
 public:
     LoopbackServer() {
-        server_.Get("/slist.txt", [](const httplib::Request&, httplib::Response& reply) { reply.set_content("7284\n", "text/plain"); });
+        server_.Get("/slist.txt", [](const httplib::Request&, httplib::Response& reply) {
+            reply.set_content("7284\n", "text/plain");
+        });
         server_.Get("/Avatars/5.jpg", [](const httplib::Request&, httplib::Response& reply) {
             const auto jpeg = EncodeJpeg(PixelImage(8, 8, Color{200, 30, 30, 255}));
             reply.set_content(std::string(jpeg->begin(), jpeg->end()), "image/jpeg");
@@ -108,10 +110,11 @@ TEST(HttpClient, PostsAMultipartFormWithAFile) {
     LoopbackServer server;
     HttpClient http;
     const std::string jpeg("\xFF\xD8\xFF\x00 picture bytes", 17);
-    const HttpResponse reply = Await(http, http.PostMultipart(server.Url("/index.php"), {
-                                                                  {"user", "42", "", ""},
-                                                                  {"picture", jpeg, "42.jpg", "image/jpeg"},
-                                                              }));
+    const HttpResponse reply =
+        Await(http, http.PostMultipart(server.Url("/index.php"), {
+                                                                     {"user", "42", "", ""},
+                                                                     {"picture", jpeg, "42.jpg", "image/jpeg"},
+                                                                 }));
     EXPECT_TRUE(reply.IsOk());
     EXPECT_EQ(reply.body, "OK");
     EXPECT_EQ(server.uploadedFile_, jpeg);

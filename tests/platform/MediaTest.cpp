@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sys/stat.h>
+#include <fstream>
 #include <thread>
 
 using namespace Platform;
@@ -25,8 +25,10 @@ PixelImage Gradient(int width, int height) {
     PixelImage image(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.Set(x, y, {static_cast<std::uint8_t>(x * 255 / std::max(width - 1, 1)), static_cast<std::uint8_t>(y * 255 / std::max(height - 1, 1)),
-                             128, static_cast<std::uint8_t>(255 - x)});
+            image.Set(x, y,
+                      {static_cast<std::uint8_t>(x * 255 / std::max(width - 1, 1)),
+                       static_cast<std::uint8_t>(y * 255 / std::max(height - 1, 1)), 128,
+                       static_cast<std::uint8_t>(255 - x)});
     return image;
 }
 
@@ -63,7 +65,10 @@ TEST(ImageCodecs, RefusesDamagedOrForeignData) {
     truncatedPng.resize(truncatedPng.size() / 2);
     auto truncatedJpeg = *EncodeJpeg(Gradient(16, 16));
     truncatedJpeg.resize(20);
-    for (const std::vector<std::uint8_t>* bytes : {&empty, &text, static_cast<const std::vector<std::uint8_t>*>(&truncatedPng), static_cast<const std::vector<std::uint8_t>*>(&truncatedJpeg)}) EXPECT_FALSE(DecodeImage(*bytes).has_value());
+    for (const std::vector<std::uint8_t>* bytes :
+         {&empty, &text, static_cast<const std::vector<std::uint8_t>*>(&truncatedPng),
+          static_cast<const std::vector<std::uint8_t>*>(&truncatedJpeg)})
+        EXPECT_FALSE(DecodeImage(*bytes).has_value());
     EXPECT_FALSE(EncodePng(PixelImage{}).has_value());
     EXPECT_FALSE(EncodeJpeg(PixelImage{}).has_value());
 }
@@ -75,8 +80,8 @@ TEST(ResizeBilinear, KeepsSizeExactlyAndBlendsNeighbours) {
     pair.Set(0, 0, {0, 0, 0, 255});
     pair.Set(1, 0, {200, 100, 50, 255});
     const PixelImage wide = ResizeBilinear(pair, 4, 1);
-    EXPECT_EQ(wide.At(0, 0), (Color{0, 0, 0, 255}));       // beyond the first centre: held
-    EXPECT_EQ(wide.At(1, 0), (Color{50, 25, 13, 255}));     // a quarter of the way
+    EXPECT_EQ(wide.At(0, 0), (Color{0, 0, 0, 255}));     // beyond the first centre: held
+    EXPECT_EQ(wide.At(1, 0), (Color{50, 25, 13, 255}));  // a quarter of the way
     EXPECT_EQ(wide.At(3, 0), (Color{200, 100, 50, 255}));
     EXPECT_EQ(ResizeBilinear(Gradient(300, 200), 256, 256).width, 256);
     EXPECT_TRUE(ResizeBilinear(original, 0, 3).IsEmpty());
@@ -105,9 +110,9 @@ TEST(RenderTarget, CameraDrawsOffScreenAndThePixelsReadBack) {
     const auto pixels = app.App().GetRenderer().ReadPixels(*target);
     ASSERT_TRUE(pixels.has_value());
     ASSERT_EQ(pixels->width, 256);
-    EXPECT_EQ(pixels->At(192, 64), (Color{255, 0, 0, 255}));   // the square fills the top-right quarter
+    EXPECT_EQ(pixels->At(192, 64), (Color{255, 0, 0, 255}));  // the square fills the top-right quarter
     EXPECT_EQ(pixels->At(64, 192), (Color{0, 0, 255, 255}));
-    EXPECT_EQ(app.PixelAt(270, 480), paperColor);               // the main camera does not see layer 1
+    EXPECT_EQ(app.PixelAt(270, 480), paperColor);  // the main camera does not see layer 1
 }
 
 TEST(Audio, CountsPlaysAndObeysTheMasterVolumeWithoutADevice) {

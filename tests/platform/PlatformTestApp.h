@@ -15,7 +15,8 @@ inline Platform::AppOptions WithShippedFonts() {
 }
 
 // Loads a scene "Test" made of a main camera, a canvas and whatever `build` adds to the canvas.
-inline void LoadTestScene(Platform::HeadlessApp& app, std::function<void(Platform::World&, Platform::GameObject& canvas)> build) {
+inline void LoadTestScene(Platform::HeadlessApp& app,
+                          std::function<void(Platform::World&, Platform::GameObject& canvas)> build) {
     app.GetWorld().RegisterScene("Test", [build](Platform::World& world) {
         Platform::GameObject& camera = world.CreateObject("Main Camera");
         camera.tag = "MainCamera";

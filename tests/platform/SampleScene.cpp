@@ -28,7 +28,8 @@ GameObject& AddCanvas(World& world) {
     return canvas;
 }
 
-GameObject& AddLabel(GameObject& parent, std::string name, std::u16string text, float size, Vector2 anchor, Vector2 box) {
+GameObject& AddLabel(GameObject& parent, std::string name, std::u16string text, float size, Vector2 anchor,
+                     Vector2 box) {
     GameObject& label = parent.CreateChild(std::move(name));
     UiRect::Anchored(label.AddComponent<UiRect>(), anchor, box, {0.5f, 0.5f});
     label.AddComponent<TextLabel>(std::move(text), size);
@@ -93,7 +94,9 @@ void BuildBoard(World& world) {
     AddCamera(world);
     GameObject& canvas = AddCanvas(world);
     AddLabel(canvas, "Greeting", u"Привет, игрок! Ёжик съел щи.", 40, {0.5f, 0.6f}, {520, 80});
-    AddButton(canvas, "BackButton", u"Назад", {0.5f, 0.2f}).GetComponent<Button>()->OnClick([&world] { world.LoadScene("SampleMenu"); });
+    AddButton(canvas, "BackButton", u"Назад", {0.5f, 0.2f}).GetComponent<Button>()->OnClick([&world] {
+        world.LoadScene("SampleMenu");
+    });
 }
 
 }  // namespace
@@ -103,7 +106,9 @@ void Keeper::Awake() {
     RegisterOperation("Ping", [this](const std::any&) { ++pings; });
 }
 
-void Keeper::Start() { StartTask(WaitBoth()); }
+void Keeper::Start() {
+    StartTask(WaitBoth());
+}
 
 Task Keeper::WaitBoth() {
     co_await WaitForSeconds{1.0};

@@ -18,6 +18,7 @@ public:
     bool hasWaitedRealTime = false;
     void Awake() override;
     void Start() override;
+
 private:
     Platform::Task WaitBoth();
 };

@@ -74,8 +74,9 @@ TEST_F(SampleSceneTest, TaskWaitsGameTimeThenRealTime) {
 }
 
 TEST_F(SampleSceneTest, ScriptedPlayerPressesTheButton) {
-    const ParsedScript script = ParseScript("# the player taps Play, waits, and goes back with Escape\n"
-                                            "click 270 720\nwait 0.5\n");
+    const ParsedScript script = ParseScript(
+        "# the player taps Play, waits, and goes back with Escape\n"
+        "click 270 720\nwait 0.5\n");
     ASSERT_EQ(script.error, "");
     ASSERT_TRUE(RunScript(app_, script.actions));
     EXPECT_EQ(app_.ActiveScene(), "SampleBoard");
@@ -99,10 +100,10 @@ TEST_F(SampleSceneTest, SlicedButtonKeepsItsCornersRoundAtAnySize) {
     const Rect rect = ScreenRectOf(app_.GetWorld(), *app_.Find("PlayButton"), {540, 960});  // 300 x 90
     const int left = static_cast<int>(rect.x), top = static_cast<int>(rect.y);
     const int middleY = static_cast<int>(rect.y + rect.height / 2);
-    EXPECT_EQ(app_.PixelAt(left + 2, top + 2), paperColor);          // cut away by the corner
-    EXPECT_EQ(app_.PixelAt(left + 2, middleY), buttonColor);         // the straight left edge
-    EXPECT_EQ(app_.PixelAt(left + 24, top + 1), buttonColor);        // past the corner's 24-pixel radius
-    EXPECT_EQ(app_.PixelAt(left + 7, top + 7), buttonColor);         // inside the round: radius kept, not stretched
+    EXPECT_EQ(app_.PixelAt(left + 2, top + 2), paperColor);    // cut away by the corner
+    EXPECT_EQ(app_.PixelAt(left + 2, middleY), buttonColor);   // the straight left edge
+    EXPECT_EQ(app_.PixelAt(left + 24, top + 1), buttonColor);  // past the corner's 24-pixel radius
+    EXPECT_EQ(app_.PixelAt(left + 7, top + 7), buttonColor);   // inside the round: radius kept, not stretched
 }
 
 TEST_F(SampleSceneTest, DisabledButtonLooksGreyAndDoesNotClick) {

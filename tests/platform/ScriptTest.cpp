@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <fstream>
 
 extern char** environ;
 
@@ -47,8 +47,9 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
 }
 
 TEST(Script, ParsesEachActionAndSkipsCommentsAndBlankLines) {
-    const ParsedScript script = ParseScript("# a player's try\nclick 270 480\n\ndrag 10 20 30.5 40\nkey Escape\r\n"
-                                            "text Привет, мир\nwait 1.5\nshot after.png\n");
+    const ParsedScript script = ParseScript(
+        "# a player's try\nclick 270 480\n\ndrag 10 20 30.5 40\nkey Escape\r\n"
+        "text Привет, мир\nwait 1.5\nshot after.png\n");
     ASSERT_EQ(script.error, "");
     ASSERT_EQ(script.actions.size(), 6u);
     EXPECT_EQ(std::get<ClickAction>(script.actions[0]).at, (Vector2{270, 480}));
@@ -92,8 +93,8 @@ TEST(LettrixProgram, RunsHeadlessWithAScriptAndSavesTheLastFrame) {
     TemporaryFolder folder;
     std::ofstream(folder / "play.txt") << "click 270 480\nwait 0.2\nshot " << (folder / "middle.png").string() << "\n";
     const auto last = folder / "last.png";
-    ASSERT_EQ(RunProgram({"--headless", "--frames", "3", "--screenshot", last.string(), "--script", (folder / "play.txt").string(),
-                          "--data-dir", (folder / "data").string()}),
+    ASSERT_EQ(RunProgram({"--headless", "--frames", "3", "--screenshot", last.string(), "--script",
+                          (folder / "play.txt").string(), "--data-dir", (folder / "data").string()}),
               0);
     const auto image = LoadImageFile(last);
     ASSERT_TRUE(image.has_value());
@@ -106,7 +107,8 @@ TEST(LettrixProgram, RunsHeadlessWithAScriptAndSavesTheLastFrame) {
 TEST(LettrixProgram, RefusesABadScriptOrCommandLineWithStatusTwo) {
     TemporaryFolder folder;
     std::ofstream(folder / "bad.txt") << "click here\n";
-    EXPECT_EQ(RunProgram({"--headless", "--script", (folder / "bad.txt").string(), "--data-dir", folder.Path().string()}), 2);
+    EXPECT_EQ(
+        RunProgram({"--headless", "--script", (folder / "bad.txt").string(), "--data-dir", folder.Path().string()}), 2);
     EXPECT_EQ(RunProgram({"--headless", "--script", (folder / "missing.txt").string()}), 2);
     EXPECT_EQ(RunProgram({"--frames", "3"}), 2);  // only headless
     EXPECT_EQ(RunProgram({"--colour", "blue"}), 2);

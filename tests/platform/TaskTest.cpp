@@ -50,7 +50,8 @@ TEST(Task, RunsToItsFirstWaitAtOnceAndResumesAfterUpdate) {
     host.StartTask(Steps(host));
     EXPECT_EQ(host.log, (std::vector<std::string>{"begin"}));
     frames.Run(3);
-    EXPECT_EQ(host.log, (std::vector<std::string>{"begin", "Update", "after one frame", "Update", "after two frames", "Update"}));
+    EXPECT_EQ(host.log,
+              (std::vector<std::string>{"begin", "Update", "after one frame", "Update", "after two frames", "Update"}));
     EXPECT_EQ(host.RunningTaskCount(), 0u);
 }
 

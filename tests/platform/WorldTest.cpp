@@ -22,6 +22,7 @@ public:
     void Update() override { Note("Update"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+
 private:
     void Note(const char* call) { journal_.push_back(name_ + ":" + call); }
     Journal& journal_;
@@ -139,7 +140,8 @@ TEST(World, SceneChangeReplacesTheSceneAndKeepsKeptObjects) {
     EXPECT_EQ(world.Find("OneThing"), nullptr);
     EXPECT_NE(world.Find("TwoThing"), nullptr);
     EXPECT_NE(world.Find("Client"), nullptr);
-    EXPECT_EQ(journal, (Journal{"one:Start", "one:Update", "one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
+    EXPECT_EQ(journal,
+              (Journal{"one:Start", "one:Update", "one:OnDisable", "one:OnDestroy", "two:Awake", "two:OnEnable"}));
 }
 
 TEST(World, BuilderMayKeepARootItMakes) {

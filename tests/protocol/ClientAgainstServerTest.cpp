@@ -105,7 +105,8 @@ TEST_F(ClientAgainstServer, SignsInAgainByDigestOnANewConnection) {
     std::lock_guard guard(Lettrix::lock);
     EXPECT_EQ(Lettrix::userID, userID);
     EXPECT_FALSE(Lettrix::inCorrectProfile);
-    for (const std::string& line : log_.Lines()) EXPECT_EQ(line.find(std::string(digest.begin(), digest.end())), std::string::npos);
+    for (const std::string& line : log_.Lines())
+        EXPECT_EQ(line.find(std::string(digest.begin(), digest.end())), std::string::npos);
 }
 
 TEST_F(ClientAgainstServer, GetsATableWithTheServersPlayerAndLosesBySurrender) {
@@ -120,7 +121,8 @@ TEST_F(ClientAgainstServer, GetsATableWithTheServersPlayerAndLosesBySurrender) {
         EXPECT_TRUE(Lettrix::isServerBot);
         ASSERT_TRUE(Lettrix::field.has_value());
         EXPECT_EQ(Lettrix::words[0].size(), 5u);
-        for (std::int32_t x = 0; x < 5; ++x) EXPECT_EQ((*Lettrix::field)(x, 2), Lettrix::words[0][static_cast<std::size_t>(x)]);
+        for (std::int32_t x = 0; x < 5; ++x)
+            EXPECT_EQ((*Lettrix::field)(x, 2), Lettrix::words[0][static_cast<std::size_t>(x)]);
         EXPECT_EQ(Lettrix::lastWord, 0);
         EXPECT_TRUE(Lettrix::gameOverStatus == -2 || Lettrix::gameOverStatus == -3);
         Lettrix::gameOverStatus = -2;  // the game screen's mark of a game in progress

@@ -55,53 +55,112 @@ struct EffectCase {
     std::set<std::string> changed;
 };
 
-const FindGameMessage botTable{.tableID = 77, .opponentName = u"Бот", .boardSize = 5, .letters = Board(u"домик"),
-                               .bonuses = {BonusCell{.row = 0, .column = 1, .kind = 6}}, .cheyHod = 1, .opponentID = -5,
-                               .like = 0, .opponentAvatarStatus = 2, .opponentExp = 10, .opponentLikes = 3,
+const FindGameMessage botTable{.tableID = 77,
+                               .opponentName = u"Бот",
+                               .boardSize = 5,
+                               .letters = Board(u"домик"),
+                               .bonuses = {BonusCell{.row = 0, .column = 1, .kind = 6}},
+                               .cheyHod = 1,
+                               .opponentID = -5,
+                               .like = 0,
+                               .opponentAvatarStatus = 2,
+                               .opponentExp = 10,
+                               .opponentLikes = 3,
                                .opponentRankValue = 300};
-const FullTableInfoMessage runningTable{.scores = 12, .opponentScores = 9, .opponentName = u"Бот", .opponentExp = 10,
-                                        .opponentLikes = 3, .like = 1, .boardSize = 5, .letters = Board(u"домик"),
-                                        .bonuses = {BonusCell{.row = 4, .column = 0, .kind = 2}}, .cheyHod = 1,
+const FullTableInfoMessage runningTable{.scores = 12,
+                                        .opponentScores = 9,
+                                        .opponentName = u"Бот",
+                                        .opponentExp = 10,
+                                        .opponentLikes = 3,
+                                        .like = 1,
+                                        .boardSize = 5,
+                                        .letters = Board(u"домик"),
+                                        .bonuses = {BonusCell{.row = 4, .column = 0, .kind = 2}},
+                                        .cheyHod = 1,
                                         .words = {u"дом", u"...", u"мир"}};
 
 TEST_F(DecoderEffects, EachMessageSetsExactlyItsMembers) {
     auto& profile = UserProfile::getCurrentUser();
     const std::vector<EffectCase> cases = {
-        {"table assigned", [] { Lettrix::isWaitingForTable = true; Lettrix::scores = 4; Lettrix::opponentScores = 3; }, botTable,
-         {"tableID", "field", "bonuses", "words", "lastWord", "gameOverStatus", "opponentID", "isServerBot", "isWaitingForTable",
-          "opponentName", "userHasLike", "opponentAvatarStatus", "opponentExp", "opponentLikes", "opponentRank", "scores",
-          "opponentScores"}},
-        {"table not found", [] { Lettrix::isWaitingForTable = true; }, TableNotFoundMessage{}, {"isWaitingForTable", "tableID"}},
-        {"opponent's move", [] { Lettrix::isWaitingForAnswer = true; },
+        {"table assigned",
+         [] {
+             Lettrix::isWaitingForTable = true;
+             Lettrix::scores = 4;
+             Lettrix::opponentScores = 3;
+         },
+         botTable,
+         {"tableID", "field", "bonuses", "words", "lastWord", "gameOverStatus", "opponentID", "isServerBot",
+          "isWaitingForTable", "opponentName", "userHasLike", "opponentAvatarStatus", "opponentExp", "opponentLikes",
+          "opponentRank", "scores", "opponentScores"}},
+        {"table not found",
+         [] { Lettrix::isWaitingForTable = true; },
+         TableNotFoundMessage{},
+         {"isWaitingForTable", "tableID"}},
+        {"opponent's move",
+         [] { Lettrix::isWaitingForAnswer = true; },
          PlayerMoveMessage{.mover = 1, .row = 0, .column = 3, .word = u"кот", .c = u'т'},
          {"opponentTurn", "isPlayerTurn", "profile.isPlaying", "realTurnStart", "isWaitingForAnswer"}},
-        {"own move echoed", [&] { Lettrix::isPlayerTurn = true; profile.setPlaying(true); },
+        {"own move echoed",
+         [&] {
+             Lettrix::isPlayerTurn = true;
+             profile.setPlaying(true);
+         },
          PlayerMoveMessage{.mover = 0, .row = -1, .column = -1, .word = u"...", .c = u' '},
          {"myTurn", "isPlayerTurn", "profile.isPlaying", "realTurnStart"}},
-        {"result while in progress", [&] { Lettrix::gameOverStatus = -2; profile.setPlaying(true); }, EndGameMessage{.result = 1},
+        {"result while in progress",
+         [&] {
+             Lettrix::gameOverStatus = -2;
+             profile.setPlaying(true);
+         },
+         EndGameMessage{.result = 1},
          {"gameOverStatus", "profile.isPlaying"}},
-        {"result after the game was decided", [&] { Lettrix::gameOverStatus = 0; profile.setPlaying(true); },
-         EndGameMessage{.result = 1}, {"profile.isPlaying"}},
+        {"result after the game was decided",
+         [&] {
+             Lettrix::gameOverStatus = 0;
+             profile.setPlaying(true);
+         },
+         EndGameMessage{.result = 1},
+         {"profile.isPlaying"}},
         {"result at the table's start", [] { Lettrix::gameOverStatus = -3; }, EndGameMessage{.result = 1}, {}},
-        {"no rematch", [&] { profile.SetIsWaitingForTable(true); Lettrix::win = 2; Lettrix::defeat = 1; }, NoRepeatGameMessage{},
+        {"no rematch",
+         [&] {
+             profile.SetIsWaitingForTable(true);
+             Lettrix::win = 2;
+             Lettrix::defeat = 1;
+         },
+         NoRepeatGameMessage{},
          {"profile.isWaitingForTable", "win", "defeat", "noRepeatGame"}},
-        {"running table", [] { Lettrix::isServerBot = false; }, runningTable,
+        {"running table",
+         [] { Lettrix::isServerBot = false; },
+         runningTable,
          {"scores", "opponentScores", "opponentName", "opponentExp", "opponentLikes", "userHasLike", "field", "bonuses",
           "gameOverStatus", "lastWord", "words", "newGameInfo"}},
-        {"running table against the server's player", [] { Lettrix::isServerBot = true; }, runningTable,
-         {"scores", "opponentScores", "opponentName", "opponentExp", "opponentLikes", "field", "bonuses", "gameOverStatus",
-          "lastWord", "words", "newGameInfo"}},
+        {"running table against the server's player",
+         [] { Lettrix::isServerBot = true; },
+         runningTable,
+         {"scores", "opponentScores", "opponentName", "opponentExp", "opponentLikes", "field", "bonuses",
+          "gameOverStatus", "lastWord", "words", "newGameInfo"}},
         {"move time", {}, GetMoveTimeMessage{.elapsedMs = 61500}, {"serverTimeCorrect"}},
         {"table deleted", {}, DeleteTableMessage{.tableID = 7}, {"tableID"}},
         {"word refused", {}, CheckWordMessage{.reason = 0}, {"noWord"}},
-        {"autoreg", {}, AutoregMessage{.userID = 5, .passwordHash = {0x0F, 0xA0}, .login = u"Ёж"},
+        {"autoreg",
+         {},
+         AutoregMessage{.userID = 5, .passwordHash = {0x0F, 0xA0}, .login = u"Ёж"},
          {"profile.user_id", "profile.passwordHash", "profile.login", "userID", "passwordHash", "userName"}},
-        {"user info", {}, UserInfoMessage{.userID = 5, .exp = 120, .name = u"Ан", .likes = 3, .avatarStatus = 2, .rankValue = 120},
-         {"profile.user_id", "userID", "userExp", "userName", "playerLikes", "playerAvatarStatus", "playerRank", "isLoggedIn",
-          "newUserInfo"}},
+        {"user info",
+         {},
+         UserInfoMessage{.userID = 5, .exp = 120, .name = u"Ан", .likes = 3, .avatarStatus = 2, .rankValue = 120},
+         {"profile.user_id", "userID", "userExp", "userName", "playerLikes", "playerAvatarStatus", "playerRank",
+          "isLoggedIn", "newUserInfo"}},
         {"profile data accepted", {}, CheckProfileDataMessage{.result = 1}, {}},
-        {"profile data rejected", {}, CheckProfileDataMessage{.result = 0}, {"inCorrectProfile", "isLoggedIn", "regFail"}},
-        {"name changed", [&] { profile.setLogin(u"старое"); }, ChangePlayerNameMessage{.result = 1, .userID = 5}, {"profile.login"}},
+        {"profile data rejected",
+         {},
+         CheckProfileDataMessage{.result = 0},
+         {"inCorrectProfile", "isLoggedIn", "regFail"}},
+        {"name changed",
+         [&] { profile.setLogin(u"старое"); },
+         ChangePlayerNameMessage{.result = 1, .userID = 5},
+         {"profile.login"}},
         {"name refused", [&] { profile.setLogin(u"старое"); }, ChangePlayerNameMessage{.result = 0}, {}},
         {"version accepted", {}, CheckClientVersionMessage{.verdict = 0}, {"versionInfo"}},
         {"version too old", {}, CheckClientVersionMessage{.verdict = 7}, {"versionInfo"}},
@@ -110,23 +169,43 @@ TEST_F(DecoderEffects, EachMessageSetsExactlyItsMembers) {
         {"picture number", {}, GetAvatarHashMessage{.avatarHash = -9}, {"profile.avatarHash"}},
         {"friends list",
          {},
-         FriendsGetMessage{.friends = {FriendEntry{.online = 1, .status = 4, .userID = 7, .exp = 10, .userName = u"Ли"},
-                                       FriendEntry{.online = 0, .status = 3, .userID = 8, .exp = 20, .userName = u"Ян"}}},
+         FriendsGetMessage{
+             .friends = {FriendEntry{.online = 1, .status = 4, .userID = 7, .exp = 10, .userName = u"Ли"},
+                         FriendEntry{.online = 0, .status = 3, .userID = 8, .exp = 20, .userName = u"Ян"}}},
          {"friendsCount", "hasInvites", "friendsInfo"}},
-        {"empty friends list", [] { Lettrix::friendsCount = 3; Lettrix::hasInvites = true; }, FriendsGetMessage{},
+        {"empty friends list",
+         [] {
+             Lettrix::friendsCount = 3;
+             Lettrix::hasInvites = true;
+         },
+         FriendsGetMessage{},
          {"friendsCount", "hasInvites", "friendsInfo"}},
-        {"friendship event", {}, InviteFriendMessage{.userID = 12, .status = 4, .friendFlag = 1, .userName = u"Друг"},
+        {"friendship event",
+         {},
+         InviteFriendMessage{.userID = 12, .status = 4, .friendFlag = 1, .userName = u"Друг"},
          {"opponentIsFriend", "friendInvite"}},
         {"friendship event while one is pending",
-         [] { Lettrix::friendInvite = FriendInvite{.userID = 3, .userName = u"А", .status = FriendInvite::Status::OK}; },
-         InviteFriendMessage{.userID = 12, .status = 4, .friendFlag = 1, .userName = u"Друг"}, {"opponentIsFriend"}},
-        {"friendship flag left alone", [] { Lettrix::opponentIsFriend = true; },
-         InviteFriendMessage{.userID = 12, .status = 6, .friendFlag = 2, .userName = u"Друг"}, {"friendInvite"}},
-        {"invitation to play", {}, PlayWithFriendMessage{.userID = 12, .action = 3, .userName = u"Друг"}, {"playInvite"}},
+         [] {
+             Lettrix::friendInvite = FriendInvite{.userID = 3, .userName = u"А", .status = FriendInvite::Status::OK};
+         },
+         InviteFriendMessage{.userID = 12, .status = 4, .friendFlag = 1, .userName = u"Друг"},
+         {"opponentIsFriend"}},
+        {"friendship flag left alone",
+         [] { Lettrix::opponentIsFriend = true; },
+         InviteFriendMessage{.userID = 12, .status = 6, .friendFlag = 2, .userName = u"Друг"},
+         {"friendInvite"}},
+        {"invitation to play",
+         {},
+         PlayWithFriendMessage{.userID = 12, .action = 3, .userName = u"Друг"},
+         {"playInvite"}},
         {"invitation while one is pending",
          [] { Lettrix::playInvite = PlayInvite{.userID = 3, .userName = u"А", .action = PlayInvite::Action::Accept}; },
-         PlayWithFriendMessage{.userID = 12, .action = 3, .userName = u"Друг"}, {}},
-        {"like refused", [] { Lettrix::opponentLikes = 4; }, AddLikeMessage{.value = -1}, {"userHasLike", "opponentLikes"}},
+         PlayWithFriendMessage{.userID = 12, .action = 3, .userName = u"Друг"},
+         {}},
+        {"like refused",
+         [] { Lettrix::opponentLikes = 4; },
+         AddLikeMessage{.value = -1},
+         {"userHasLike", "opponentLikes"}},
         {"own like count", {}, AddLikeMessage{.value = 12}, {"playerLikes"}},
     };
     for (const EffectCase& c : cases) {
@@ -207,9 +286,12 @@ TEST_F(DecoderEffects, RunningTableStopsAtTheLastWordSlot) {
 
 TEST_F(DecoderEffects, BoundsBonusCells) {
     FindGameMessage table = botTable;
-    table.bonuses = {BonusCell{.row = 5, .column = 0, .kind = 1}, BonusCell{.row = 0, .column = -1, .kind = 1},
-                     BonusCell{.row = 2, .column = 2, .kind = 9}, BonusCell{.row = 3, .column = 3, .kind = -4},
-                     BonusCell{.row = -2147483647 - 1, .column = 0, .kind = 1}, BonusCell{.row = 4, .column = 4, .kind = 0}};
+    table.bonuses = {BonusCell{.row = 5, .column = 0, .kind = 1},
+                     BonusCell{.row = 0, .column = -1, .kind = 1},
+                     BonusCell{.row = 2, .column = 2, .kind = 9},
+                     BonusCell{.row = 3, .column = 3, .kind = -4},
+                     BonusCell{.row = -2147483647 - 1, .column = 0, .kind = 1},
+                     BonusCell{.row = 4, .column = 4, .kind = 0}};
     Receive(table);
     EXPECT_EQ(*Lettrix::bonuses, [] {
         Grid<std::int32_t> expected(5, 5, -1);
@@ -235,7 +317,8 @@ TEST_F(DecoderEffects, RefusesATableThatIsNot5By5AndChangesNothing) {
 }
 
 TEST_F(DecoderEffects, QueuesMovesInTheFirstEmptySlot) {
-    for (int k = 0; k < 3; ++k) Lettrix::opponentTurn[static_cast<std::size_t>(k)] = Turn{.c = u'а', .i = k, .j = 0, .wrd = u"а"};
+    for (int k = 0; k < 3; ++k)
+        Lettrix::opponentTurn[static_cast<std::size_t>(k)] = Turn{.c = u'а', .i = k, .j = 0, .wrd = u"а"};
     Receive(PlayerMoveMessage{.mover = 1, .row = 0, .column = 3, .word = u"кот", .c = u'т'});
     EXPECT_EQ(Lettrix::opponentTurn[3], (Turn{.c = u'т', .i = 3, .j = 4, .wrd = u"кот"}));
     EXPECT_FALSE(Lettrix::opponentTurn[4].has_value());
@@ -257,7 +340,10 @@ TEST_F(DecoderEffects, DropsA26thMoveAndAMoveOffTheBoard) {
     EXPECT_EQ(full.ChangedMembers(), std::set<std::string>{});
     EXPECT_TRUE(log.Contains("move dropped: all 25 slots of opponentTurn are taken"));
 
-    struct Case { const char* name; PlayerMoveMessage move; };
+    struct Case {
+        const char* name;
+        PlayerMoveMessage move;
+    };
     const std::vector<Case> offBoard = {
         {"row below the board", {.mover = 0, .row = 5, .column = 0, .word = u"кот", .c = u'т'}},
         {"negative column", {.mover = 0, .row = 0, .column = -1, .word = u"кот", .c = u'т'}},
@@ -276,8 +362,14 @@ TEST_F(DecoderEffects, DropsA26thMoveAndAMoveOffTheBoard) {
 TEST_F(DecoderEffects, CountsFriendsAndInvitesAndKeepsLowExperienceBits) {
     const LogCapture log;
     Receive(FriendsGetMessage{.friends = {
-                                  FriendEntry{.online = 1, .status = 4, .userID = 7, .exp = 0x100000032, .userName = u"Ли", .likes = 2,
-                                              .avatarStatus = 2, .rankValue = 50},
+                                  FriendEntry{.online = 1,
+                                              .status = 4,
+                                              .userID = 7,
+                                              .exp = 0x100000032,
+                                              .userName = u"Ли",
+                                              .likes = 2,
+                                              .avatarStatus = 2,
+                                              .rankValue = 50},
                                   FriendEntry{.online = 2, .status = 3, .userID = 8, .exp = -1, .userName = u"Ян"},
                                   FriendEntry{.online = 0, .status = 4, .userID = 9, .exp = 0, .userName = u"Ом"},
                               }});

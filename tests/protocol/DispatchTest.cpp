@@ -18,7 +18,11 @@ namespace LettrixGame {
 namespace {
 
 TEST(Dispatch, FailsAnIdWithoutDecoderAfterNamingIt) {
-    struct Case { const char* packet; const char* nameLine; const char* error; };
+    struct Case {
+        const char* packet;
+        const char* nameLine;
+        const char* error;
+    };
     const std::vector<Case> cases = {
         {"00 0A", "Input packet=PACKET_AUTH_BY_HASH", "Bad packet ID10"},
         {"00 17", "Input packet=", "Bad packet ID23"},
@@ -42,7 +46,8 @@ TEST(Dispatch, FailsAnIdWithoutDecoderAfterNamingIt) {
 }
 
 TEST(Dispatch, HasADecoderForExactlyTheServerMessages) {
-    const std::vector<std::int16_t> decoded = {2, 3, 5, 7, 9, 12, 13, 14, 16, 18, 19, 21, 22, 27, 29, 30, 31, 33, 34, 35, 36};
+    const std::vector<std::int16_t> decoded = {2,  3,  5,  7,  9,  12, 13, 14, 16, 18, 19,
+                                               21, 22, 27, 29, 30, 31, 33, 34, 35, 36};
     for (std::int16_t id = -1; id < 70; ++id) {
         SCOPED_TRACE(id);
         const auto packet = PacketBaseInput::getPacket(id);
@@ -70,7 +75,8 @@ TEST(Dispatch, DecodesAPingFromTheServer) {
 TEST(PacketType, NamesEveryAssignedIdAndNoOther) {
     EXPECT_EQ(PacketType::getPacketType(1), "PACKET_SKIP_UNKNOWN_PACKET");
     EXPECT_EQ(PacketType::getPacketType(38), "PACKET_ADD_FRIEND_WITH_MAIL");
-    for (const std::int16_t unassigned : {0, 23, 24, 26, 39, -3}) EXPECT_EQ(PacketType::getPacketType(unassigned), std::nullopt);
+    for (const std::int16_t unassigned : {0, 23, 24, 26, 39, -3})
+        EXPECT_EQ(PacketType::getPacketType(unassigned), std::nullopt);
 }
 
 TEST(HexBin, WritesUpperCaseHighNibbleFirst) {

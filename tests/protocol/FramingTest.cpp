@@ -19,12 +19,16 @@ std::vector<std::vector<std::uint8_t>> TakeAll(FrameAssembler& frames) {
 }
 
 TEST(PacketBytesAfterLength, CountsTheLengthFieldDifferentlyPerDirection) {
-    struct Case { FrameDirection direction; std::uint32_t lengthField; std::optional<std::size_t> expected; };
+    struct Case {
+        FrameDirection direction;
+        std::uint32_t lengthField;
+        std::optional<std::size_t> expected;
+    };
     const std::vector<Case> cases = {
-        {FrameDirection::Request, 2, 2},            // an empty request body
+        {FrameDirection::Request, 2, 2},  // an empty request body
         {FrameDirection::Request, 1, std::nullopt},
         {FrameDirection::Request, 0, std::nullopt},
-        {FrameDirection::ServerMessage, 6, 2},      // an empty server body
+        {FrameDirection::ServerMessage, 6, 2},  // an empty server body
         {FrameDirection::ServerMessage, 5, std::nullopt},
         {FrameDirection::ServerMessage, 0, std::nullopt},
         {FrameDirection::ServerMessage, 65536, 65532},  // exactly the cap
@@ -72,7 +76,11 @@ TEST(FrameAssembler, SplitsSeveralRequestsDeliveredTogether) {
 }
 
 TEST(FrameAssembler, StopsForGoodAtALengthOutOfBounds) {
-    struct Case { FrameDirection direction; const char* stream; std::uint32_t badLength; };
+    struct Case {
+        FrameDirection direction;
+        const char* stream;
+        std::uint32_t badLength;
+    };
     const std::vector<Case> cases = {
         {FrameDirection::ServerMessage, "00 00 00 05 00 21", 5},
         {FrameDirection::ServerMessage, "7F FF FF FF 00 21", 0x7FFFFFFF},
@@ -108,9 +116,11 @@ TEST(FrameAssembler, RoundTripsEveryServerMessageOfALongStream) {
     std::vector<std::uint8_t> stream;
     std::vector<ServerMessage> sent;
     for (int k = 0; k < 300; ++k) {
-        const ServerMessage message = k % 3 == 0   ? ServerMessage(PingMessage{})
-                                      : k % 3 == 1 ? ServerMessage(DeleteTableMessage{.tableID = k})
-                                                   : ServerMessage(InviteFriendMessage{.userID = k, .status = -1, .friendFlag = 0, .userName = u"Друг"});
+        const ServerMessage message =
+            k % 3 == 0 ? ServerMessage(PingMessage{})
+            : k % 3 == 1
+                ? ServerMessage(DeleteTableMessage{.tableID = k})
+                : ServerMessage(InviteFriendMessage{.userID = k, .status = -1, .friendFlag = 0, .userName = u"Друг"});
         sent.push_back(message);
         stream = Concat(stream, EncodeFrame(message));
     }

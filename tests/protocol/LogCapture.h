@@ -31,7 +31,8 @@ public:
     }
     bool ContainsPrefix(const std::string& prefix) const {
         std::lock_guard guard(mutex_);
-        return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+        return std::any_of(lines_.begin(), lines_.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     }
 
 private:

@@ -16,7 +16,9 @@ namespace LettrixGame {
 
 class LoopbackPeer {
 public:
-    LoopbackPeer() : acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0)) { acceptor_.non_blocking(true); }
+    LoopbackPeer() : acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0)) {
+        acceptor_.non_blocking(true);
+    }
 
     std::int32_t Port() const { return acceptor_.local_endpoint().port(); }
     void StopListening() { acceptor_.close(); }
@@ -28,7 +30,8 @@ public:
             asio::error_code error;
             acceptor_.accept(socket_, error);
             if (!error) break;
-            if (error != asio::error::would_block || std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no connection");
+            if (error != asio::error::would_block || std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("no connection");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         socket_.set_option(asio::ip::tcp::no_delay(true));
@@ -42,7 +45,8 @@ public:
     }
 
     // Exactly count bytes, or nullopt when the connection ends or the time runs out first.
-    std::optional<std::vector<std::uint8_t>> Read(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    std::optional<std::vector<std::uint8_t>> Read(std::size_t count,
+                                                  std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
         std::vector<std::uint8_t> bytes(count);
         std::size_t have = 0;
         const auto deadline = std::chrono::steady_clock::now() + timeout;

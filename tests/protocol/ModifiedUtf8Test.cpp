@@ -22,7 +22,10 @@ std::vector<std::uint8_t> Encoded(std::u16string_view text) {
 }
 
 TEST(ModifiedUtf8, EncodesEachUnitClassAsTheFieldDemands) {
-    struct Case { std::u16string text; const char* bytes; };
+    struct Case {
+        std::u16string text;
+        const char* bytes;
+    };
     const std::vector<Case> cases = {
         {u"", "00 00"},
         {u"Еж", "00 04 D0 95 D0 B6"},
@@ -47,17 +50,24 @@ TEST(ModifiedUtf8, RefusesAnEncodingOverTheCountLimit) {
     EXPECT_EQ(Encoded(std::u16string(65535, u'a')).size(), 65537u);
     std::vector<std::uint8_t> out{0xAA};
     EXPECT_THROW(AppendModifiedUtf8WithCount(std::u16string(21846, u'€'), out), ProtocolError);  // 65,538 bytes
-    EXPECT_EQ(out, Bytes("AA"));  // nothing appended
+    EXPECT_EQ(out, Bytes("AA"));                                                                 // nothing appended
 }
 
 TEST(ModifiedUtf8, DecodesMalformedInputLenientlyWithItsLogLine) {
-    struct Case { const char* bytes; std::u16string text; const char* line; };
+    struct Case {
+        const char* bytes;
+        std::u16string text;
+        const char* line;
+    };
     const std::vector<Case> cases = {
         {"D0", u"\uFFFD", "malformed input partial character at end"},
         {"41 E0 A0", u"A\uFFFD", "malformed input partial character at end"},
         {"D0 41", u"\u0401", "malformed input around byte 2"},  // decoded from the bits present
         {"41 E0 41 80", u"A\u0040", "malformed input around byte 3"},
-        {"80 41", u"\uFFFD" u"A", "malformed input around byte 0"},
+        {"80 41",
+         u"\uFFFD"
+         u"A",
+         "malformed input around byte 0"},
         {"41 42 FF", u"AB\uFFFD", "malformed input around byte 2"},
     };
     for (const Case& c : cases) {
@@ -71,12 +81,15 @@ TEST(ModifiedUtf8, DecodesMalformedInputLenientlyWithItsLogLine) {
 }
 
 TEST(ModifiedUtf8, StrictlyRefusesFormsTheEncoderNeverWrites) {
-    struct Case { const char* bytes; std::u16string lenient; };
+    struct Case {
+        const char* bytes;
+        std::u16string lenient;
+    };
     const std::vector<Case> cases = {
         {"3F 00", std::u16string(u"?") + u'\0'},  // a raw zero byte; U+0000 travels as C0 80
         {"C1 81", u"A"},                          // 'A' in two bytes
         {"E0 81 81", u"A"},                       // 'A' in three bytes
-        {"E0 9F BF", u"\u07FF"},                 // U+07FF in three bytes
+        {"E0 9F BF", u"\u07FF"},                  // U+07FF in three bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -41,7 +41,8 @@ public:
     }
     bool ClientSent(std::span<const std::uint8_t> bytes) const {
         std::lock_guard guard(mutex_);
-        return !bytes.empty() && std::search(clientBytes_.begin(), clientBytes_.end(), bytes.begin(), bytes.end()) != clientBytes_.end();
+        return !bytes.empty() &&
+               std::search(clientBytes_.begin(), clientBytes_.end(), bytes.begin(), bytes.end()) != clientBytes_.end();
     }
 
 private:
@@ -68,10 +69,11 @@ private:
     }
 
     // Copies one direction until it ends, then ends the other side's sending too.
-    void Pump(const std::shared_ptr<Link>& link, asio::ip::tcp::socket& from, asio::ip::tcp::socket& to, bool isFromClient) {
+    void Pump(const std::shared_ptr<Link>& link, asio::ip::tcp::socket& from, asio::ip::tcp::socket& to,
+              bool isFromClient) {
         auto buffer = std::make_shared<std::array<std::uint8_t, 4096>>();
-        from.async_read_some(asio::buffer(*buffer), [this, link, &from, &to, isFromClient, buffer](const asio::error_code& error,
-                                                                                                  std::size_t count) {
+        from.async_read_some(asio::buffer(*buffer), [this, link, &from, &to, isFromClient, buffer](
+                                                        const asio::error_code& error, std::size_t count) {
             if (error) {
                 asio::error_code ignored;
                 to.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
@@ -79,12 +81,14 @@ private:
             }
             if (isFromClient) {
                 std::lock_guard guard(mutex_);
-                clientBytes_.insert(clientBytes_.end(), buffer->begin(), buffer->begin() + static_cast<std::ptrdiff_t>(count));
+                clientBytes_.insert(clientBytes_.end(), buffer->begin(),
+                                    buffer->begin() + static_cast<std::ptrdiff_t>(count));
             }
-            asio::async_write(to, asio::buffer(buffer->data(), count), [this, link, &from, &to, isFromClient, buffer](const asio::error_code& writeError,
-                                                                                                                    std::size_t) {
-                if (!writeError) Pump(link, from, to, isFromClient);
-            });
+            asio::async_write(
+                to, asio::buffer(buffer->data(), count),
+                [this, link, &from, &to, isFromClient, buffer](const asio::error_code& writeError, std::size_t) {
+                    if (!writeError) Pump(link, from, to, isFromClient);
+                });
         });
     }
 

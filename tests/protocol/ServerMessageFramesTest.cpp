@@ -40,41 +40,72 @@ TEST(ServerMessageFrames, MatchTheWireLayoutAndDecodeBack) {
         {"word refused", CheckWordMessage{.reason = 2}, "00 00 00 07 00 22 02"},
         {"version too old", CheckClientVersionMessage{.verdict = 1}, "00 00 00 07 00 23 01"},
         {"profile rejected", CheckProfileDataMessage{.result = 0}, "00 00 00 07 00 0C 00"},
-        {"name changed, with the number", ChangePlayerNameMessage{.result = 1, .userID = 258}, "00 00 00 0B 00 0D 01 00 00 01 02"},
+        {"name changed, with the number", ChangePlayerNameMessage{.result = 1, .userID = 258},
+         "00 00 00 0B 00 0D 01 00 00 01 02"},
         {"name refused, no number", ChangePlayerNameMessage{.result = 0, .userID = 0}, "00 00 00 07 00 0D 00"},
         {"draw", EndGameMessage{.result = -1, .exp = 300}, "00 00 00 0E 00 0E FF FF FF FF 00 00 01 2C"},
         {"negative long", GetAvatarHashMessage{.avatarHash = -2}, "00 00 00 0E 00 12 FF FF FF FF FF FF FF FE"},
-        {"long byte order", GetAvatarHashMessage{.avatarHash = 0x0102030405060708}, "00 00 00 0E 00 12 01 02 03 04 05 06 07 08"},
+        {"long byte order", GetAvatarHashMessage{.avatarHash = 0x0102030405060708},
+         "00 00 00 0E 00 12 01 02 03 04 05 06 07 08"},
         {"move time", GetMoveTimeMessage{.elapsedMs = 61500}, "00 00 00 0E 00 1D 00 00 00 00 00 00 F0 3C"},
         {"like refused", AddLikeMessage{.value = -1}, "00 00 00 0A 00 1E FF FF FF FF"},
         {"autoreg", AutoregMessage{.userID = 5, .passwordHash = {0x0F, 0xA0}, .login = u"Ёж"},
          "00 00 00 13 00 02  00 00 00 05  02 0F A0  00 04 D0 81 D0 B6"},
-        {"user info", UserInfoMessage{.userID = 5, .exp = 120, .name = u"Ан", .likes = 3, .avatarStatus = 2, .rankValue = 120},
+        {"user info",
+         UserInfoMessage{.userID = 5, .exp = 120, .name = u"Ан", .likes = 3, .avatarStatus = 2, .rankValue = 120},
          "00 00 00 20 00 05  00 00 00 05  00 00 00 78  00 04 D0 90 D0 BD  00 00 00 03  00 00 00 02  00 00 00 78"},
-        {"opponent's move", PlayerMoveMessage{.mover = 1, .row = 0, .column = 3, .word = u"кот", .c = u'т', .score = 9, .bonusKind = 255},
+        {"opponent's move",
+         PlayerMoveMessage{.mover = 1, .row = 0, .column = 3, .word = u"кот", .c = u'т', .score = 9, .bonusKind = 255},
          "00 00 00 21 00 09  00 00 00 01  00 00 00 00  00 00 00 03  00 06 D0 BA D0 BE D1 82  04 42  00 00 00 09  FF"},
-        {"friendship error, empty name", InviteFriendMessage{.userID = 12, .status = -1, .friendFlag = 2, .userName = u""},
+        {"friendship error, empty name",
+         InviteFriendMessage{.userID = 12, .status = -1, .friendFlag = 2, .userName = u""},
          "00 00 00 0E 00 13  00 00 00 0C  FF  02  00 00"},
         {"invitation to play", PlayWithFriendMessage{.userID = 12, .action = 3, .userName = u"Я"},
          "00 00 00 0F 00 16  00 00 00 0C  03  00 02 D0 AF"},
         {"empty friends list", FriendsGetMessage{}, "00 00 00 0A 00 15 00 00 00 00"},
         {"one friend, experience past 32 bits",
-         FriendsGetMessage{.friends = {FriendEntry{.online = 1, .status = 4, .userID = 7, .exp = 0x100000032, .userName = u"Ли",
-                                                   .likes = 2, .avatarStatus = 0, .rankValue = 50}}},
+         FriendsGetMessage{.friends = {FriendEntry{.online = 1,
+                                                   .status = 4,
+                                                   .userID = 7,
+                                                   .exp = 0x100000032,
+                                                   .userName = u"Ли",
+                                                   .likes = 2,
+                                                   .avatarStatus = 0,
+                                                   .rankValue = 50}}},
          "00 00 00 2A 00 15  00 00 00 01  01 04 00 00 00 07  00 00 00 01 00 00 00 32  00 04 D0 9B D0 B8"
          "  00 00 00 02  00 00 00 00  00 00 00 32"},
         {"table assigned, letters from the bottom row up",
-         FindGameMessage{.tableID = 77, .opponentName = u"Бот", .boardSize = 5, .letters = BoardWithMiddleRow(u"домик"),
-                         .bonuses = {BonusCell{.row = 0, .column = 1, .kind = 6}}, .cheyHod = 1, .opponentID = -5, .like = 0,
-                         .opponentAvatarStatus = 2, .opponentExp = 10, .opponentLikes = 3, .opponentRankValue = 300},
-         "00 00 00 6E 00 03  00 00 00 4D " + botName + "00 00 00 05 " + emptyRow + emptyRow + wordRow + emptyRow + emptyRow +
-             "00 00 00 01  00 00 00 00 00 00 00 01 00 00 00 06  01  FF FF FF FB  00  00 00 00 02  00 00 00 0A  00 00 00 03  00 00 01 2C"},
+         FindGameMessage{.tableID = 77,
+                         .opponentName = u"Бот",
+                         .boardSize = 5,
+                         .letters = BoardWithMiddleRow(u"домик"),
+                         .bonuses = {BonusCell{.row = 0, .column = 1, .kind = 6}},
+                         .cheyHod = 1,
+                         .opponentID = -5,
+                         .like = 0,
+                         .opponentAvatarStatus = 2,
+                         .opponentExp = 10,
+                         .opponentLikes = 3,
+                         .opponentRankValue = 300},
+         "00 00 00 6E 00 03  00 00 00 4D " + botName + "00 00 00 05 " + emptyRow + emptyRow + wordRow + emptyRow +
+             emptyRow +
+             "00 00 00 01  00 00 00 00 00 00 00 01 00 00 00 06  01  FF FF FF FB  00  00 00 00 02  00 00 00 0A  00 00 "
+             "00 03  00 00 01 2C"},
         {"running table, letters from the top row down",
-         FullTableInfoMessage{.scores = 12, .opponentScores = 9, .opponentName = u"Бот", .opponentExp = 10, .opponentLikes = 3, .like = 1,
-                              .boardSize = 5, .letters = BoardWithMiddleRow(u"домик"), .bonuses = {}, .cheyHod = 0,
+         FullTableInfoMessage{.scores = 12,
+                              .opponentScores = 9,
+                              .opponentName = u"Бот",
+                              .opponentExp = 10,
+                              .opponentLikes = 3,
+                              .like = 1,
+                              .boardSize = 5,
+                              .letters = BoardWithMiddleRow(u"домик"),
+                              .bonuses = {},
+                              .cheyHod = 0,
                               .words = {u"дом", u"..."}},
-         "00 00 00 6B 00 1B  00 00 00 0C  00 00 00 09 " + botName + "00 00 00 0A  00 00 00 03  01  00 00 00 05 " + emptyRow +
-             emptyRow + wordRow + emptyRow + emptyRow + "00 00 00 00  00  00 00 00 02  00 06 D0 B4 D0 BE D0 BC  00 03 2E 2E 2E"},
+         "00 00 00 6B 00 1B  00 00 00 0C  00 00 00 09 " + botName + "00 00 00 0A  00 00 00 03  01  00 00 00 05 " +
+             emptyRow + emptyRow + wordRow + emptyRow + emptyRow +
+             "00 00 00 00  00  00 00 00 02  00 06 D0 B4 D0 BE D0 BC  00 03 2E 2E 2E"},
     };
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,11 +118,16 @@ TEST(ServerMessageFrames, MatchTheWireLayoutAndDecodeBack) {
 }
 
 TEST(ServerMessageDecoding, BoundsEveryCountByTheBytesLeft) {
-    struct Case { const char* name; const char* packet; };
+    struct Case {
+        const char* name;
+        const char* packet;
+    };
     const std::vector<Case> cases = {
         {"friends count past the frame", "00 15 7F FF FF FF 01 04"},
         {"negative friends count", "00 15 FF FF FF FF"},
-        {"used words past the frame", "00 1B  00 00 00 00  00 00 00 00  00 00  00 00 00 00  00 00 00 00  00  00 00 00 00  00 00 00 00  00  00 01 00 00"},
+        {"used words past the frame",
+         "00 1B  00 00 00 00  00 00 00 00  00 00  00 00 00 00  00 00 00 00  00  00 00 00 00  00 00 00 00  00  00 01 00 "
+         "00"},
         {"board size with a huge square", "00 03  00 00 00 01  00 00  00 01 00 00"},
         {"negative board size", "00 03  00 00 00 01  00 00  FF FF FF FB"},
         {"string count past the end", "00 16 00 00 00 01 03 FF FF 41"},

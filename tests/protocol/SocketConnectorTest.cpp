@@ -102,8 +102,9 @@ TEST_F(SocketConnectorTest, CollectsAFrameSplitIntoOneBytePieces) {
 
 TEST_F(SocketConnectorTest, DecodesSeveralFramesOfOneSegmentInOrder) {
     StartConnected();
-    const std::vector<std::uint8_t> segment = Concat(Concat(EncodeFrame(DeleteTableMessage{.tableID = 7}), EncodeFrame(PingMessage{})),
-                                                     EncodeFrame(GetMoveTimeMessage{.elapsedMs = 5000}));
+    const std::vector<std::uint8_t> segment =
+        Concat(Concat(EncodeFrame(DeleteTableMessage{.tableID = 7}), EncodeFrame(PingMessage{})),
+               EncodeFrame(GetMoveTimeMessage{.elapsedMs = 5000}));
     peer_.Write(segment);
     ASSERT_TRUE(WaitUntil([] { return Lettrix::serverTimeCorrect == 5000; }));
     const std::vector<std::string> lines = log_.Lines();
@@ -154,7 +155,8 @@ TEST_F(SocketConnectorTest, SendsAMoveTheServerSideDecodesBack) {
     std::vector<std::uint8_t> packet;
     ASSERT_EQ(frames.Next(packet), FrameStatus::Frame);
     EXPECT_EQ(DecodeRequest(packet),
-              Request(PlayerMoveRequest{.row = 4, .column = 2, .c = u'а', .word = u"да", .isBot = 0, .cheyHod = 0, .tableID = 77}));
+              Request(PlayerMoveRequest{
+                  .row = 4, .column = 2, .c = u'а', .word = u"да", .isBot = 0, .cheyHod = 0, .tableID = 77}));
 }
 
 TEST_F(SocketConnectorTest, LogsASendWithoutAConnectionAndDropsIt) {

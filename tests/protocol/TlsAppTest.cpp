@@ -32,7 +32,8 @@ TEST(TlsServerAddress, ReadsTheTlsKeysAndIgnoresWhatItCannotUse) {
     EXPECT_FALSE(defaults.tlsPort.has_value());
     EXPECT_TRUE(defaults.tlsCaFile.empty());
 
-    const ServerAddress on = ParseServerAddress("tls = on\ntls_port = 7285 # the TLS listener\ntls_ca_file = /etc/lettrix/ca.pem\n");
+    const ServerAddress on =
+        ParseServerAddress("tls = on\ntls_port = 7285 # the TLS listener\ntls_ca_file = /etc/lettrix/ca.pem\n");
     EXPECT_TRUE(on.useTls);
     EXPECT_EQ(on.tlsPort, 7285);
     EXPECT_EQ(on.tlsCaFile, "/etc/lettrix/ca.pem");
@@ -92,9 +93,10 @@ protected:
     // "server.conf" with TLS on, the server's CA copied into the data folder under a relative name.
     void StartApp(const std::filesystem::path& trusted) {
         std::filesystem::copy_file(trusted, data_.Path() / "server-ca.pem");
-        std::ofstream(data_.Path() / "server.conf") << "host = 127.0.0.1\nweb_address = http://127.0.0.1:" << server_->HttpPort()
-                                                    << "\nreceive_pause_ms = 10\ntls = on\ntls_port = " << server_->TlsPort()
-                                                    << "\ntls_ca_file = server-ca.pem\n";
+        std::ofstream(data_.Path() / "server.conf")
+            << "host = 127.0.0.1\nweb_address = http://127.0.0.1:" << server_->HttpPort()
+            << "\nreceive_pause_ms = 10\ntls = on\ntls_port = " << server_->TlsPort()
+            << "\ntls_ca_file = server-ca.pem\n";
         harness_.emplace(data_.Path());
         harness_->StartFromSplash();
     }
@@ -138,7 +140,8 @@ TEST_F(TlsApp, StaysOfflineWhenTheCertificateDoesNotVerify) {
         LettrixClient::ClientLogic* client = harness_->Client();
         return client != nullptr && client->showString != nullptr ? client->showString->text : u"";
     };
-    EXPECT_TRUE(Pump([&] { return message() == u"Сервер не отвечает: игра без сети"; }, 10s)) << "the menu says it plays offline";
+    EXPECT_TRUE(Pump([&] { return message() == u"Сервер не отвечает: игра без сети"; }, 10s))
+        << "the menu says it plays offline";
     EXPECT_FALSE(Pump([this] { return IsSignedIn(); }, 3s));
     EXPECT_EQ(harness_->App().App().Settings().GetInt("UserID", 0), 0) << "no account was made";
     EXPECT_NE(server_->Log().find("TLS handshake failed"), std::string::npos);

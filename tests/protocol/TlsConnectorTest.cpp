@@ -42,7 +42,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 constexpr char16_t secret[] = u"not-for-the-wire-91";
 
-std::vector<std::uint8_t> Ascii(std::u16string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Ascii(std::u16string_view text) {
+    return {text.begin(), text.end()};
+}
 
 // A server with the TLS listener on the certificate given, and the shared record reset.
 class TlsConnector : public ::testing::Test {
@@ -110,7 +112,8 @@ TEST_F(TlsConnector, SignsUpOverAVerifiedConnectionAndSendsNothingInTheClear) {
         connector_->Send(PacketAutoregOutput(u"ru", 0));
         ASSERT_TRUE(WaitUntil([] { return Lettrix::newUserInfo; }));
         connector_->Send(PacketAuthByMailOutput(u"someone@example.org", secret, 1));
-        ASSERT_TRUE(WaitUntil([] { return Lettrix::inCorrectProfile; })) << "the server read the request and refused the unknown address";
+        ASSERT_TRUE(WaitUntil([] { return Lettrix::inCorrectProfile; }))
+            << "the server read the request and refused the unknown address";
 
         const std::vector<std::uint8_t> sent = relay_->ClientBytes();
         ASSERT_FALSE(sent.empty());
@@ -137,11 +140,19 @@ TEST_F(TlsConnector, RefusesAServerWhoseCertificateDoesNotVerify) {
         {.why = "issued by an authority the client does not trust",
          .trust = Refusal::Trust::Another,
          .logged = "the server's certificate does not verify: unable to get local issuer certificate"},
-        {.why = "issued for another host", .altNames = "DNS:games.example.org", .logged = "the server's certificate does not verify: it is not issued for 127.0.0.1"},
-        {.why = "for the address's name only, not the address", .altNames = "DNS:localhost", .logged = "not issued for 127.0.0.1"},
+        {.why = "issued for another host",
+         .altNames = "DNS:games.example.org",
+         .logged = "the server's certificate does not verify: it is not issued for 127.0.0.1"},
+        {.why = "for the address's name only, not the address",
+         .altNames = "DNS:localhost",
+         .logged = "not issued for 127.0.0.1"},
         {.why = "expired", .isExpired = true, .logged = "certificate has expired"},
-        {.why = "not among the system's trusted certificates", .trust = Refusal::Trust::System, .logged = "unable to get local issuer"},
-        {.why = "a plain port: no TLS answers the handshake", .isPlainPort = true, .logged = "is TLS served on this port?"},
+        {.why = "not among the system's trusted certificates",
+         .trust = Refusal::Trust::System,
+         .logged = "unable to get local issuer"},
+        {.why = "a plain port: no TLS answers the handshake",
+         .isPlainPort = true,
+         .logged = "is TLS served on this port?"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.why);
@@ -156,7 +167,8 @@ TEST_F(TlsConnector, RefusesAServerWhoseCertificateDoesNotVerify) {
         EXPECT_TRUE(log_.Contains("Connected = False"));
         EXPECT_FALSE(log_.Contains("Connected = True"));
         EXPECT_TRUE(AnyLine([&](const std::string& line) {
-            return line.rfind("TLS handshake with 127.0.0.1 failed: ", 0) == 0 && line.find(refusal.logged) != std::string::npos;
+            return line.rfind("TLS handshake with 127.0.0.1 failed: ", 0) == 0 &&
+                   line.find(refusal.logged) != std::string::npos;
         })) << "an error line says why";
 
         connector_->Send(PacketAuthByMailOutput(u"someone@example.org", secret, 1));
@@ -178,7 +190,8 @@ TEST_F(TlsConnector, TrustedCertificatesThatCannotBeReadEndTheWorkerBeforeAnyCon
     StartConnector(server_->TlsPort(), "127.0.0.1", keys_.Path() / "missing.pem");
     ASSERT_TRUE(WaitUntil([&] { return !connector_->IsWorkerRunning(); }));
     EXPECT_FALSE(connector_->IsConnected());
-    EXPECT_TRUE(log_.ContainsPrefix("TLS: cannot read the trusted certificates from " + (keys_.Path() / "missing.pem").string()));
+    EXPECT_TRUE(log_.ContainsPrefix("TLS: cannot read the trusted certificates from " +
+                                    (keys_.Path() / "missing.pem").string()));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(relay_->Connections(), 0);
 }

@@ -20,7 +20,8 @@ struct Outcome {
 Outcome RunServer(const TempDir& dir, const std::string& args) {
     const auto out = dir.Path() / "out.txt";
     const auto err = dir.Path() / "err.txt";
-    const std::string command = std::string(LETTRIX_SERVER_BINARY) + " " + args + " > " + out.string() + " 2> " + err.string();
+    const std::string command =
+        std::string(LETTRIX_SERVER_BINARY) + " " + args + " > " + out.string() + " 2> " + err.string();
     const int raw = std::system(command.c_str());
     const auto read = [](const std::filesystem::path& path) {
         std::ifstream file(path);
@@ -36,7 +37,10 @@ TEST(CommandLine, HelpsAndRefusesBadUsage) {
     const Outcome help = RunServer(dir, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("lettrix-server serve"), std::string::npos);
-    struct Case { const char* args; const char* expected; };
+    struct Case {
+        const char* args;
+        const char* expected;
+    };
     const std::vector<Case> cases = {
         {"", "usage:"},
         {"play", "unknown command play"},
@@ -62,8 +66,9 @@ TEST(CommandLine, MigratesAStoreOnceAndChecksPromoFiles) {
 
     std::filesystem::create_directories(dir.Path() / "promo");
     EXPECT_EQ(RunServer(dir, "check-promo --data-dir " + dir.Path().string()).status, 0);
-    std::ofstream(dir.Path() / "promo" / "banner.xml") << R"(<?xml version="1.0"?><Banners><B><ButtonURL>javascript:x</ButtonURL>)"
-                                                           "<ImageURL>https://h/i.png</ImageURL><BundleName>a</BundleName></B></Banners>";
+    std::ofstream(dir.Path() / "promo" / "banner.xml")
+        << R"(<?xml version="1.0"?><Banners><B><ButtonURL>javascript:x</ButtonURL>)"
+           "<ImageURL>https://h/i.png</ImageURL><BundleName>a</BundleName></B></Banners>";
     const Outcome faulty = RunServer(dir, "check-promo --data-dir " + dir.Path().string());
     EXPECT_EQ(faulty.status, 1);
     EXPECT_NE(faulty.err.find("promo/banner.xml: item 1: ButtonURL"), std::string::npos) << faulty.err;

@@ -14,7 +14,9 @@ using namespace LettrixGame;
 using GameFlowTest = LoopbackServerTest;
 
 // The two players with the one to move first.
-std::pair<Player*, Player*> ByTurn(Player& a, Player& b) { return a.table->isMyMove ? std::pair{&a, &b} : std::pair{&b, &a}; }
+std::pair<Player*, Player*> ByTurn(Player& a, Player& b) {
+    return a.table->isMyMove ? std::pair{&a, &b} : std::pair{&b, &a};
+}
 
 TEST_F(GameFlowTest, PairsTwoPlayersAndEchoesEveryMoveToBoth) {
     Player a = NewPlayer();
@@ -55,9 +57,14 @@ TEST_F(GameFlowTest, RejectsEachFaultyMoveWithItsReasonAndChangesNothing) {
     ForEachLine(SharedDictionary().MainListText(), [&](std::u16string_view word) {
         Board placed = board;
         placed[1][0] = u'а';
-        if (untraceable.empty() && word.size() >= 3 && word != startWord && !HasPathThrough(placed, 1, 0, word)) untraceable = word;
+        if (untraceable.empty() && word.size() >= 3 && word != startWord && !HasPathThrough(placed, 1, 0, word))
+            untraceable = word;
     });
-    struct Case { const char* name; PlayerMoveRequest move; uint8_t reason; };
+    struct Case {
+        const char* name;
+        PlayerMoveRequest move;
+        uint8_t reason;
+    };
     const int32_t table = mover->table->tableID;
     const std::vector<Case> cases = {
         {"row off the board", {5, 0, u'а', u"аааа", 0, 0, table}, 2},

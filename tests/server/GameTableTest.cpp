@@ -38,7 +38,10 @@ TEST(GameTable, PutsTheStartWordOnTheMiddleRowAndNoBonusOnIt) {
 }
 
 TEST(GameTable, ScoresEveryBonusKind) {
-    struct Case { int8_t kind; int32_t score; };
+    struct Case {
+        int8_t kind;
+        int32_t score;
+    };
     const std::vector<Case> cases = {{noBonus, 4}, {0, 1}, {1, 2}, {2, 3}, {3, 5}, {4, 6}, {5, 7}, {6, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

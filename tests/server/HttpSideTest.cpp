@@ -20,11 +20,15 @@ protected:
         const auto promo = server_.DataDir() / "promo";
         std::filesystem::create_directories(promo / "img");
         std::ofstream(promo / "crosslinks.xml")
-            << R"(<?xml version="1.0" encoding="utf-8"?>)" "\n<CrossLinks>\n"
-               "<App><AppName>Слова &amp; игры</AppName><BundleName>com.example.words</BundleName><PromoText>Ещё</PromoText>"
-               "<ButtonText>Открыть</ButtonText><ButtonURL>https://example.com/w</ButtonURL><ImageURL>http://h/promo/img/w.png</ImageURL></App>\n"
+            << R"(<?xml version="1.0" encoding="utf-8"?>)"
+               "\n<CrossLinks>\n"
+               "<App><AppName>Слова &amp; "
+               "игры</AppName><BundleName>com.example.words</BundleName><PromoText>Ещё</PromoText>"
+               "<ButtonText>Открыть</ButtonText><ButtonURL>https://example.com/w</ButtonURL><ImageURL>http://h/promo/"
+               "img/w.png</ImageURL></App>\n"
                "<App><AppName>Мы</AppName><BundleName>com.example.self</BundleName><PromoText>-</PromoText>"
-               "<ButtonText>-</ButtonText><ButtonURL>https://example.com/s</ButtonURL><ImageURL>https://h/s.png</ImageURL></App>\n"
+               "<ButtonText>-</ButtonText><ButtonURL>https://example.com/s</ButtonURL><ImageURL>https://h/s.png</"
+               "ImageURL></App>\n"
                "</CrossLinks>\n";
         std::ofstream(promo / "push.xml") << R"(<?xml version="1.0"?><Push><Item><AppName>a</AppName></Item></Push>)";
         std::ofstream(promo / "img" / "w.png") << "PNGDATA";
@@ -49,7 +53,9 @@ protected:
     }
 };
 
-std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST_F(HttpSideTest, ListsTheGamePort) {
     const auto result = Http().Get("/slist.txt");
@@ -82,7 +88,8 @@ TEST_F(HttpSideTest, UploadsAndServesAPictureWithItsChecks) {
     EXPECT_EQ(picture->status, 200);
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/jpeg");
     EXPECT_EQ(picture->get_header_value("Cache-Control"), "no-cache");
-    EXPECT_TRUE(CheckAndReencodeJpeg(std::span(reinterpret_cast<const uint8_t*>(picture->body.data()), picture->body.size())));
+    EXPECT_TRUE(
+        CheckAndReencodeJpeg(std::span(reinterpret_cast<const uint8_t*>(picture->body.data()), picture->body.size())));
     const std::string etag = picture->get_header_value("ETag");
     ASSERT_FALSE(etag.empty());
     const auto unchanged = Http().Get(path.c_str(), {{"If-None-Match", etag}});
@@ -93,7 +100,8 @@ TEST_F(HttpSideTest, UploadsAndServesAPictureWithItsChecks) {
     ASSERT_TRUE(again->SignIn(player->AccountId(), player->TokenHex()));
     EXPECT_EQ(again->lastUserInfo->avatarStatus, 2);
 
-    for (const char* missing : {"/Avatars/-3.jpg", "/Avatars/99999.jpg", "/Avatars/99999999999.jpg", "/Avatars/..%2F.jpg"}) {
+    for (const char* missing :
+         {"/Avatars/-3.jpg", "/Avatars/99999.jpg", "/Avatars/99999999999.jpg", "/Avatars/..%2F.jpg"}) {
         SCOPED_TRACE(missing);
         const auto result = Http().Get(missing);
         ASSERT_TRUE(result);
@@ -102,19 +110,23 @@ TEST_F(HttpSideTest, UploadsAndServesAPictureWithItsChecks) {
 }
 
 TEST_F(HttpSideTest, ServesPromoFeedsWithoutTheRequestersOwnAppAndFaultyFilesEmpty) {
-    const auto feed = Http().Get("/CrossPromotionXMLOut.php?language=Russian&platform=Android&bundlename=com.example.self");
+    const auto feed =
+        Http().Get("/CrossPromotionXMLOut.php?language=Russian&platform=Android&bundlename=com.example.self");
     ASSERT_TRUE(feed);
     EXPECT_EQ(feed->get_header_value("Content-Type"), "text/xml; charset=utf-8");
-    EXPECT_EQ(feed->body,
-              R"(<?xml version="1.0" encoding="utf-8"?><CrossLinks><App><AppName>Слова &amp; игры</AppName>)"
-              "<BundleName>com.example.words</BundleName><PromoText>Ещё</PromoText><ButtonText>Открыть</ButtonText>"
-              "<ButtonURL>https://example.com/w</ButtonURL><ImageURL>http://h/promo/img/w.png</ImageURL></App></CrossLinks>");
+    EXPECT_EQ(
+        feed->body,
+        R"(<?xml version="1.0" encoding="utf-8"?><CrossLinks><App><AppName>Слова &amp; игры</AppName>)"
+        "<BundleName>com.example.words</BundleName><PromoText>Ещё</PromoText><ButtonText>Открыть</ButtonText>"
+        "<ButtonURL>https://example.com/w</ButtonURL><ImageURL>http://h/promo/img/w.png</ImageURL></App></CrossLinks>");
     // The push file misses fields: served as an empty list. No banner file: an empty list too.
-    EXPECT_EQ(Http().Get("/PushCampaignXMLOut.php?language=x")->body, R"(<?xml version="1.0" encoding="utf-8"?><Items/>)");
+    EXPECT_EQ(Http().Get("/PushCampaignXMLOut.php?language=x")->body,
+              R"(<?xml version="1.0" encoding="utf-8"?><Items/>)");
     EXPECT_EQ(Http().Get("/BannerXMLOut.php")->body, R"(<?xml version="1.0" encoding="utf-8"?><Items/>)");
     EXPECT_EQ(Http().Get("/promo/img/w.png")->body, "PNGDATA");
     EXPECT_EQ(Http().Get("/promo/img/missing.png")->status, 404);
-    const auto report = Http().Get("/ReportReceiver.php?platform=Android&language=Russian&BundleName=com.example.self&ReportType=AppStart");
+    const auto report = Http().Get(
+        "/ReportReceiver.php?platform=Android&language=Russian&BundleName=com.example.self&ReportType=AppStart");
     ASSERT_TRUE(report);
     EXPECT_EQ(report->status, 200);
     EXPECT_EQ(report->body, "OK");

@@ -47,7 +47,8 @@ protected:
     PlannedMove PlayOnce(Player& mover, Player* other, bool skip = false) {
         std::optional<PlannedMove> move = skip ? std::nullopt : mover.table->FindMove();
         const PlannedMove sent = move.value_or(PlannedMove{-1, -1, u' ', u"..."});
-        mover->Send(LettrixGame::PlayerMoveRequest{sent.row, sent.column, sent.c, sent.word, 0, 0, mover.table->tableID});
+        mover->Send(
+            LettrixGame::PlayerMoveRequest{sent.row, sent.column, sent.c, sent.word, 0, 0, mover.table->tableID});
         const auto echo = mover->WaitFor<LettrixGame::PlayerMoveMessage>();
         EXPECT_TRUE(echo.has_value());
         if (!echo) return sent;

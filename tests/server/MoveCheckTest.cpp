@@ -94,7 +94,8 @@ TEST(FirstMove, FindsAMoveTheMoveCheckAccepts) {
     const std::vector<std::u16string> used = {u"ко"};
     const auto move = FirstMove(dictionary.Tries().Forward(), board, used);
     ASSERT_TRUE(move.has_value());
-    EXPECT_EQ(CheckMove(board, used, dictionary.MainWords(), move->r, move->x, move->c, move->word), MoveVerdict::Accepted);
+    EXPECT_EQ(CheckMove(board, used, dictionary.MainWords(), move->r, move->x, move->c, move->word),
+              MoveVerdict::Accepted);
 }
 
 }  // namespace

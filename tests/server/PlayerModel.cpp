@@ -13,7 +13,8 @@ const Dictionary& SharedDictionary() {
     return dictionary;
 }
 
-PlayerModel::PlayerModel(const LettrixGame::FindGameMessage& start) : tableID(start.tableID), isMyMove(start.cheyHod == 0) {
+PlayerModel::PlayerModel(const LettrixGame::FindGameMessage& start)
+    : tableID(start.tableID), isMyMove(start.cheyHod == 0) {
     // The start message lists the board from the bottom row up.
     for (int y = 0; y < boardSide; ++y) {
         for (int x = 0; x < boardSide; ++x) {

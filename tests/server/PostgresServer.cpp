@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pwd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
 #include <random>
 
 namespace LettrixServer {
@@ -38,15 +38,18 @@ std::optional<std::string> PostgresServer::Start() {
     if (geteuid() == 0) {
         const passwd* user = getpwnam("postgres");
         if (user == nullptr) return "running as root and there is no \"postgres\" user to run PostgreSQL as";
-        if (chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0) return "cannot hand the data folder to the postgres user";
+        if (chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0)
+            return "cannot hand the data folder to the postgres user";
     }
     port_ = 20000 + static_cast<int>(seed() % 20000);
-    if (Run(binaries + "initdb -D " + folder_ + "/data -U lettrix --auth=trust -E UTF8 --no-locale > " + folder_ + "/initdb.log 2>&1") != 0) {
+    if (Run(binaries + "initdb -D " + folder_ + "/data -U lettrix --auth=trust -E UTF8 --no-locale > " + folder_ +
+            "/initdb.log 2>&1") != 0) {
         return "initdb failed (see " + folder_ + "/initdb.log)";
     }
-    const std::string options = "-c listen_addresses='' -c unix_socket_directories=" + folder_ + " -p " + std::to_string(port_) +
-                                " -c fsync=off -c synchronous_commit=off";
-    if (Run(binaries + "pg_ctl -D " + folder_ + "/data -l " + folder_ + "/server.log -w -o \"" + options + "\" start > /dev/null 2>&1") != 0) {
+    const std::string options = "-c listen_addresses='' -c unix_socket_directories=" + folder_ + " -p " +
+                                std::to_string(port_) + " -c fsync=off -c synchronous_commit=off";
+    if (Run(binaries + "pg_ctl -D " + folder_ + "/data -l " + folder_ + "/server.log -w -o \"" + options +
+            "\" start > /dev/null 2>&1") != 0) {
         return "PostgreSQL did not start (see " + folder_ + "/server.log)";
     }
     isRunning_ = true;

@@ -12,7 +12,9 @@ using namespace LettrixGame;
 
 using RobustnessTest = LoopbackServerTest;
 
-std::vector<uint8_t> Raw(std::initializer_list<uint8_t> bytes) { return bytes; }
+std::vector<uint8_t> Raw(std::initializer_list<uint8_t> bytes) {
+    return bytes;
+}
 
 TEST_F(RobustnessTest, APlayerRejoinsItsTableAfterARestart) {
     Player a = NewPlayer();
@@ -82,7 +84,10 @@ TEST_F(RobustnessTest, KeepsEverythingAcknowledgedThroughAKill) {
 }
 
 TEST_F(RobustnessTest, ClosesTheConnectionWhenFramingIsLost) {
-    struct Case { const char* name; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
     const std::vector<Case> cases = {
         {"length 1", Raw({0, 0, 0, 1, 0})},
         {"length 0", Raw({0, 0, 0, 0})},
@@ -105,12 +110,12 @@ TEST_F(RobustnessTest, ClosesTheConnectionWhenFramingIsLost) {
 TEST_F(RobustnessTest, DropsMalformedFramesAndClosesAfterTheTenth) {
     Player player = NewPlayer();
     const std::vector<std::vector<uint8_t>> malformed = {
-        Raw({0, 0, 0, 2, 0, 23}),                   // an id without a request
-        Raw({0, 0, 0, 2, 0x7F, 0x7F}),              // an id out of range
-        Raw({0, 0, 0, 3, 0, 3, 5}),                 // find-game missing its last byte
-        Raw({0, 0, 0, 3, 0, 0x21, 0}),              // a ping with a byte left over
+        Raw({0, 0, 0, 2, 0, 23}),                      // an id without a request
+        Raw({0, 0, 0, 2, 0x7F, 0x7F}),                 // an id out of range
+        Raw({0, 0, 0, 3, 0, 3, 5}),                    // find-game missing its last byte
+        Raw({0, 0, 0, 3, 0, 0x21, 0}),                 // a ping with a byte left over
         Raw({0, 0, 0, 6, 0, 0x22, 0, 9, 0x41, 0x42}),  // a string count past the body
-        Raw({0, 0, 0, 5, 0, 0x22, 0, 1, 0xD0}),     // a truncated UTF-8 sequence
+        Raw({0, 0, 0, 5, 0, 0x22, 0, 1, 0xD0}),        // a truncated UTF-8 sequence
     };
     for (const auto& frame : malformed) player->SendBytes(frame);
     // The framing is still aligned: a good request after them is answered.
@@ -164,7 +169,8 @@ TEST_F(TimeoutTest, ClosesSessionsThatNeverSignInOrFallSilent) {
 
 class MoveClockTest : public LoopbackServerTest {
 protected:
-    MoveClockTest() : LoopbackServerTest({{"bot_after_seconds", "30"}, {"move_seconds", "0.3"}, {"move_grace_seconds", "0.2"}}) {}
+    MoveClockTest()
+        : LoopbackServerTest({{"bot_after_seconds", "30"}, {"move_seconds", "0.3"}, {"move_grace_seconds", "0.2"}}) {}
 };
 
 TEST_F(MoveClockTest, SkipsForAPlayerWhoseClockRanOutAndTheThirdTimeLoses) {

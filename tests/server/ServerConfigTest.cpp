@@ -29,7 +29,10 @@ TEST(ServerConfig, ReadsKeysCommentsAndListenLists) {
 
 TEST(ServerConfig, NamesTheLineOfABadSetting) {
     TempDir dir;
-    struct Case { const char* text; const char* expected; };
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
     const std::vector<Case> cases = {
         {"colour = blue\n", "server.conf:1: unknown setting \"colour\""},
         {"\nmove_seconds = soon\n", "server.conf:2: bad value for \"move_seconds\""},

@@ -51,7 +51,8 @@ void ServerProcess::Start() {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string logPath = (DataDir() / "server.log").string();
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::vector<std::string> args = {LETTRIX_SERVER_BINARY, "serve", "--config", config.string(), "--data-dir", DataDir().string()};
+    std::vector<std::string> args = {LETTRIX_SERVER_BINARY, "serve",      "--config",
+                                     config.string(),       "--data-dir", DataDir().string()};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -66,7 +67,8 @@ void ServerProcess::Start() {
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (line.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         pollfd watch{out[0], POLLIN, 0};
         if (left <= 0 || poll(&watch, 1, static_cast<int>(left)) <= 0) break;
         char bytes[256];

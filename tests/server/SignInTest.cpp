@@ -34,7 +34,11 @@ TEST_F(SignInTest, RefusesWrongTokensAlike) {
     Player owner = NewPlayer();
     std::u16string wrong = owner->TokenHex();
     wrong[0] = wrong[0] == u'0' ? u'1' : u'0';
-    struct Case { const char* name; int32_t id; std::u16string token; };
+    struct Case {
+        const char* name;
+        int32_t id;
+        std::u16string token;
+    };
     const std::vector<Case> cases = {
         {"one digit off", owner->AccountId(), wrong},
         {"unknown account", owner->AccountId() + 100, owner->TokenHex()},
@@ -104,7 +108,11 @@ TEST_F(SignInTest, RefusesEmailRegistrationsWithTheirCodes) {
     taken->Send(RegByMailRequest{u"Первый", u"taken@example.com", taken->TokenHex(), u"пароль1"});
     ASSERT_TRUE(taken->WaitFor<UserInfoMessage>().has_value());
     Player player = NewPlayer();
-    struct Case { const char* name; RegByMailRequest request; uint8_t expected; };
+    struct Case {
+        const char* name;
+        RegByMailRequest request;
+        uint8_t expected;
+    };
     const std::vector<Case> cases = {
         {"someone else's token", {u"Имя", u"a@example.com", taken->TokenHex(), u"пароль1"}, 0},
         {"empty token", {u"Имя", u"a@example.com", u"", u"пароль1"}, 0},
@@ -180,7 +188,8 @@ TEST_F(ReservedRequestTest, AnswersOnlyUnknownWordsAndTheMoveClockOfNoTable) {
     ASSERT_TRUE(unknown.has_value());
     EXPECT_EQ(unknown->reason, 0);
     // A word of the list has no "accepted" answer in the app: none is sent.
-    const std::u16string known = SharedDictionary().MainListText().substr(0, SharedDictionary().MainListText().find(u'\n'));
+    const std::u16string known =
+        SharedDictionary().MainListText().substr(0, SharedDictionary().MainListText().find(u'\n'));
     player->Send(CheckWordRequest{known});
     player->Send(AddNewWordRequest{u"новослово"});
     player->Send(GetMoveTimeRequest{12345});

@@ -11,7 +11,9 @@ using Status = FriendInvite::Status;
 
 using SocialTest = LoopbackServerTest;
 
-int8_t S(Status status) { return static_cast<int8_t>(status); }
+int8_t S(Status status) {
+    return static_cast<int8_t>(status);
+}
 
 std::vector<FriendEntry> FriendsOf(Player& player) {
     player->Send(FriendsGetRequest{});

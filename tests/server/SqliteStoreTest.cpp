@@ -161,7 +161,8 @@ TEST_F(SqliteStoreTest, WorkerCommitsInOrderAndIsolatesAFaultyPiece) {
     SqliteStore store(DbPath(), false);
     const StoreSnapshot snapshot = store.Load(0);
     EXPECT_EQ(snapshot.accounts.size(), 49u);
-    for (std::size_t k = 1; k < snapshot.accounts.size(); ++k) EXPECT_LT(snapshot.accounts[k - 1].id, snapshot.accounts[k].id);
+    for (std::size_t k = 1; k < snapshot.accounts.size(); ++k)
+        EXPECT_LT(snapshot.accounts[k - 1].id, snapshot.accounts[k].id);
     EXPECT_EQ(snapshot.tables.size(), 1u);
 }
 

@@ -28,7 +28,9 @@ TestClient::TestClient(uint16_t port) {
     setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
-TestClient::~TestClient() { Disconnect(); }
+TestClient::~TestClient() {
+    Disconnect();
+}
 
 void TestClient::Disconnect() {
     if (socket_ >= 0) close(socket_);
@@ -56,7 +58,8 @@ bool TestClient::ReadSome(std::chrono::steady_clock::time_point deadline) {
         }
         if (status == LettrixGame::FrameStatus::BadLength) throw std::runtime_error("the server's framing is broken");
         if (isClosed_) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;
         pollfd watch{socket_, POLLIN, 0};
         if (poll(&watch, 1, static_cast<int>(left)) <= 0) return false;
@@ -72,8 +75,7 @@ bool TestClient::ReadSome(std::chrono::steady_clock::time_point deadline) {
 
 std::vector<LettrixGame::ServerMessage> TestClient::Collect(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (ReadSome(deadline)) {
-    }
+    while (ReadSome(deadline)) {}
     std::vector<LettrixGame::ServerMessage> all(inbox_.begin(), inbox_.end());
     inbox_.clear();
     return all;
@@ -88,7 +90,8 @@ bool TestClient::IsClosedByServer(std::chrono::milliseconds timeout) {
 int32_t TestClient::Register() {
     Send(LettrixGame::AutoregRequest{3, u"ru"});
     const auto registered = WaitFor<LettrixGame::AutoregMessage>();
-    if (!registered || !WaitFor<LettrixGame::UserInfoMessage>()) throw std::runtime_error("automatic registration failed");
+    if (!registered || !WaitFor<LettrixGame::UserInfoMessage>())
+        throw std::runtime_error("automatic registration failed");
     accountId_ = registered->userID;
     tokenHex_ = LettrixGame::HexBin::encode(std::span<const uint8_t>(registered->passwordHash));
     return accountId_;

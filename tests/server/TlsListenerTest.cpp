@@ -24,7 +24,8 @@ namespace {
 using namespace LettrixGame;
 
 std::map<std::string, std::string> TlsSettings(const TestCertificate& certificate) {
-    return {{"tls_listen", "127.0.0.1:0"}, {"tls_certificate", certificate.certificateFile.string()},
+    return {{"tls_listen", "127.0.0.1:0"},
+            {"tls_certificate", certificate.certificateFile.string()},
             {"tls_private_key", certificate.privateKeyFile.string()}};
 }
 

@@ -16,16 +16,19 @@ TEST(MakerAddresses, ReadsTheKeysAndKeepsTheBuiltInOnesForWhatIsWrong) {
         std::string site, appPage, makerPage;
     };
     const std::vector<Case> cases = {
-        {"all three", "makerSite = https://a.test/\nappStorePage = https://s.test/app\nmakerStorePage = https://s.test/dev\n",
+        {"all three",
+         "makerSite = https://a.test/\nappStorePage = https://s.test/app\nmakerStorePage = https://s.test/dev\n",
          "https://a.test/", "https://s.test/app", "https://s.test/dev"},
-        {"site without its slash", "makerSite=https://a.test/games", "https://a.test/games/", builtIn.appStorePage, builtIn.makerStorePage},
-        {"comments, blanks, CRLF", "# site\n\n  makerSite = http://a.test/ \r\n", "http://a.test/", builtIn.appStorePage,
+        {"site without its slash", "makerSite=https://a.test/games", "https://a.test/games/", builtIn.appStorePage,
          builtIn.makerStorePage},
-        {"not a web link", "makerSite = javascript:alert(1)\nappStorePage = file:///etc/passwd", builtIn.makerSite, builtIn.appStorePage,
+        {"comments, blanks, CRLF", "# site\n\n  makerSite = http://a.test/ \r\n", "http://a.test/",
+         builtIn.appStorePage, builtIn.makerStorePage},
+        {"not a web link", "makerSite = javascript:alert(1)\nappStorePage = file:///etc/passwd", builtIn.makerSite,
+         builtIn.appStorePage, builtIn.makerStorePage},
+        {"a space inside", "appStorePage = https://s.test/a b", builtIn.makerSite, builtIn.appStorePage,
          builtIn.makerStorePage},
-        {"a space inside", "appStorePage = https://s.test/a b", builtIn.makerSite, builtIn.appStorePage, builtIn.makerStorePage},
-        {"unknown key and no equals sign", "homepage = https://x.test/\njust words", builtIn.makerSite, builtIn.appStorePage,
-         builtIn.makerStorePage},
+        {"unknown key and no equals sign", "homepage = https://x.test/\njust words", builtIn.makerSite,
+         builtIn.appStorePage, builtIn.makerStorePage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -37,8 +40,10 @@ TEST(MakerAddresses, ReadsTheKeysAndKeepsTheBuiltInOnesForWhatIsWrong) {
 }
 
 TEST(MakerAddresses, ThePrivacyPolicyLiesOnTheMakersSite) {
-    EXPECT_EQ(LettrixShell::PrivacyPolicyUrl(ParseMakerAddresses("makerSite = https://a.test")), "https://a.test/privacypolicy.php");
-    EXPECT_EQ(LettrixShell::PrivacyPolicyUrl(LettrixShell::ShippedMakerAddresses()), "https://lettrix.example.org/privacypolicy.php");
+    EXPECT_EQ(LettrixShell::PrivacyPolicyUrl(ParseMakerAddresses("makerSite = https://a.test")),
+              "https://a.test/privacypolicy.php");
+    EXPECT_EQ(LettrixShell::PrivacyPolicyUrl(LettrixShell::ShippedMakerAddresses()),
+              "https://lettrix.example.org/privacypolicy.php");
 }
 
 }  // namespace

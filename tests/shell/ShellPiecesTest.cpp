@@ -84,7 +84,8 @@ TEST_F(SoundsTest, EveryElementOfTheNamePlaysAndAnUnknownNameNone) {
 }
 
 TEST(SoundOnOff, AFirstStartPlaysAtFullVolumeAndSoundOffSilencesTheNextStart) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lettrix-shell-sound-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lettrix-shell-sound-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const auto build = [](HeadlessApp& app, GameObject*& indicator) {
         GameObject& holder = app.GetWorld().CreateObject("Switch");

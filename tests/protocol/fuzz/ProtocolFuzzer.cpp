@@ -23,7 +23,9 @@ using namespace LettrixGame;
 
 // The first byte chooses how the stream is cut into deliveries, so frames split at every
 // place get exercised.
-std::size_t DeliverySize(std::uint8_t choice) { return 1 + choice % 64; }
+std::size_t DeliverySize(std::uint8_t choice) {
+    return 1 + choice % 64;
+}
 
 void RequireRoundTrip(std::span<const std::uint8_t> packet, const std::vector<std::uint8_t>& frame) {
     if (frame.size() != packet.size() + 4 || !std::equal(packet.begin(), packet.end(), frame.begin() + 4)) std::abort();
