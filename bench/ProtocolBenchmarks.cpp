@@ -4,8 +4,8 @@
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/Framing.h"
-#include "protocol/PacketBaseInput.h"
-#include "protocol/PacketPlayerMoveOutput.h"
+#include "connector/PacketBaseInput.h"
+#include "connector/PacketPlayerMoveOutput.h"
 #include "protocol/ProtocolLog.h"
 
 #include <benchmark/benchmark.h>

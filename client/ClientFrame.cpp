@@ -9,7 +9,7 @@
 
 #include "engine/Lettrix.h"
 
-#include "protocol/LocalClock.h"
+#include "connector/LocalClock.h"
 
 #include "platform/Animation.h"
 #include "platform/HitBox.h"

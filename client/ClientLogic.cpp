@@ -12,8 +12,8 @@
 
 #include "engine/Lettrix.h"
 
-#include "protocol/PacketGetMoveTimeOutput.h"
-#include "protocol/SocketConnector.h"
+#include "connector/PacketGetMoveTimeOutput.h"
+#include "connector/SocketConnector.h"
 
 #include "platform/DataFolder.h"
 #include "platform/ImageCodecs.h"

@@ -6,13 +6,13 @@
 #include "engine/Lettrix.h"
 #include "engine/Utf.h"
 
-#include "protocol/PacketDeleteRequestOutput.h"
-#include "protocol/PacketFindGameOutput.h"
-#include "protocol/PacketPlayerMoveOutput.h"
-#include "protocol/PacketUserFoldOutput.h"
-#include "protocol/PacketUserWantRevengeOutput.h"
-#include "protocol/SocketConnector.h"
-#include "protocol/UserProfile.h"
+#include "connector/PacketDeleteRequestOutput.h"
+#include "connector/PacketFindGameOutput.h"
+#include "connector/PacketPlayerMoveOutput.h"
+#include "connector/PacketUserFoldOutput.h"
+#include "connector/PacketUserWantRevengeOutput.h"
+#include "connector/SocketConnector.h"
+#include "connector/UserProfile.h"
 
 #include "platform/Log.h"
 

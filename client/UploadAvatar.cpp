@@ -6,9 +6,9 @@
 #include "engine/Lettrix.h"
 #include "engine/Utf.h"
 
-#include "protocol/PacketGetAvatarHashOutput.h"
-#include "protocol/SocketConnector.h"
-#include "protocol/UserProfile.h"
+#include "connector/PacketGetAvatarHashOutput.h"
+#include "connector/SocketConnector.h"
+#include "connector/UserProfile.h"
 
 #include "platform/HttpClient.h"
 #include "platform/Log.h"

@@ -10,7 +10,7 @@
 
 #include "engine/Lettrix.h"
 
-#include "protocol/UserProfile.h"
+#include "connector/UserProfile.h"
 
 #include "platform/Audio.h"
 #include "platform/Log.h"

@@ -5,8 +5,8 @@
 #include "game/Game.h"
 
 #include "protocol/MessageBodies.h"
-#include "protocol/PacketFindGameInput.h"
-#include "protocol/PacketPlayerMoveInput.h"
+#include "connector/PacketFindGameInput.h"
+#include "connector/PacketPlayerMoveInput.h"
 
 #include "platform/Animation.h"
 #include "platform/DataFolder.h"

@@ -11,7 +11,7 @@
 #include "content/ContentFiles.h"
 #include "game/DictionaryCache.h"
 
-#include "protocol/SocketConnector.h"
+#include "connector/SocketConnector.h"
 
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include "tests/online/OnlinePlayer.h"
 #include "tests/server/ServerProcess.h"
 
-#include "protocol/SocketConnector.h"
+#include "connector/SocketConnector.h"
 
 #include "platform/ImageCodecs.h"
 #include "platform/PixelImage.h"

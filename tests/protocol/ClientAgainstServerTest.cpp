@@ -2,14 +2,14 @@
 // against a real lettrix-server on loopback: sign-up, sign-in by digest, ping, version check,
 // a table with the server's computer player and a surrender.
 #include "engine/Lettrix.h"
-#include "protocol/PacketAuthByHashOutput.h"
-#include "protocol/PacketAutoregOutput.h"
-#include "protocol/PacketCheckClientVersionOutput.h"
-#include "protocol/PacketFindGameOutput.h"
-#include "protocol/PacketPingOutput.h"
-#include "protocol/PacketUserFoldOutput.h"
-#include "protocol/SocketConnector.h"
-#include "protocol/UserProfile.h"
+#include "connector/PacketAuthByHashOutput.h"
+#include "connector/PacketAutoregOutput.h"
+#include "connector/PacketCheckClientVersionOutput.h"
+#include "connector/PacketFindGameOutput.h"
+#include "connector/PacketPingOutput.h"
+#include "connector/PacketUserFoldOutput.h"
+#include "connector/SocketConnector.h"
+#include "connector/UserProfile.h"
 #include "tests/protocol/LogCapture.h"
 #include "tests/server/ServerProcess.h"
 

@@ -2,10 +2,10 @@
 // decoder is meant to set, and the bounds on what a hostile server can make it write.
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
-#include "protocol/LocalClock.h"
-#include "protocol/PacketBaseInput.h"
+#include "connector/LocalClock.h"
+#include "connector/PacketBaseInput.h"
 #include "protocol/ProtocolError.h"
-#include "protocol/UserProfile.h"
+#include "connector/UserProfile.h"
 #include "tests/protocol/LogCapture.h"
 #include "tests/protocol/RecordSnapshot.h"
 

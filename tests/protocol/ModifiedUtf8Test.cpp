@@ -2,7 +2,7 @@
 // malformed input that never stalls and never reads past the string.
 #include "protocol/ModifiedUtf8.h"
 
-#include "protocol/PacketBaseInput.h"
+#include "connector/PacketBaseInput.h"
 #include "protocol/ProtocolError.h"
 #include "tests/protocol/Bytes.h"
 #include "tests/protocol/LogCapture.h"

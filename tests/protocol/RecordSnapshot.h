@@ -2,7 +2,7 @@
 // changed. The tries and the lock are not values and are left out.
 #pragma once
 #include "engine/Lettrix.h"
-#include "protocol/UserProfile.h"
+#include "connector/UserProfile.h"
 
 #include <functional>
 #include <set>

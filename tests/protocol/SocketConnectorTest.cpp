@@ -1,13 +1,13 @@
 // The transport against a small peer on loopback: frames however they are split, a peer that
 // closes mid-frame, bad lengths, sends, and a Kill() that ends a worker blocked in a receive.
-#include "protocol/SocketConnector.h"
+#include "connector/SocketConnector.h"
 
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
-#include "protocol/PacketPingOutput.h"
-#include "protocol/PacketPlayerMoveOutput.h"
-#include "protocol/PacketUserWantRevengeOutput.h"
-#include "protocol/UserProfile.h"
+#include "connector/PacketPingOutput.h"
+#include "connector/PacketPlayerMoveOutput.h"
+#include "connector/PacketUserWantRevengeOutput.h"
+#include "connector/UserProfile.h"
 #include "tests/protocol/Bytes.h"
 #include "tests/protocol/LogCapture.h"
 #include "tests/protocol/LoopbackPeer.h"

@@ -3,10 +3,10 @@
 // signed up with and answers, and no frame crosses in the clear; every certificate that does
 // not verify ends the connection before a single frame, without a second try in plain TCP.
 #include "engine/Lettrix.h"
-#include "protocol/PacketAuthByMailOutput.h"
-#include "protocol/PacketAutoregOutput.h"
-#include "protocol/SocketConnector.h"
-#include "protocol/UserProfile.h"
+#include "connector/PacketAuthByMailOutput.h"
+#include "connector/PacketAutoregOutput.h"
+#include "connector/SocketConnector.h"
+#include "connector/UserProfile.h"
 #include "tests/protocol/LogCapture.h"
 #include "tests/protocol/RecordingRelay.h"
 #include "tests/protocol/TestCertificates.h"

@@ -6,10 +6,10 @@
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/Framing.h"
-#include "protocol/PacketBaseInput.h"
+#include "connector/PacketBaseInput.h"
 #include "protocol/ProtocolError.h"
 #include "protocol/ProtocolLog.h"
-#include "protocol/UserProfile.h"
+#include "connector/UserProfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,18 @@
+// The user's own like count, or a like refused as a repeat.
+#pragma once
+#include "protocol/MessageBodies.h"
+#include "connector/PacketBaseInput.h"
+
+#include <cstdint>
+
+namespace LettrixGame {
+
+class PacketAddLikeInput : public PacketBaseInput {
+public:
+    void get(ByteReader& reader) override;
+    std::int16_t getPacketID() const override { return PACKET_ADD_LIKE; }
+    // The message's effects, all inside one holding of Lettrix::lock.
+    static void Apply(const AddLikeMessage& message);
+};
+
+}  // namespace LettrixGame

@@ -1,0 +1,23 @@
+// The server's verdict on the client version.
+#include "connector/PacketCheckClientVersionInput.h"
+
+#include "engine/Lettrix.h"
+#include "protocol/Codec.h"
+#include "protocol/ProtocolLog.h"
+
+#include <mutex>
+#include <string>
+
+namespace LettrixGame {
+
+void PacketCheckClientVersionInput::get(ByteReader& reader) {
+    Apply(DecodeBody<CheckClientVersionMessage>(reader, TextDecoding::Lenient));
+}
+
+void PacketCheckClientVersionInput::Apply(const CheckClientVersionMessage& message) {
+    std::lock_guard guard(Lettrix::lock);
+    Lettrix::versionInfo = message.verdict == 0 ? 1 : -1;
+    ProtocolLog(LogLevel::Info, std::to_string(Lettrix::versionInfo));
+}
+
+}  // namespace LettrixGame

@@ -1,0 +1,18 @@
+// The server's verdict on sign-in or registration data.
+#pragma once
+#include "protocol/MessageBodies.h"
+#include "connector/PacketBaseInput.h"
+
+#include <cstdint>
+
+namespace LettrixGame {
+
+class PacketCheckProfileDataInput : public PacketBaseInput {
+public:
+    void get(ByteReader& reader) override;
+    std::int16_t getPacketID() const override { return PACKET_CHECK_PROFILE_DATA; }
+    // The message's effects, all inside one holding of Lettrix::lock.
+    static void Apply(const CheckProfileDataMessage& message);
+};
+
+}  // namespace LettrixGame

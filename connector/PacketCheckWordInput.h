@@ -1,0 +1,18 @@
+// The word of the last move was not accepted.
+#pragma once
+#include "protocol/MessageBodies.h"
+#include "connector/PacketBaseInput.h"
+
+#include <cstdint>
+
+namespace LettrixGame {
+
+class PacketCheckWordInput : public PacketBaseInput {
+public:
+    void get(ByteReader& reader) override;
+    std::int16_t getPacketID() const override { return PACKET_CHECK_WORD; }
+    // The message's effects, all inside one holding of Lettrix::lock.
+    static void Apply(const CheckWordMessage& message);
+};
+
+}  // namespace LettrixGame

@@ -1,0 +1,26 @@
+// The game's result for the user.
+#include "connector/PacketEndGameInput.h"
+
+#include "engine/Lettrix.h"
+#include "protocol/Codec.h"
+#include "protocol/ProtocolLog.h"
+#include "connector/UserProfile.h"
+
+#include <mutex>
+#include <string>
+
+namespace LettrixGame {
+
+void PacketEndGameInput::get(ByteReader& reader) {
+    Apply(DecodeBody<EndGameMessage>(reader, TextDecoding::Lenient));
+}
+
+void PacketEndGameInput::Apply(const EndGameMessage& message) {
+    std::lock_guard guard(Lettrix::lock);
+    // A result that arrives after the game screen has decided the game leaves its verdict.
+    if (Lettrix::gameOverStatus == -2) Lettrix::gameOverStatus = message.result;
+    UserProfile::getCurrentUser().setPlaying(false);
+    ProtocolLog(LogLevel::Info, "GameOver=" + std::to_string(Lettrix::gameOverStatus));
+}
+
+}  // namespace LettrixGame

@@ -1,0 +1,79 @@
+// A table was assigned: the opponent, the board, the bonus cells and who moves first.
+#include "connector/PacketFindGameInput.h"
+
+#include "engine/Lettrix.h"
+#include "engine/Utf.h"
+#include "protocol/Codec.h"
+#include "protocol/ProtocolLog.h"
+#include "connector/TableRules.h"
+
+#include <mutex>
+#include <string>
+
+namespace LettrixGame {
+
+void PacketFindGameInput::get(ByteReader& reader) {
+    Apply(DecodeBody<FindGameMessage>(reader, TextDecoding::Lenient));
+}
+
+void PacketFindGameInput::Apply(const FindGameMessage& message) {
+    RequireTableBoardSize("PACKET_FIND_GAME", message.boardSize);
+    const std::int32_t n = message.boardSize;
+    const std::u16string rank = Lettrix::GetRank(message.opponentRankValue);
+
+    std::lock_guard guard(Lettrix::lock);
+    ProtocolTrace("Reading");
+    Lettrix::tableID = message.tableID;
+    // Messages arrive in order: a move queued before this one belongs to an earlier table, one
+    // decoded after it to this table, even if it comes before the screen has started the table.
+    Lettrix::opponentTurn = {};
+    Lettrix::myTurn = {};
+    ProtocolLog(LogLevel::Info, "id " + std::to_string(message.tableID));
+    ProtocolLog(LogLevel::Info, "op " + RemoteText(message.opponentName));
+    ProtocolTrace("si " + std::to_string(n));
+    Lettrix::field.emplace(n, n, emptyCell);
+    Lettrix::bonuses.emplace(n, n, -1);
+
+    // This grid alone comes from the bottom row up; the accepted letters in reading order are
+    // the start word laid in the middle row.
+    std::u16string startWord;
+    std::size_t next = 0;
+    for (std::int32_t y = 0; y < n; ++y) {
+        for (std::int32_t x = 0; x < n; ++x) {
+            const char16_t letter = StoredLetter(message.letters[next++]);
+            (*Lettrix::field)(x, y) = letter;
+            if (letter != emptyCell) startWord.push_back(letter);
+            if (ProtocolTraceEnabled()) {
+                ProtocolTrace(std::to_string(y) + " " + std::to_string(x) + " " +
+                              Utf16ToUtf8(std::u16string_view(&letter, 1)));
+            }
+        }
+    }
+    Lettrix::lastWord = 0;
+    Lettrix::words[0] = startWord;
+    ProtocolLog(LogLevel::Info, Utf16ToUtf8(startWord));
+    ProtocolTrace("lastword" + std::to_string(Lettrix::lastWord));
+
+    ProtocolTrace("BonusCount " + std::to_string(message.bonuses.size()));
+    for (const BonusCell& bonus : message.bonuses) PlaceBonus(*Lettrix::bonuses, bonus);
+
+    ProtocolLog(LogLevel::Info, "CheyHod" + std::to_string(message.cheyHod));
+    Lettrix::gameOverStatus = message.cheyHod == 1 ? -2 : -3;  // -2 the opponent moves first, -3 the user
+    Lettrix::opponentID = message.opponentID;
+    ProtocolLog(LogLevel::Info, "OpponentID=" + std::to_string(message.opponentID));
+    Lettrix::isServerBot = message.opponentID < 0;
+    Lettrix::isWaitingForTable = false;
+    Lettrix::opponentName = message.opponentName;
+    Lettrix::userHasLike = message.like == 0;  // 0 here means the like was already given
+    ProtocolLog(LogLevel::Info, std::string("UserHasLike") + BoolText(Lettrix::userHasLike));
+    Lettrix::opponentAvatarStatus = message.opponentAvatarStatus;
+    Lettrix::opponentExp = message.opponentExp;
+    ProtocolLog(LogLevel::Info, "opExp = " + std::to_string(message.opponentExp));
+    Lettrix::opponentLikes = message.opponentLikes;
+    Lettrix::opponentRank = rank;
+    Lettrix::scores = 0;
+    Lettrix::opponentScores = 0;
+    ProtocolTrace("loading");
+}
+
+}  // namespace LettrixGame

@@ -1,0 +1,18 @@
+// A table was assigned: the opponent, the board, the bonus cells and who moves first.
+#pragma once
+#include "protocol/MessageBodies.h"
+#include "connector/PacketBaseInput.h"
+
+#include <cstdint>
+
+namespace LettrixGame {
+
+class PacketFindGameInput : public PacketBaseInput {
+public:
+    void get(ByteReader& reader) override;
+    std::int16_t getPacketID() const override { return PACKET_FIND_GAME; }
+    // The message's effects, all inside one holding of Lettrix::lock.
+    static void Apply(const FindGameMessage& message);
+};
+
+}  // namespace LettrixGame

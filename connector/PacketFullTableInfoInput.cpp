@@ -1,0 +1,95 @@
+// The whole state of a running table, sent when the user rejoins it.
+#include "connector/PacketFullTableInfoInput.h"
+
+#include "engine/Lettrix.h"
+#include "engine/Utf.h"
+#include "protocol/Codec.h"
+#include "protocol/ProtocolLog.h"
+#include "connector/TableRules.h"
+
+#include <mutex>
+#include <string>
+
+namespace LettrixGame {
+namespace {
+
+constexpr std::int32_t middleServerRow = 2;
+
+// The message writes into the grids of the board on screen; a rejoin that comes before any
+// board exists gets fresh ones.
+template <typename T>
+Grid<T>& GridOfBoardSize(std::optional<Grid<T>>& grid, T emptyValue) {
+    if (!grid || !grid->HasShape(tableBoardSize, tableBoardSize))
+        grid.emplace(tableBoardSize, tableBoardSize, emptyValue);
+    return *grid;
+}
+
+}  // namespace
+
+void PacketFullTableInfoInput::get(ByteReader& reader) {
+    Apply(DecodeBody<FullTableInfoMessage>(reader, TextDecoding::Lenient));
+}
+
+void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
+    RequireTableBoardSize("PACKET_FULL_TABLE_INFO", message.boardSize);
+    const std::int32_t n = message.boardSize;
+
+    std::lock_guard guard(Lettrix::lock);
+    Lettrix::scores = message.scores;
+    ProtocolLog(LogLevel::Info, std::to_string(message.scores));
+    Lettrix::opponentScores = message.opponentScores;
+    ProtocolLog(LogLevel::Info, std::to_string(message.opponentScores));
+    Lettrix::opponentName = message.opponentName;
+    ProtocolLog(LogLevel::Info, RemoteText(message.opponentName));
+    Lettrix::opponentExp = message.opponentExp;
+    Lettrix::opponentLikes = message.opponentLikes;
+    Lettrix::userHasLike = message.like == 1;  // 1 here means the like was already given
+
+    // This grid comes from the top row down; the middle row holds the start word.
+    ProtocolTrace("tablesize=" + std::to_string(n));
+    Grid<char16_t>& field = GridOfBoardSize(Lettrix::field, emptyCell);
+    std::u16string startWord;
+    std::size_t next = 0;
+    for (std::int32_t r = 0; r < n; ++r) {
+        for (std::int32_t x = 0; x < n; ++x) {
+            const char16_t letter = StoredLetter(message.letters[next++]);
+            field(x, lastServerRow - r) = letter;
+            if (r == middleServerRow && letter != emptyCell) startWord.push_back(letter);
+        }
+    }
+
+    Grid<std::int32_t>& bonuses = GridOfBoardSize(Lettrix::bonuses, -1);
+    bonuses.Fill(-1);
+    ProtocolTrace("bounusCount=" + std::to_string(message.bonuses.size()));
+    for (const BonusCell& bonus : message.bonuses) {
+        PlaceBonus(bonuses, bonus);
+        ProtocolTrace(std::to_string(bonus.kind));
+    }
+
+    ProtocolLog(LogLevel::Info, "CheyHod" + std::to_string(message.cheyHod));
+    Lettrix::gameOverStatus = message.cheyHod == 1 ? -2 : -3;
+
+    Lettrix::lastWord = 0;
+    Lettrix::words[0] = startWord;
+    ProtocolLog(LogLevel::Info, Utf16ToUtf8(startWord));
+    ProtocolTrace("NewGame");
+    const auto lastSlot = static_cast<std::int32_t>(Lettrix::words.size()) - 1;
+    for (const std::u16string& word : message.words) {
+        if (Lettrix::lastWord == lastSlot) {
+            ProtocolLog(LogLevel::Warning, "used words past slot " + std::to_string(lastSlot) + " dropped");
+            break;
+        }
+        Lettrix::lastWord += 1;
+        Lettrix::words[static_cast<std::size_t>(Lettrix::lastWord)] = word;
+        if (ProtocolTraceEnabled()) ProtocolTrace(RemoteText(word));
+    }
+    ProtocolTrace("NewGame");
+    // The table's words are all here; a queued move is among them or from an earlier table.
+    Lettrix::opponentTurn = {};
+    Lettrix::myTurn = {};
+    Lettrix::newGameInfo = true;
+    if (Lettrix::isServerBot) Lettrix::userHasLike = false;
+    ProtocolTrace("NewGame");
+}
+
+}  // namespace LettrixGame

@@ -1,0 +1,23 @@
+// The time already spent in the current move, in milliseconds.
+#include "connector/PacketGetMoveTimeInput.h"
+
+#include "engine/Lettrix.h"
+#include "protocol/Codec.h"
+#include "protocol/ProtocolLog.h"
+
+#include <mutex>
+#include <string>
+
+namespace LettrixGame {
+
+void PacketGetMoveTimeInput::get(ByteReader& reader) {
+    Apply(DecodeBody<GetMoveTimeMessage>(reader, TextDecoding::Lenient));
+}
+
+void PacketGetMoveTimeInput::Apply(const GetMoveTimeMessage& message) {
+    std::lock_guard guard(Lettrix::lock);
+    Lettrix::serverTimeCorrect = message.elapsedMs;
+    ProtocolLog(LogLevel::Info, "TurnStartedAt" + std::to_string(message.elapsedMs / 1000));
+}
+
+}  // namespace LettrixGame

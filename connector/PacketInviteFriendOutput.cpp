@@ -1,0 +1,43 @@
+// A friendship request to the current opponent: an offer, or the answer to the opponent's.
+#include "connector/PacketInviteFriendOutput.h"
+
+#include "engine/Lettrix.h"
+#include "protocol/ProtocolLog.h"
+
+#include <mutex>
+#include <string>
+
+namespace LettrixGame {
+namespace {
+
+const char* ActionName(FriendInvite::Action action) {
+    switch (action) {
+        case FriendInvite::Action::Invite: return "Invite";
+        case FriendInvite::Action::Accept: return "Accept";
+        case FriendInvite::Action::Decline: return "Decline";
+    }
+    return "";
+}
+
+}  // namespace
+
+PacketInviteFriendOutput::PacketInviteFriendOutput(FriendInvite::Action value) : value_(value) {}
+
+InviteFriendRequest PacketInviteFriendOutput::Body() const {
+    std::int32_t opponentID = 0;
+    {
+        // The receive worker writes opponentID when a table is assigned.
+        std::lock_guard guard(Lettrix::lock);
+        opponentID = Lettrix::opponentID;
+    }
+    return InviteFriendRequest{.opponentID = opponentID, .action = static_cast<std::uint8_t>(value_)};
+}
+
+std::vector<std::uint8_t> PacketInviteFriendOutput::getBytesToSend() const {
+    const InviteFriendRequest body = Body();
+    ProtocolTrace("OppID" + std::to_string(body.opponentID));
+    ProtocolTrace(std::string("Action") + ActionName(value_));
+    return EncodeRequest(body);
+}
+
+}  // namespace LettrixGame

@@ -1,0 +1,22 @@
+// The answer to a ping: the connection is alive.
+#include "connector/PacketPingInput.h"
+
+#include "engine/Lettrix.h"
+#include "protocol/Codec.h"
+#include "protocol/ProtocolLog.h"
+
+#include <mutex>
+
+namespace LettrixGame {
+
+void PacketPingInput::get(ByteReader& reader) {
+    Apply(DecodeBody<PingMessage>(reader, TextDecoding::Lenient));
+}
+
+void PacketPingInput::Apply(const PingMessage&) {
+    std::lock_guard guard(Lettrix::lock);
+    Lettrix::pingIsDone = true;
+    ProtocolTrace("PingFromServer");
+}
+
+}  // namespace LettrixGame

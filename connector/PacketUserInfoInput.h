@@ -1,0 +1,18 @@
+// The signed-in user's data: the sign-in succeeded.
+#pragma once
+#include "protocol/MessageBodies.h"
+#include "connector/PacketBaseInput.h"
+
+#include <cstdint>
+
+namespace LettrixGame {
+
+class PacketUserInfoInput : public PacketBaseInput {
+public:
+    void get(ByteReader& reader) override;
+    std::int16_t getPacketID() const override { return PACKET_USER_INFO; }
+    // The message's effects, all inside one holding of Lettrix::lock.
+    static void Apply(const UserInfoMessage& message);
+};
+
+}  // namespace LettrixGame
