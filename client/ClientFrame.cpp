@@ -1,6 +1,6 @@
-// The controller's per-frame loop and the screen change behind the loading screen. Every step
-// reads the shared record afresh; every read-and-clear of a flag or event and every take from a
-// turn queue happens under the record's lock, because the receive worker writes them.
+// The controller's per-frame loop and the screen change behind the loading screen. The loop
+// first applies the next message the receive worker has handed over, then every step reads the
+// shared record afresh; all of it on the main thread, so no step needs the record's lock.
 #include "client/ClientLogic.h"
 
 #include "client/TurnQueue.h"
@@ -10,13 +10,13 @@
 #include "engine/Lettrix.h"
 
 #include "connector/LocalClock.h"
+#include "connector/ServerMessageEffects.h"
+#include "connector/SocketConnector.h"
 
 #include "platform/Animation.h"
 #include "platform/HitBox.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
-
-#include <mutex>
 
 namespace LettrixClient {
 namespace {
@@ -35,6 +35,7 @@ void SetButtonEnabled(Platform::GameObject& button, bool isEnabled) {
 }
 
 void ClientLogic::Update() {
+    ApplyNextServerMessage();
     if (!HandleBackKey()) return;
     ShowConnectionState();
     StartTableIfReady();
@@ -44,6 +45,16 @@ void ClientLogic::Update() {
     ShowRepeatedLike();
     ShowRematchRefused();
     ShowRefusedWord();
+}
+
+// One message a frame at most: the screens run between the effects of two messages, and the
+// worker's pause after each frame keeps them at five a second.
+void ClientLogic::ApplyNextServerMessage() {
+    if (!sConnector) return;
+    const std::optional<LettrixGame::ServerMessage> message = sConnector->TakeMessage();
+    if (!message) return;
+    LettrixGame::ApplyServerMessage(*message);
+    answers_.Applied(LettrixGame::IdOf(*message));
 }
 
 bool ClientLogic::HandleBackKey() {
@@ -89,31 +100,28 @@ void ClientLogic::ShowConnectionState() {
 void ClientLogic::StartTableIfReady() {
     const bool isLoading = op && !op->isDone;
     bool startsTable = false;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        if ((Lettrix::tableID > 0 || Lettrix::newGameInfo) && !isLoading) {
-            startsTable = true;
-            Lettrix::opponentHasFriendInvite = false;
-            Lettrix::newGameInfo = false;
-            if (Platform::SettingsStore* settings = GetWorld().GetServices().settings)
-                settings->SetInt("TableID", Lettrix::tableID);
-            if (Lettrix::tableID >= 1) tableID = Lettrix::tableID;
-            Lettrix::tableID = 0;
-            Lettrix::gameMode = 0;
-            // The turn queues were renewed by the table's message itself: a move that came after
-            // it, before this frame, is the new table's first.
-            Lettrix::gameStart = LettrixGame::LocalNow();  // the clock the move decoders stamp moves with
-            Lettrix::isWaitingForAnswer = false;
-            Lettrix::opponentIsFriend = false;
-            if (Lettrix::friendsInfo)
-                for (const FriendInfo& info : *Lettrix::friendsInfo)
-                    if (info.userID == Lettrix::opponentID && info.status == FriendInfo::Status::YouAreFriends)
-                        Lettrix::opponentIsFriend = true;
-        } else if (Lettrix::tableID == -1) {
-            Platform::Log::Error("DELETE TABLE");
-            Lettrix::tableID = 0;
-            tableID = 0;
-        }
+    if ((Lettrix::tableID > 0 || Lettrix::newGameInfo) && !isLoading) {
+        startsTable = true;
+        Lettrix::opponentHasFriendInvite = false;
+        Lettrix::newGameInfo = false;
+        if (Platform::SettingsStore* settings = GetWorld().GetServices().settings)
+            settings->SetInt("TableID", Lettrix::tableID);
+        if (Lettrix::tableID >= 1) tableID = Lettrix::tableID;
+        Lettrix::tableID = 0;
+        Lettrix::gameMode = 0;
+        // The turn queues were renewed by the table's message itself: a move that came after
+        // it, before this frame, is the new table's first.
+        Lettrix::gameStart = LettrixGame::LocalNow();  // the clock the move decoders stamp moves with
+        Lettrix::isWaitingForAnswer = false;
+        Lettrix::opponentIsFriend = false;
+        if (Lettrix::friendsInfo)
+            for (const FriendInfo& info : *Lettrix::friendsInfo)
+                if (info.userID == Lettrix::opponentID && info.status == FriendInfo::Status::YouAreFriends)
+                    Lettrix::opponentIsFriend = true;
+    } else if (Lettrix::tableID == -1) {
+        Platform::Log::Error("DELETE TABLE");
+        Lettrix::tableID = 0;
+        tableID = 0;
     }
     if (!startsTable) return;
     DeactivateAllWindows();
@@ -129,21 +137,18 @@ void ClientLogic::StartTableIfReady() {
 void ClientLogic::ShowPlayInvite() {
     std::optional<std::u16string> text;
     bool showsRequest = false;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        std::optional<PlayInvite>& invite = Lettrix::playInvite;
-        if (!invite) return;
-        const bool mayShowRequest = !IsOnScreen(gameScene) || Lettrix::gameMode != 0;
-        if (mayShowRequest && !playInviteWindow.IsShowing() && invite->action == PlayInvite::Action::Request) {
-            invite->action = PlayInvite::Action::None;
-            showsRequest = true;
-        } else if (invite->action == PlayInvite::Action::Decline) {
-            text = invite->userName + u" отказался играть";
-            invite.reset();
-        } else if (invite->action == PlayInvite::Action::InGame) {
-            text = invite->userName + u" уже играет по сети";
-            invite.reset();
-        }
+    std::optional<PlayInvite>& invite = Lettrix::playInvite;
+    if (!invite) return;
+    const bool mayShowRequest = !IsOnScreen(gameScene) || Lettrix::gameMode != 0;
+    if (mayShowRequest && !playInviteWindow.IsShowing() && invite->action == PlayInvite::Action::Request) {
+        invite->action = PlayInvite::Action::None;
+        showsRequest = true;
+    } else if (invite->action == PlayInvite::Action::Decline) {
+        text = invite->userName + u" отказался играть";
+        invite.reset();
+    } else if (invite->action == PlayInvite::Action::InGame) {
+        text = invite->userName + u" уже играет по сети";
+        invite.reset();
     }
     if (showsRequest) {
         playInviteWindow.SetActive(true);
@@ -163,21 +168,17 @@ LettrixGame::Game* ClientLogic::FindGameScreen() {
 void ClientLogic::ApplyQueuedTurn() {
     std::optional<LettrixGame::Turn> own, opponents;
     LettrixGame::Game* screen = nullptr;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        if (!Lettrix::myTurn[0] && !Lettrix::opponentTurn[0]) return;
-        // Without a game screen a move stays queued: the next table's message renews the queues.
-        screen = FindGameScreen();
-        if (screen == nullptr) return;
-        if (Lettrix::myTurn[0]) {
-            own = Lettrix::myTurn[0];
-            RemoveFront(Lettrix::myTurn);
-        } else if (!screen->isVisualizing) {
-            opponents = Lettrix::opponentTurn[0];
-            RemoveFront(Lettrix::opponentTurn);
-        }
+    if (!Lettrix::myTurn[0] && !Lettrix::opponentTurn[0]) return;
+    // Without a game screen a move stays queued: the next table's message renews the queues.
+    screen = FindGameScreen();
+    if (screen == nullptr) return;
+    if (Lettrix::myTurn[0]) {
+        own = Lettrix::myTurn[0];
+        RemoveFront(Lettrix::myTurn);
+    } else if (!screen->isVisualizing) {
+        opponents = Lettrix::opponentTurn[0];
+        RemoveFront(Lettrix::opponentTurn);
     }
-    // Applied outside the lock: the game screen reads the record and may message us back.
     if (own) {
         screen->AcceptTurn(*own);
     } else if (opponents) {
@@ -188,10 +189,7 @@ void ClientLogic::ApplyQueuedTurn() {
 
 void ClientLogic::ShowFriendInvite() {
     std::optional<FriendInvite> event;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        event = std::exchange(Lettrix::friendInvite, std::nullopt);
-    }
+    event = std::exchange(Lettrix::friendInvite, std::nullopt);
     if (!event) return;
     switch (event->status) {
         case FriendInvite::Status::YouInvitedByThisPerson:
@@ -220,39 +218,27 @@ void ClientLogic::ShowFriendInvite() {
 
 void ClientLogic::ShowRepeatedLike() {
     if (IsOnScreen(gameScene) || !(friendActionsWindow.IsShowing() || opponentActions.IsShowing())) return;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        if (!std::exchange(Lettrix::userHasLike, false)) return;
-    }
+    if (!std::exchange(Lettrix::userHasLike, false)) return;
     ShowMessage(Lettrix::opponentName.value_or(u"") + u" уже имеет ваш лайк");
 }
 
 void ClientLogic::ShowRematchRefused() {
     Platform::GameObject* playAgain = GetWorld().Find("OKPlayAgain");
     if (playAgain == nullptr) return;  // the flag waits for the game-over window
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        if (!std::exchange(Lettrix::noRepeatGame, false)) return;
-    }
+    if (!std::exchange(Lettrix::noRepeatGame, false)) return;
     SetButtonEnabled(*playAgain, false);
     ShowMessage(Lettrix::opponentName.value_or(u"") + u" вышел");
     if (Platform::GameObject* findNew = GetWorld().Find("FindNewGame")) SetButtonEnabled(*findNew, true);
 }
 
 void ClientLogic::ShowRefusedWord() {
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        if (!std::exchange(Lettrix::noWord, false)) return;
-    }
+    if (!std::exchange(Lettrix::noWord, false)) return;
     ShowNoWord(u"");
 }
 
 Platform::Task ClientLogic::LoadLevel(std::string name) {
     loadingScreen.SetActive(true);
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        Lettrix::playInvite.reset();  // an invitation pending at a screen change is dropped
-    }
+    Lettrix::playInvite.reset();  // an invitation pending at a screen change is dropped
     // Leaving the board ends a game on one device: the account's own name comes back.
     if (name != gameScene) RestoreAccountName();
     op = GetWorld().LoadSceneAsync(name);

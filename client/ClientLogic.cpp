@@ -21,8 +21,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/UrlOpener.h"
 
-#include <mutex>
-
 namespace LettrixClient {
 namespace {
 
@@ -282,10 +280,7 @@ void ClientLogic::LoadAvatarEditor() {
 }
 
 void ClientLogic::LoadMenuThenOnline() {
-    {
-        std::scoped_lock hold(Lettrix::lock);  // the receive worker writes it too
-        Lettrix::isLoggedIn = false;
-    }
+    Lettrix::isLoggedIn = false;
     Owner().name = "Reconnect";
     StartTask(LoadLevel(menuScene));
 }

@@ -1,10 +1,14 @@
 // The app's one long-lived controller on the scene object "Client": restores and saves the
 // user's profile, moves the app between its screens behind the loading screen, owns the windows
-// that survive screen changes, and once a frame turns the shared record's flags and turn queues
-// (filled by the network side) into screen changes, windows and short messages.
+// that survive screen changes, and once a frame applies the next message the network side has
+// received and turns the shared record's flags and turn queues into screen changes, windows and
+// short messages. It runs on the main thread, the only writer of the record.
 #pragma once
 #include "client/ObjectRef.h"
 #include "client/ServerAddress.h"
+#include "client/ServerAnswers.h"
+
+#include "game/GameClient.h"
 
 #include "engine/Turn.h"
 
@@ -14,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace Platform {
@@ -23,6 +28,7 @@ class SettingsStore;
 
 namespace LettrixGame {
 class Game;
+class PacketBaseOutput;
 class SocketConnector;
 }  // namespace LettrixGame
 
@@ -40,7 +46,7 @@ std::int32_t VersionNumber(std::string_view text);
 // Moves credentials an older app kept among the ordinary settings into the credential store.
 void MigrateCredentials(Platform::SettingsStore* settings, Platform::CredentialStore* credentials);
 
-class ClientLogic : public Platform::Component {
+class ClientLogic : public Platform::Component, public LettrixGame::GameClient {
 public:
     ClientLogic();
     ~ClientLogic() override;
@@ -80,9 +86,9 @@ public:
     Platform::Task UploadAvatar(std::string jpeg);
 
     // Windows and messages.
-    void ShowMessage(const std::u16string& text);
-    void ShowNoWord(const std::u16string& word);
-    void DeactivateAllWindows();
+    void ShowMessage(const std::u16string& text) override;
+    void ShowNoWord(const std::u16string& word) override;
+    void DeactivateAllWindows() override;
     void ShowIngameMenu();
     void ShowOnlineMenu();
     void ShowLoginMenu();
@@ -91,7 +97,7 @@ public:
     void ShowOpponentFriendActions();
     void ShowFriendActionsWindow();
     void ShowRemoveFriend(int32_t index);
-    void ShowRateWindow();
+    void ShowRateWindow() override;
     void Rate();
     void Zentrik();
     void ExitGame();
@@ -126,12 +132,12 @@ public:
     Platform::Task FindGame();
     void CancelWaitingForTable();
     void StartOnlineGame();
-    void SendPlayerTurn(const LettrixGame::Turn& turn);
+    void SendPlayerTurn(const LettrixGame::Turn& turn) override;
     void SendBotTurn(const LettrixGame::Turn& turn);
     void Surrender();
     void GetRevenge();
     void SkipRevenge();
-    void SimulateOpponentTurn();
+    void SimulateOpponentTurn() override;
 
     // The account's own name while a game on one device shows the left player's name instead.
     const std::optional<std::u16string>& AccountName() const { return accountName_; }
@@ -146,6 +152,7 @@ private:
 
     // The per-frame loop, step by step; the first returns false when the rest of the frame's
     // loop is skipped.
+    void ApplyNextServerMessage();
     bool HandleBackKey();
     void ShowConnectionState();
     void StartTableIfReady();
@@ -159,6 +166,14 @@ private:
     LettrixGame::Game* FindGameScreen();
     Platform::Task RunServerBotTurn();
     Platform::Task RunRevengeRequest();
+    // Sends the request and waits until the main loop has applied one of its answers, or for
+    // `seconds` of game time; `wait` tells which answer came. The request's bytes are taken
+    // before the first wait, so a temporary request is fine.
+    Platform::Task Ask(const LettrixGame::PacketBaseOutput& request, std::span<const LettrixGame::PacketTypeID> answers,
+                       double seconds, std::shared_ptr<ServerAnswers::Wait>& wait);
+    // Every sign-in form's exchange: the signed-in flags cleared, the request sent, the account's
+    // data or a refusal awaited; isSignedIn tells whether the server signed the user in.
+    Platform::Task SignIn(const LettrixGame::PacketBaseOutput& request, bool& isSignedIn);
     Platform::Task RefreshPort();
     Platform::Task RejoinTable();
     bool IsConnected() const;
@@ -174,6 +189,7 @@ private:
     void RestoreAccountName();
 
     std::optional<std::u16string> accountName_;
+    ServerAnswers answers_;
     ServerAddress serverAddress_;
     bool isConnectTaskRunning_ = false;
     bool hasToldOffline_ = false;  // the menu's strip says once that the app plays without the server

@@ -28,9 +28,9 @@
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <mutex>
 
 namespace LettrixClient {
 namespace {
@@ -50,13 +50,13 @@ constexpr double connectionAge = 300;
 constexpr double versionWait = 15;
 constexpr std::int32_t testPort = 7272;
 
+// The messages that end the wait for each request's answer.
+constexpr std::array signInAnswers = {LettrixGame::PACKET_USER_INFO, LettrixGame::PACKET_CHECK_PROFILE_DATA};
+constexpr std::array pingAnswer = {LettrixGame::PACKET_PING};
+constexpr std::array versionAnswer = {LettrixGame::PACKET_CHECK_CLIENT_VERSION};
+
 constexpr bool IsCredential(std::string_view key) {
     return key == "Password" || key == "PasswordHash";
-}
-
-bool Flag(const bool& flag) {
-    std::scoped_lock hold(Lettrix::lock);
-    return flag;
 }
 
 }  // namespace
@@ -105,7 +105,6 @@ void ClientLogic::DeleteLocalAvatar() {
 void ClientLogic::StoreSignedInUser() {
     Platform::SettingsStore* settings = GetWorld().GetServices().settings;
     if (settings == nullptr) return;
-    std::scoped_lock hold(Lettrix::lock);
     settings->SetInt("UserID", Lettrix::userID);
     settings->SetString("UserName", Lettrix::userName.value_or(u""));
     settings->SetInt("UserLikes", Lettrix::playerLikes);
@@ -128,10 +127,7 @@ Platform::Task ClientLogic::RefreshPort() {
     const Platform::HttpResponse list = co_await http->Get(serverAddress_.webAddress + "/slist.txt");
     if (!list.IsOk()) co_return;
     if (const std::optional<std::int32_t> port = ParsePortList(list.body)) {
-        {
-            std::scoped_lock hold(Lettrix::lock);
-            Lettrix::port = *port;
-        }
+        Lettrix::port = *port;
         Platform::Log::Debug("Received port = " + std::to_string(*port));
     }
 }
@@ -141,10 +137,7 @@ Platform::Task ClientLogic::RejoinTable() {
     Platform::Log::Error("TableID = " + std::to_string(tableID));
     if (tableID < 1 || !sConnector) co_return;
     std::int32_t user = 0;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        user = Lettrix::userID;
-    }
+    user = Lettrix::userID;
     sConnector->Send(LettrixGame::PacketTableReconnectOutput(user, tableID));
     co_await WaitForSeconds{2};
     if (sConnector) sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
@@ -165,11 +158,8 @@ Platform::Task ClientLogic::ConnectAuth() {
     for (;;) {
         // LOOP
         bool isOtherDevice = false, isRejected = false;
-        {
-            std::scoped_lock hold(Lettrix::lock);
-            isOtherDevice = std::exchange(Lettrix::connectFromOtherDevice, false);
-            isRejected = std::exchange(Lettrix::inCorrectProfile, false);
-        }
+        isOtherDevice = std::exchange(Lettrix::connectFromOtherDevice, false);
+        isRejected = std::exchange(Lettrix::inCorrectProfile, false);
         if (isOtherDevice) {
             DeactivateAllWindows();
             connectOtherDevice.SetActive(true);
@@ -180,10 +170,7 @@ Platform::Task ClientLogic::ConnectAuth() {
         if (isRejected) {
             if (mainMenu.IsShowing()) {
                 DeleteLocalAvatar();
-                {
-                    std::scoped_lock hold(Lettrix::lock);
-                    Lettrix::userAvatar.reset();
-                }
+                Lettrix::userAvatar.reset();
                 if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) {
                     settings->DeleteKey("UserID");
                     settings->DeleteKey("Mail");
@@ -196,20 +183,15 @@ Platform::Task ClientLogic::ConnectAuth() {
         if (!IsConnected() || now() - stime > connectionAge) {
             if (serverAddress_.useTls && serverAddress_.tlsPort) {
                 // The port list names the plain ports only; the TLS port is a setting.
-                std::scoped_lock hold(Lettrix::lock);
                 Lettrix::port = *serverAddress_.tlsPort;
             } else if (testOnLocalServer) {
-                std::scoped_lock hold(Lettrix::lock);
                 Lettrix::port = testPort;
             } else {
                 co_await RefreshPort();
             }
             // CONNECT
             stime = now();
-            {
-                std::scoped_lock hold(Lettrix::lock);
-                Lettrix::isLoggedIn = false;
-            }
+            Lettrix::isLoggedIn = false;
             if (!sConnector) {
                 LettrixGame::ConnectorSettings settings;
                 settings.host = serverAddress_.host;
@@ -230,7 +212,7 @@ Platform::Task ClientLogic::ConnectAuth() {
             }
         }
         // CONNECTED
-        if (IsConnected() && !Flag(Lettrix::isLoggedIn)) {
+        if (IsConnected() && !Lettrix::isLoggedIn) {
             Platform::Log::Debug("TryToAuth");
             DeleteLocalAvatar();
             if (HasStored("Mail") && HasStored("Password")) {
@@ -240,13 +222,9 @@ Platform::Task ClientLogic::ConnectAuth() {
             } else {
                 co_await AutoReg();
             }
-            if (Flag(Lettrix::isLoggedIn)) {
+            if (Lettrix::isLoggedIn) {
                 co_await CheckVersion();
-                std::int32_t verdict = 0;
-                {
-                    std::scoped_lock hold(Lettrix::lock);
-                    verdict = Lettrix::versionInfo;
-                }
+                const std::int32_t verdict = Lettrix::versionInfo;
                 if (verdict == -1) {
                     Platform::Log::Error("NeedUnpdate");
                     DeactivateAllWindows();
@@ -262,10 +240,7 @@ Platform::Task ClientLogic::ConnectAuth() {
                     if (sConnector) sConnector->Kill();
                     continue;
                 }
-                {
-                    std::scoped_lock hold(Lettrix::lock);
-                    Platform::Log::Debug("UserName " + LettrixGame::Utf16ToUtf8(Lettrix::userName.value_or(u"")));
-                }
+                Platform::Log::Debug("UserName " + LettrixGame::Utf16ToUtf8(Lettrix::userName.value_or(u"")));
                 if (IsOnScreen(gameScene)) co_await RejoinTable();
             }
         }
@@ -275,18 +250,14 @@ Platform::Task ClientLogic::ConnectAuth() {
             logInByMail = false;
         }
         // PING
-        {
-            std::scoped_lock hold(Lettrix::lock);
-            Lettrix::pingIsDone = false;
-        }
+        Lettrix::pingIsDone = false;
         if (IsConnected()) {
-            sConnector->Send(LettrixGame::PacketPingOutput());
             Platform::Log::Warning("WaitForPing");
-            const double pingTime = now();
-            co_await WaitUntil{[&] { return Flag(Lettrix::pingIsDone) || now() - pingTime >= pingWait; }};
+            std::shared_ptr<ServerAnswers::Wait> pong;
+            co_await Ask(LettrixGame::PacketPingOutput(), pingAnswer, pingWait, pong);
         }
         // EVALUATE
-        if ((Flag(Lettrix::pingIsDone) || regByMailMenu.IsShowing()) && Flag(Lettrix::isLoggedIn) && IsConnected()) {
+        if ((Lettrix::pingIsDone || regByMailMenu.IsShowing()) && Lettrix::isLoggedIn && IsConnected()) {
             noConnection = false;
             stime = now();
             co_await WaitForSeconds{pingInterval};
@@ -298,26 +269,33 @@ Platform::Task ClientLogic::ConnectAuth() {
     }
 }
 
+Platform::Task ClientLogic::Ask(const LettrixGame::PacketBaseOutput& request,
+                                std::span<const LettrixGame::PacketTypeID> answers, double seconds,
+                                std::shared_ptr<ServerAnswers::Wait>& wait) {
+    // Opened before the request goes out: the answer is applied in a later frame at the earliest.
+    wait = answers_.Open(answers);
+    if (sConnector) sConnector->Send(request);
+    const double start = GetWorld().Time().gameSeconds;
+    co_await WaitUntil{
+        [this, wait, start, seconds] { return wait->IsAnswered() || GetWorld().Time().gameSeconds - start > seconds; }};
+}
+
+Platform::Task ClientLogic::SignIn(const LettrixGame::PacketBaseOutput& request, bool& isSignedIn) {
+    Lettrix::isLoggedIn = false;
+    Lettrix::newUserInfo = false;
+    std::shared_ptr<ServerAnswers::Wait> answer;
+    co_await Ask(request, signInAnswers, signInWait, answer);
+    isSignedIn = std::exchange(Lettrix::newUserInfo, false);
+}
+
 Platform::Task ClientLogic::AuthByHash() {
     Platform::Log::Debug("ByHash");
     const Platform::SettingsStore* settings = GetWorld().GetServices().settings;
     const std::int32_t user = settings != nullptr ? settings->GetInt("UserID", 0) : 0;
     const std::u16string name = settings != nullptr ? settings->GetString("UserName", u"") : u"";
-    {
-        // Cleared before the request goes out: an answer may arrive before the next line runs.
-        std::scoped_lock hold(Lettrix::lock);
-        Lettrix::isLoggedIn = false;
-        Lettrix::newUserInfo = false;
-    }
-    if (sConnector) sConnector->Send(LettrixGame::PacketAuthByHashOutput(user, name, StoredCredential("PasswordHash")));
-    const double start = GetWorld().Time().gameSeconds;
-    co_await WaitUntil{[&] { return Flag(Lettrix::isLoggedIn) || GetWorld().Time().gameSeconds - start > signInWait; }};
-    waitWindow.SetActive(false);
     bool isSignedIn = false;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        isSignedIn = std::exchange(Lettrix::newUserInfo, false);
-    }
+    co_await SignIn(LettrixGame::PacketAuthByHashOutput(user, name, StoredCredential("PasswordHash")), isSignedIn);
+    waitWindow.SetActive(false);
     if (!isSignedIn) co_return;
     StoreSignedInUser();
     if (sConnector) sConnector->Send(LettrixGame::PacketFriendsGetOutput());
@@ -327,23 +305,11 @@ Platform::Task ClientLogic::AuthByMail() {
     Platform::Log::Debug("ByMail");
     const Platform::SettingsStore* settings = GetWorld().GetServices().settings;
     const std::u16string mail = settings != nullptr ? settings->GetString("Mail", u"") : u"";
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        Lettrix::isLoggedIn = false;
-        Lettrix::newUserInfo = false;
-    }
-    if (sConnector) sConnector->Send(LettrixGame::PacketAuthByMailOutput(mail, StoredCredential("Password"), 1));
-    const double start = GetWorld().Time().gameSeconds;
-    while (!Flag(Lettrix::isLoggedIn) && GetWorld().Time().gameSeconds - start <= signInWait)
-        co_await WaitForSeconds{0.5};
-    waitWindow.SetActive(false);
     bool isSignedIn = false;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        isSignedIn = std::exchange(Lettrix::newUserInfo, false);
-        if (isSignedIn) Platform::Log::Debug(LettrixGame::Utf16ToUtf8(Lettrix::userName.value_or(u"")));
-    }
+    co_await SignIn(LettrixGame::PacketAuthByMailOutput(mail, StoredCredential("Password"), 1), isSignedIn);
+    waitWindow.SetActive(false);
     if (!isSignedIn) co_return;
+    Platform::Log::Debug(LettrixGame::Utf16ToUtf8(Lettrix::userName.value_or(u"")));
     StoreSignedInUser();
     if (sConnector) sConnector->Send(LettrixGame::PacketFriendsGetOutput());
 }
@@ -354,44 +320,25 @@ Platform::Task ClientLogic::AutoReg() {
     if (services.credentials != nullptr) services.credentials->DeleteAll();
     DeleteLocalAvatar();
     Platform::Log::Debug("AutoReg");
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        Lettrix::isLoggedIn = false;
-        Lettrix::newUserInfo = false;
-    }
-    if (sConnector) sConnector->Send(LettrixGame::PacketAutoregOutput(u"ru", 0));
-    const double start = GetWorld().Time().gameSeconds;
-    co_await WaitUntil{[&] { return Flag(Lettrix::isLoggedIn) || GetWorld().Time().gameSeconds - start > signInWait; }};
-    std::optional<std::u16string> digest;
+    // The new account's number and digest come first, then its data signs it in.
     bool isRegistered = false;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        isRegistered = std::exchange(Lettrix::newUserInfo, false);
-        digest = Lettrix::passwordHash;
-    }
+    co_await SignIn(LettrixGame::PacketAutoregOutput(u"ru", 0), isRegistered);
     if (!isRegistered) {
         ShowMessage(u"Авторизация не удалась");
         co_return;
     }
     StoreSignedInUser();
-    if (services.credentials != nullptr && digest) services.credentials->Set("PasswordHash", *digest);
+    if (services.credentials != nullptr && Lettrix::passwordHash)
+        services.credentials->Set("PasswordHash", *Lettrix::passwordHash);
 }
 
 Platform::Task ClientLogic::CheckVersion() {
     const std::int32_t version = VersionNumber(bundleVersion);
     Platform::Log::Debug("VersionToSend = " + std::to_string(version));
-    {
-        // A verdict from an earlier connection says nothing about this one.
-        std::scoped_lock hold(Lettrix::lock);
-        Lettrix::versionInfo = 0;
-    }
-    if (sConnector) sConnector->Send(LettrixGame::PacketCheckClientVersionOutput(version));
-    co_await NextFrame{};
-    const double start = GetWorld().Time().gameSeconds;
-    co_await WaitUntil{[&] {
-        std::scoped_lock hold(Lettrix::lock);
-        return Lettrix::versionInfo != 0 || GetWorld().Time().gameSeconds - start > versionWait;
-    }};
+    // A verdict from an earlier connection says nothing about this one.
+    Lettrix::versionInfo = 0;
+    std::shared_ptr<ServerAnswers::Wait> verdict;
+    co_await Ask(LettrixGame::PacketCheckClientVersionOutput(version), versionAnswer, versionWait, verdict);
 }
 
 void ClientLogic::LogIn() {
@@ -401,32 +348,14 @@ void ClientLogic::LogIn() {
 Platform::Task ClientLogic::LogInMail() {
     ShowMessage(u"Идет авторизация...");
     Platform::Log::Debug("ByMail");
-    std::u16string mail, password;
-    bool wasSignedIn = false;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        mail = Lettrix::regMail.value_or(u"");
-        password = Lettrix::regPass.value_or(u"");
-        wasSignedIn = std::exchange(Lettrix::isLoggedIn, false);
-        Lettrix::newUserInfo = false;
-    }
-    if (sConnector) sConnector->Send(LettrixGame::PacketAuthByMailOutput(mail, password, 1));
-    const double start = GetWorld().Time().gameSeconds;
-    co_await WaitUntil{[&] { return Flag(Lettrix::isLoggedIn) || GetWorld().Time().gameSeconds - start > signInWait; }};
-    waitWindow.SetActive(false);
+    const std::u16string mail = Lettrix::regMail.value_or(u"");
+    const std::u16string password = Lettrix::regPass.value_or(u"");
+    const bool wasSignedIn = Lettrix::isLoggedIn;
     bool isSignedIn = false;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        isSignedIn = std::exchange(Lettrix::newUserInfo, false);
-        if (isSignedIn) {
-            Lettrix::userAvatar.reset();
-        } else {
-            // The account in use stays: neither a rebuilt connection nor a discarded account.
-            Lettrix::isLoggedIn = wasSignedIn;
-            Lettrix::inCorrectProfile = false;
-        }
-    }
+    co_await SignIn(LettrixGame::PacketAuthByMailOutput(mail, password, 1), isSignedIn);
+    waitWindow.SetActive(false);
     if (isSignedIn) {
+        Lettrix::userAvatar.reset();
         const Platform::Services& services = GetWorld().GetServices();
         if (services.settings != nullptr) services.settings->SetString("Mail", mail);
         if (services.credentials != nullptr) services.credentials->Set("Password", password);
@@ -436,6 +365,9 @@ Platform::Task ClientLogic::LogInMail() {
         mainMenu.SetActive(true);
         ShowMessage(u"Авторизация успешна");
     } else {
+        // The account in use stays: neither a rebuilt connection nor a discarded account.
+        Lettrix::isLoggedIn = wasSignedIn;
+        Lettrix::inCorrectProfile = false;
         ShowMessage(u"Авторизация не удалась");
     }
     co_await NextFrame{};
@@ -446,51 +378,33 @@ void ClientLogic::RegByMail() {
 }
 
 Platform::Task ClientLogic::RegMail() {
-    std::optional<std::u16string> name, mail, password, confirmation;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        name = Lettrix::regName;
-        mail = Lettrix::regMail;
-        password = Lettrix::regPass;
-        confirmation = Lettrix::regConfPass;
-    }
+    const std::optional<std::u16string> name = Lettrix::regName, mail = Lettrix::regMail, password = Lettrix::regPass,
+                                        confirmation = Lettrix::regConfPass;
     const bool isFilled = name && !name->empty() && mail && !mail->empty() && password && !password->empty();
     if (password != confirmation || !isFilled || !ValidMail::IsValidEmail(mail)) {
         ShowMessage(u"Введенные данные не допустимы");
         co_await NextFrame{};
         co_return;
     }
-    bool wasSignedIn = false;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        Lettrix::regFail = false;
-        Lettrix::newUserInfo = false;
-        wasSignedIn = Lettrix::isLoggedIn;
-    }
-    if (sConnector)
-        sConnector->Send(LettrixGame::PacketRegByMailOutput(*name, *mail, StoredCredential("PasswordHash"), *password));
+    Lettrix::regFail = false;
+    Lettrix::newUserInfo = false;
+    const bool wasSignedIn = Lettrix::isLoggedIn;
     ShowMessage(u"Форма регистрации отправлена");
-    const double start = GetWorld().Time().gameSeconds;
-    co_await WaitUntil{[&] {
-        std::scoped_lock hold(Lettrix::lock);
-        return Lettrix::regFail || Lettrix::newUserInfo || GetWorld().Time().gameSeconds - start >= signInWait;
-    }};
-    bool isRegistered = false;
-    std::string outcome;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        isRegistered = Lettrix::isLoggedIn && Lettrix::newUserInfo && !Lettrix::regFail;
-        outcome = std::string("Loged ") + (Lettrix::isLoggedIn ? "True" : "False") + " NewInfo " +
-                  (Lettrix::newUserInfo ? "True" : "False") + " Fail " + (Lettrix::regFail ? "True" : "False");
-        if (isRegistered) {
-            Lettrix::userAvatar.reset();
-            Lettrix::newUserInfo = false;
-        } else {
-            // A refusal comes as "sign-in data rejected"; the account in use is still good, and
-            // the connection loop must not throw it away.
-            Lettrix::inCorrectProfile = false;
-            Lettrix::isLoggedIn = wasSignedIn;
-        }
+    std::shared_ptr<ServerAnswers::Wait> answer;
+    co_await Ask(LettrixGame::PacketRegByMailOutput(*name, *mail, StoredCredential("PasswordHash"), *password),
+                 signInAnswers, signInWait, answer);
+    const bool isRegistered = Lettrix::isLoggedIn && Lettrix::newUserInfo && !Lettrix::regFail;
+    const std::string outcome = std::string("Loged ") + (Lettrix::isLoggedIn ? "True" : "False") + " NewInfo " +
+                                (Lettrix::newUserInfo ? "True" : "False") + " Fail " +
+                                (Lettrix::regFail ? "True" : "False");
+    if (isRegistered) {
+        Lettrix::userAvatar.reset();
+        Lettrix::newUserInfo = false;
+    } else {
+        // A refusal comes as "sign-in data rejected"; the account in use is still good, and
+        // the connection loop must not throw it away.
+        Lettrix::inCorrectProfile = false;
+        Lettrix::isLoggedIn = wasSignedIn;
     }
     if (isRegistered) {
         ShowMessage(u"Регистрация успешна");
@@ -513,14 +427,11 @@ void ClientLogic::LogOut() {
     if (sConnector) sConnector->Kill();
     sConnector.reset();
     noConnection = true;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        Lettrix::isLoggedIn = false;
-        Lettrix::inCorrectProfile = true;
-        Lettrix::userName = u"";
-        Lettrix::friendsCount = 0;
-        Lettrix::userAvatar.reset();
-    }
+    Lettrix::isLoggedIn = false;
+    Lettrix::inCorrectProfile = true;
+    Lettrix::userName = u"";
+    Lettrix::friendsCount = 0;
+    Lettrix::userAvatar.reset();
     if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) {
         settings->DeleteKey("UserID");
         settings->DeleteKey("UserName");
@@ -530,19 +441,15 @@ void ClientLogic::LogOut() {
 }
 
 void ClientLogic::SetUserName(const std::u16string& text) {
-    std::scoped_lock hold(Lettrix::lock);
     Lettrix::regName = text;
 }
 void ClientLogic::SetMail(const std::u16string& text) {
-    std::scoped_lock hold(Lettrix::lock);
     Lettrix::regMail = text;
 }
 void ClientLogic::SetPassword(const std::u16string& text) {
-    std::scoped_lock hold(Lettrix::lock);
     Lettrix::regPass = text;
 }
 void ClientLogic::ConfirmPassword(const std::u16string& text) {
-    std::scoped_lock hold(Lettrix::lock);
     Lettrix::regConfPass = text;
 }
 

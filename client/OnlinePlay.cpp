@@ -16,8 +16,6 @@
 
 #include "platform/Log.h"
 
-#include <mutex>
-
 namespace LettrixClient {
 namespace {
 
@@ -38,7 +36,6 @@ LettrixGame::PacketPlayerMoveOutput MoveRequest(const Turn& turn, std::uint8_t c
 }
 
 void SetPlayingFlagOff() {
-    std::scoped_lock hold(Lettrix::lock);
     LettrixGame::UserProfile::getCurrentUser().setPlaying(false);
 }
 
@@ -51,22 +48,16 @@ void ClientLogic::StartOnlineGame() {
 
 Platform::Task ClientLogic::FindGame() {
     std::int32_t type = 1;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        Lettrix::win = 0;  // a new series against a new opponent
-        Lettrix::defeat = 0;
-        Lettrix::tableID = 0;
-        Lettrix::isWaitingForTable = true;
-        type = Lettrix::gameType;
-    }
+    Lettrix::win = 0;  // a new series against a new opponent
+    Lettrix::defeat = 0;
+    Lettrix::tableID = 0;
+    Lettrix::isWaitingForTable = true;
+    type = Lettrix::gameType;
     if (sConnector) sConnector->Send(LettrixGame::PacketFindGameOutput(tableSize, static_cast<std::uint8_t>(type)));
     const double start = GetWorld().Time().gameSeconds;
     for (;;) {
         bool isWaiting = false;
-        {
-            std::scoped_lock hold(Lettrix::lock);
-            isWaiting = Lettrix::isWaitingForTable;
-        }
+        isWaiting = Lettrix::isWaitingForTable;
         const double waited = GetWorld().Time().gameSeconds - start;
         if (!isWaiting || waited > longestTableWait) break;
         waitWindow.SetActive(true);
@@ -75,22 +66,16 @@ Platform::Task ClientLogic::FindGame() {
     }
     waitWindow.SetActive(false);
     bool isNotFound = false;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        isNotFound = Lettrix::tableID == -1;
-    }
+    isNotFound = Lettrix::tableID == -1;
     if (isNotFound && !IsOnScreen(gameScene)) ShowMessage(u"Игра не найдена");
 }
 
 void ClientLogic::CancelWaitingForTable() {
     // The Back key hides the window before it gets here; the request goes either way, once.
     std::int32_t user = 0;
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        if (!Lettrix::isWaitingForTable) return;
-        Lettrix::isWaitingForTable = false;
-        user = Lettrix::userID;
-    }
+    if (!Lettrix::isWaitingForTable) return;
+    Lettrix::isWaitingForTable = false;
+    user = Lettrix::userID;
     waitWindow.SetActive(false);
     if (sConnector) sConnector->Send(LettrixGame::PacketDeleteRequestOutput(user));
 }
@@ -119,10 +104,7 @@ Platform::Task ClientLogic::RunServerBotTurn() {
     if (!Lettrix::GetTurn()) --Lettrix::difficulty;
     co_await Platform::WaitForSeconds{static_cast<double>(GetWorld().GetRandom().Range(5, 59))};
     Platform::Log::Debug("BotTurnToServer");
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        if (Lettrix::isPlayerTurn || Lettrix::gameOverStatus >= -1) co_return;
-    }
+    if (Lettrix::isPlayerTurn || Lettrix::gameOverStatus >= -1) co_return;
     if (const std::optional<Turn> turn = Lettrix::GetTurn()) SendBotTurn(*turn);
 }
 
@@ -140,18 +122,14 @@ Platform::Task ClientLogic::RunRevengeRequest() {
     for (const char* name : {"OKPlayAgain", "FindNewGame"})
         if (Platform::GameObject* button = GetWorld().Find(name)) SetButtonEnabled(*button, false);
     if (sConnector) sConnector->Send(LettrixGame::PacketUserWantRevengeOutput(wantsRematch));
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        LettrixGame::UserProfile::getCurrentUser().setPlaying(false);
-        Lettrix::isWaitingForTable = true;
-    }
+    LettrixGame::UserProfile::getCurrentUser().setPlaying(false);
+    Lettrix::isWaitingForTable = true;
     co_await Platform::NextFrame{};
 }
 
 void ClientLogic::SkipRevenge() {
     if (tableID <= 0) return;
     if (sConnector) sConnector->Send(LettrixGame::PacketUserWantRevengeOutput(declinesRematch));
-    std::scoped_lock hold(Lettrix::lock);
     Lettrix::win = 0;
     Lettrix::defeat = 0;
 }

@@ -14,8 +14,6 @@
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
-#include <mutex>
-
 namespace LettrixClient {
 namespace {
 
@@ -28,17 +26,13 @@ constexpr double tokenPollInterval = 0.5;
 constexpr double tokenWait = 15;
 
 std::int64_t UploadToken() {
-    std::scoped_lock hold(Lettrix::lock);
     return UserProfile::getCurrentUser().avatarHash;
 }
 
 }  // namespace
 
 Platform::Task ClientLogic::UploadAvatar(std::string jpeg) {
-    {
-        std::scoped_lock hold(Lettrix::lock);
-        UserProfile::getCurrentUser().avatarHash = 0;
-    }
+    UserProfile::getCurrentUser().avatarHash = 0;
     if (sConnector) sConnector->Send(LettrixGame::PacketGetAvatarHashOutput());
     const double start = GetWorld().Time().gameSeconds;
     while (UploadToken() == 0 && GetWorld().Time().gameSeconds - start < tokenWait) {
@@ -56,10 +50,7 @@ Platform::Task ClientLogic::UploadAvatar(std::string jpeg) {
         const Platform::SettingsStore* settings = GetWorld().GetServices().settings;
         const std::int32_t user = settings != nullptr ? settings->GetInt("UserID", 0) : 0;
         std::string address;
-        {
-            std::scoped_lock hold(Lettrix::lock);
-            address = LettrixGame::Utf16ToUtf8(Lettrix::uploadURL) + "/index.php";
-        }
+        address = LettrixGame::Utf16ToUtf8(Lettrix::uploadURL) + "/index.php";
         const std::vector<Platform::MultipartField> form = {
             {"image", std::move(jpeg), "avatar.jpg", "image/jpg"},
             {"userid", std::to_string(user), "", ""},

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <mutex>
 
 namespace LettrixGame {
 
@@ -16,7 +15,6 @@ void PacketAddLikeInput::get(ByteReader& reader) {
 }
 
 void PacketAddLikeInput::Apply(const AddLikeMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     if (message.value < 0) {
         ProtocolLog(LogLevel::Info, "AlradyHasALike");
         Lettrix::userHasLike = true;

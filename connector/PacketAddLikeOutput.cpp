@@ -3,15 +3,12 @@
 
 #include "engine/Lettrix.h"
 
-#include <mutex>
-
 namespace LettrixGame {
 
 PacketAddLikeOutput::PacketAddLikeOutput(std::int32_t userID) : userID_(userID) {}
 
 AddLikeRequest PacketAddLikeOutput::Body() const {
-    // The receive worker writes opponentID when a table is assigned.
-    std::lock_guard guard(Lettrix::lock);
+    // The like goes to the opponent of the current table, whatever the caller names.
     return AddLikeRequest{.userID = Lettrix::opponentID};
 }
 

@@ -16,8 +16,7 @@ public:
 
     std::vector<std::uint8_t> getBytesToSend() const override;
     std::int16_t getPacketID() const override { return PACKET_ADD_LIKE; }
-    // The body exactly as it is sent. Reads Lettrix::opponentID under Lettrix::lock, so it must
-    // not be called while the caller holds that lock.
+    // The body exactly as it is sent, with the opponent of the record's current table.
     AddLikeRequest Body() const;
 
 private:

@@ -1,13 +1,12 @@
 // A new account was created: its number, credential digest and name.
 #include "connector/PacketAutoregInput.h"
 
+#include "connector/UserProfile.h"
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/HexBin.h"
 #include "protocol/ProtocolLog.h"
-#include "connector/UserProfile.h"
 
-#include <mutex>
 #include <span>
 #include <string>
 
@@ -20,7 +19,6 @@ void PacketAutoregInput::get(ByteReader& reader) {
 void PacketAutoregInput::Apply(const AutoregMessage& message) {
     const std::u16string hash = HexBin::encode(std::span<const std::uint8_t>(message.passwordHash));
     UserProfile& profile = UserProfile::getCurrentUser();
-    std::lock_guard guard(Lettrix::lock);
     ProtocolTrace("Packet autoreg start");
     ProtocolLog(LogLevel::Info, "User id = " + std::to_string(message.userID));
     profile.setUserId(message.userID);

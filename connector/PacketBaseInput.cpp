@@ -1,7 +1,6 @@
 // Dispatch of a received frame to its decoder, and the string field.
 #include "connector/PacketBaseInput.h"
 
-#include "protocol/ModifiedUtf8.h"
 #include "connector/PacketAddLikeInput.h"
 #include "connector/PacketAutoregInput.h"
 #include "connector/PacketChangePlayerNameInput.h"
@@ -22,8 +21,9 @@
 #include "connector/PacketPlayWithFriendInput.h"
 #include "connector/PacketPlayerMoveInput.h"
 #include "connector/PacketTableNotFoundInput.h"
-#include "protocol/PacketTypeID.h"
 #include "connector/PacketUserInfoInput.h"
+#include "protocol/ModifiedUtf8.h"
+#include "protocol/PacketTypeID.h"
 #include "protocol/ProtocolError.h"
 #include "protocol/ProtocolLog.h"
 

@@ -1,12 +1,11 @@
 // The result of a name change.
 #include "connector/PacketChangePlayerNameInput.h"
 
+#include "connector/UserProfile.h"
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
-#include "connector/UserProfile.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -17,7 +16,6 @@ void PacketChangePlayerNameInput::get(ByteReader& reader) {
 }
 
 void PacketChangePlayerNameInput::Apply(const ChangePlayerNameMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     ProtocolTrace("Packet ChangePlayerName start");
     if (message.result == 1) UserProfile::getCurrentUser().setLogin(std::nullopt);
     ProtocolLog(LogLevel::Info, " = " + std::to_string(message.result));

@@ -1,7 +1,7 @@
 // The result of a name change.
 #pragma once
-#include "protocol/MessageBodies.h"
 #include "connector/PacketBaseInput.h"
+#include "protocol/MessageBodies.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ class PacketChangePlayerNameInput : public PacketBaseInput {
 public:
     void get(ByteReader& reader) override;
     std::int16_t getPacketID() const override { return PACKET_CHANGE_PLAYER_NAME; }
-    // The message's effects, all inside one holding of Lettrix::lock.
+    // The message's effects, applied on the main thread, which alone writes the record.
     static void Apply(const ChangePlayerNameMessage& message);
 };
 

@@ -5,7 +5,6 @@
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -15,7 +14,6 @@ void PacketCheckClientVersionInput::get(ByteReader& reader) {
 }
 
 void PacketCheckClientVersionInput::Apply(const CheckClientVersionMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     Lettrix::versionInfo = message.verdict == 0 ? 1 : -1;
     ProtocolLog(LogLevel::Info, std::to_string(Lettrix::versionInfo));
 }

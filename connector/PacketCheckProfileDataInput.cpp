@@ -5,7 +5,6 @@
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -15,7 +14,6 @@ void PacketCheckProfileDataInput::get(ByteReader& reader) {
 }
 
 void PacketCheckProfileDataInput::Apply(const CheckProfileDataMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     ProtocolTrace("Packet CheckProfileData start");
     ProtocolLog(LogLevel::Info, "CheckResult" + std::to_string(message.result));
     if (message.result == 1) return;

@@ -5,7 +5,6 @@
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -15,7 +14,6 @@ void PacketCheckWordInput::get(ByteReader& reader) {
 }
 
 void PacketCheckWordInput::Apply(const CheckWordMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     ProtocolLog(LogLevel::Info, std::to_string(message.reason));
     Lettrix::noWord = true;
 }

@@ -4,8 +4,6 @@
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 
-#include <mutex>
-
 namespace LettrixGame {
 
 void PacketConnectFromOtherDeviceInput::get(ByteReader& reader) {
@@ -13,7 +11,6 @@ void PacketConnectFromOtherDeviceInput::get(ByteReader& reader) {
 }
 
 void PacketConnectFromOtherDeviceInput::Apply(const ConnectFromOtherDeviceMessage&) {
-    std::lock_guard guard(Lettrix::lock);
     Lettrix::connectFromOtherDevice = true;
 }
 

@@ -1,11 +1,12 @@
 // The server deleted the table.
 #include "connector/PacketDeleteTableInput.h"
 
+#include "connector/KnownTable.h"
+
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -15,8 +16,8 @@ void PacketDeleteTableInput::get(ByteReader& reader) {
 }
 
 void PacketDeleteTableInput::Apply(const DeleteTableMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     Lettrix::tableID = -1;
+    KnownTable::Current().End();
     ProtocolLog(LogLevel::Info, "Table" + std::to_string(message.tableID) + "Deleted");
 }
 

@@ -1,12 +1,13 @@
 // The game's result for the user.
 #include "connector/PacketEndGameInput.h"
 
+#include "connector/KnownTable.h"
+
+#include "connector/UserProfile.h"
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
-#include "connector/UserProfile.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -16,10 +17,10 @@ void PacketEndGameInput::get(ByteReader& reader) {
 }
 
 void PacketEndGameInput::Apply(const EndGameMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     // A result that arrives after the game screen has decided the game leaves its verdict.
     if (Lettrix::gameOverStatus == -2) Lettrix::gameOverStatus = message.result;
     UserProfile::getCurrentUser().setPlaying(false);
+    KnownTable::Current().End();
     ProtocolLog(LogLevel::Info, "GameOver=" + std::to_string(Lettrix::gameOverStatus));
 }
 

@@ -1,14 +1,17 @@
 // A table was assigned: the opponent, the board, the bonus cells and who moves first.
 #include "connector/PacketFindGameInput.h"
 
+#include "connector/KnownTable.h"
+
+#include "connector/TableRules.h"
 #include "engine/Lettrix.h"
 #include "engine/Utf.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
-#include "connector/TableRules.h"
 
-#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace LettrixGame {
 
@@ -17,11 +20,14 @@ void PacketFindGameInput::get(ByteReader& reader) {
 }
 
 void PacketFindGameInput::Apply(const FindGameMessage& message) {
-    RequireTableBoardSize("PACKET_FIND_GAME", message.boardSize);
     const std::int32_t n = message.boardSize;
+    // This grid alone comes from the bottom row up.
+    std::optional<Grid<char16_t>> board = WellFormedBoard(
+        "PACKET_FIND_GAME", n, message.letters.size(), true,
+        [&](std::int32_t x, std::int32_t y) { return message.letters[static_cast<std::size_t>(y * n + x)]; });
+    if (!board) return;
     const std::u16string rank = Lettrix::GetRank(message.opponentRankValue);
 
-    std::lock_guard guard(Lettrix::lock);
     ProtocolTrace("Reading");
     Lettrix::tableID = message.tableID;
     // Messages arrive in order: a move queued before this one belongs to an earlier table, one
@@ -31,17 +37,13 @@ void PacketFindGameInput::Apply(const FindGameMessage& message) {
     ProtocolLog(LogLevel::Info, "id " + std::to_string(message.tableID));
     ProtocolLog(LogLevel::Info, "op " + RemoteText(message.opponentName));
     ProtocolTrace("si " + std::to_string(n));
-    Lettrix::field.emplace(n, n, emptyCell);
     Lettrix::bonuses.emplace(n, n, -1);
 
-    // This grid alone comes from the bottom row up; the accepted letters in reading order are
-    // the start word laid in the middle row.
+    // The accepted letters in reading order are the start word laid in the middle row.
     std::u16string startWord;
-    std::size_t next = 0;
     for (std::int32_t y = 0; y < n; ++y) {
         for (std::int32_t x = 0; x < n; ++x) {
-            const char16_t letter = StoredLetter(message.letters[next++]);
-            (*Lettrix::field)(x, y) = letter;
+            const char16_t letter = (*board)(x, y);
             if (letter != emptyCell) startWord.push_back(letter);
             if (ProtocolTraceEnabled()) {
                 ProtocolTrace(std::to_string(y) + " " + std::to_string(x) + " " +
@@ -49,6 +51,8 @@ void PacketFindGameInput::Apply(const FindGameMessage& message) {
             }
         }
     }
+    KnownTable::Current().Start(*board, {startWord}, message.cheyHod == 1);
+    Lettrix::field = std::move(board);
     Lettrix::lastWord = 0;
     Lettrix::words[0] = startWord;
     ProtocolLog(LogLevel::Info, Utf16ToUtf8(startWord));

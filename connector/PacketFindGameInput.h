@@ -1,7 +1,7 @@
 // A table was assigned: the opponent, the board, the bonus cells and who moves first.
 #pragma once
-#include "protocol/MessageBodies.h"
 #include "connector/PacketBaseInput.h"
+#include "protocol/MessageBodies.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ class PacketFindGameInput : public PacketBaseInput {
 public:
     void get(ByteReader& reader) override;
     std::int16_t getPacketID() const override { return PACKET_FIND_GAME; }
-    // The message's effects, all inside one holding of Lettrix::lock.
+    // The message's effects, applied on the main thread, which alone writes the record.
     static void Apply(const FindGameMessage& message);
 };
 

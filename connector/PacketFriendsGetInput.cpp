@@ -6,7 +6,6 @@
 #include "protocol/ProtocolLog.h"
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +32,6 @@ void PacketFriendsGetInput::Apply(const FriendsGetMessage& message) {
                              entry.online == 1, LowBits(entry.exp), entry.likes, Lettrix::GetRank(entry.rankValue),
                              entry.avatarStatus);
     }
-    std::lock_guard guard(Lettrix::lock);
     ProtocolLog(LogLevel::Info, std::to_string(message.friends.size()));
     Lettrix::friendsCount = 0;
     Lettrix::hasInvites = false;

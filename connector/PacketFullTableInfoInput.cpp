@@ -1,14 +1,17 @@
 // The whole state of a running table, sent when the user rejoins it.
 #include "connector/PacketFullTableInfoInput.h"
 
+#include "connector/KnownTable.h"
+
+#include "connector/TableRules.h"
 #include "engine/Lettrix.h"
 #include "engine/Utf.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
-#include "connector/TableRules.h"
 
-#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace LettrixGame {
 namespace {
@@ -31,10 +34,14 @@ void PacketFullTableInfoInput::get(ByteReader& reader) {
 }
 
 void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
-    RequireTableBoardSize("PACKET_FULL_TABLE_INFO", message.boardSize);
     const std::int32_t n = message.boardSize;
+    // This grid comes from the top row down; the middle row holds the start word.
+    const std::optional<Grid<char16_t>> board = WellFormedBoard(
+        "PACKET_FULL_TABLE_INFO", n, message.letters.size(), false, [&](std::int32_t x, std::int32_t y) {
+            return message.letters[static_cast<std::size_t>((lastServerRow - y) * n + x)];
+        });
+    if (!board) return;
 
-    std::lock_guard guard(Lettrix::lock);
     Lettrix::scores = message.scores;
     ProtocolLog(LogLevel::Info, std::to_string(message.scores));
     Lettrix::opponentScores = message.opponentScores;
@@ -45,18 +52,12 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
     Lettrix::opponentLikes = message.opponentLikes;
     Lettrix::userHasLike = message.like == 1;  // 1 here means the like was already given
 
-    // This grid comes from the top row down; the middle row holds the start word.
     ProtocolTrace("tablesize=" + std::to_string(n));
+    // The board on screen keeps its grid: the message writes into it.
     Grid<char16_t>& field = GridOfBoardSize(Lettrix::field, emptyCell);
+    field = *board;
     std::u16string startWord;
-    std::size_t next = 0;
-    for (std::int32_t r = 0; r < n; ++r) {
-        for (std::int32_t x = 0; x < n; ++x) {
-            const char16_t letter = StoredLetter(message.letters[next++]);
-            field(x, lastServerRow - r) = letter;
-            if (r == middleServerRow && letter != emptyCell) startWord.push_back(letter);
-        }
-    }
+    for (std::int32_t x = 0; x < n; ++x) startWord.push_back(field(x, lastServerRow - middleServerRow));
 
     Grid<std::int32_t>& bonuses = GridOfBoardSize(Lettrix::bonuses, -1);
     bonuses.Fill(-1);
@@ -84,6 +85,9 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
         if (ProtocolTraceEnabled()) ProtocolTrace(RemoteText(word));
     }
     ProtocolTrace("NewGame");
+    KnownTable::Current().Start(*board,
+                                std::vector<std::u16string>(Lettrix::UsedWords().begin(), Lettrix::UsedWords().end()),
+                                message.cheyHod == 1);
     // The table's words are all here; a queued move is among them or from an earlier table.
     Lettrix::opponentTurn = {};
     Lettrix::myTurn = {};

@@ -1,12 +1,10 @@
 // The number under which the next profile picture is to be uploaded.
 #include "connector/PacketGetAvatarHashInput.h"
 
+#include "connector/UserProfile.h"
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
-#include "connector/UserProfile.h"
-
-#include <mutex>
 
 namespace LettrixGame {
 
@@ -15,7 +13,6 @@ void PacketGetAvatarHashInput::get(ByteReader& reader) {
 }
 
 void PacketGetAvatarHashInput::Apply(const GetAvatarHashMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     ProtocolTrace("AvatarHash");
     UserProfile::getCurrentUser().avatarHash = message.avatarHash;
 }

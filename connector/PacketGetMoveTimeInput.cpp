@@ -5,7 +5,6 @@
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -15,7 +14,6 @@ void PacketGetMoveTimeInput::get(ByteReader& reader) {
 }
 
 void PacketGetMoveTimeInput::Apply(const GetMoveTimeMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     Lettrix::serverTimeCorrect = message.elapsedMs;
     ProtocolLog(LogLevel::Info, "TurnStartedAt" + std::to_string(message.elapsedMs / 1000));
 }

@@ -5,7 +5,6 @@
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -15,7 +14,6 @@ void PacketInviteFriendInput::get(ByteReader& reader) {
 }
 
 void PacketInviteFriendInput::Apply(const InviteFriendMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     if (message.friendFlag == 1) Lettrix::opponentIsFriend = true;
     if (message.friendFlag == 0) Lettrix::opponentIsFriend = false;
     // An earlier event not yet shown wins; this one is dropped.

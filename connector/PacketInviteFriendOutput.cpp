@@ -4,7 +4,6 @@
 #include "engine/Lettrix.h"
 #include "protocol/ProtocolLog.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -24,13 +23,7 @@ const char* ActionName(FriendInvite::Action action) {
 PacketInviteFriendOutput::PacketInviteFriendOutput(FriendInvite::Action value) : value_(value) {}
 
 InviteFriendRequest PacketInviteFriendOutput::Body() const {
-    std::int32_t opponentID = 0;
-    {
-        // The receive worker writes opponentID when a table is assigned.
-        std::lock_guard guard(Lettrix::lock);
-        opponentID = Lettrix::opponentID;
-    }
-    return InviteFriendRequest{.opponentID = opponentID, .action = static_cast<std::uint8_t>(value_)};
+    return InviteFriendRequest{.opponentID = Lettrix::opponentID, .action = static_cast<std::uint8_t>(value_)};
 }
 
 std::vector<std::uint8_t> PacketInviteFriendOutput::getBytesToSend() const {

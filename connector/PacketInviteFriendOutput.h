@@ -1,7 +1,7 @@
 // A friendship request to the current opponent: an offer, or the answer to the opponent's.
 #pragma once
-#include "engine/SocialRecords.h"
 #include "connector/PacketBaseOutput.h"
+#include "engine/SocialRecords.h"
 #include "protocol/RequestBodies.h"
 
 #include <cstdint>
@@ -15,8 +15,7 @@ public:
 
     std::vector<std::uint8_t> getBytesToSend() const override;
     std::int16_t getPacketID() const override { return PACKET_INVITE_FRIEND; }
-    // The body exactly as it is sent. Reads Lettrix::opponentID under Lettrix::lock, so it must
-    // not be called while the caller holds that lock.
+    // The body exactly as it is sent, with the opponent of the record's current table.
     InviteFriendRequest Body() const;
 
 private:

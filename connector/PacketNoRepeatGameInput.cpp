@@ -1,12 +1,10 @@
 // The opponent declined the rematch.
 #include "connector/PacketNoRepeatGameInput.h"
 
+#include "connector/UserProfile.h"
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
-#include "connector/UserProfile.h"
-
-#include <mutex>
 
 namespace LettrixGame {
 
@@ -15,7 +13,6 @@ void PacketNoRepeatGameInput::get(ByteReader& reader) {
 }
 
 void PacketNoRepeatGameInput::Apply(const NoRepeatGameMessage&) {
-    std::lock_guard guard(Lettrix::lock);
     UserProfile::getCurrentUser().SetIsWaitingForTable(false);
     ProtocolLog(LogLevel::Info, "not waiting");
     Lettrix::win = 0;

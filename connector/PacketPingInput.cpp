@@ -5,8 +5,6 @@
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
 
-#include <mutex>
-
 namespace LettrixGame {
 
 void PacketPingInput::get(ByteReader& reader) {
@@ -14,7 +12,6 @@ void PacketPingInput::get(ByteReader& reader) {
 }
 
 void PacketPingInput::Apply(const PingMessage&) {
-    std::lock_guard guard(Lettrix::lock);
     Lettrix::pingIsDone = true;
     ProtocolTrace("PingFromServer");
 }

@@ -5,7 +5,6 @@
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -30,7 +29,6 @@ void PacketPlayWithFriendInput::get(ByteReader& reader) {
 }
 
 void PacketPlayWithFriendInput::Apply(const PlayWithFriendMessage& message) {
-    std::lock_guard guard(Lettrix::lock);
     ProtocolLog(LogLevel::Info, std::to_string(message.userID));
     ProtocolLog(LogLevel::Info, std::to_string(message.action));
     ProtocolLog(LogLevel::Info, RemoteText(message.userName));

@@ -1,7 +1,7 @@
 // An invitation to play sent to a friend, or the answer to one.
 #pragma once
-#include "engine/SocialRecords.h"
 #include "connector/PacketBaseOutput.h"
+#include "engine/SocialRecords.h"
 #include "protocol/RequestBodies.h"
 
 #include <cstdint>

@@ -1,14 +1,16 @@
 // A move made at the table, by the opponent or echoed back to the user as the user's own.
 #include "connector/PacketPlayerMoveInput.h"
 
+#include "connector/KnownTable.h"
+
+#include "connector/LocalClock.h"
+#include "connector/TableRules.h"
+#include "connector/UserProfile.h"
 #include "engine/Letters.h"
 #include "engine/Lettrix.h"
 #include "engine/Utf.h"
 #include "protocol/Codec.h"
-#include "connector/LocalClock.h"
 #include "protocol/ProtocolLog.h"
-#include "connector/TableRules.h"
-#include "connector/UserProfile.h"
 
 #include <mutex>
 #include <string>
@@ -40,7 +42,6 @@ void PacketPlayerMoveInput::get(ByteReader& reader) {
 void PacketPlayerMoveInput::Apply(const PlayerMoveMessage& message) {
     const LocalDateTime now = LocalNow();
 
-    std::lock_guard guard(Lettrix::lock);
     ProtocolLog(LogLevel::Info, "id" + std::to_string(message.mover));
     if (!IsPlayable(message)) {
         ProtocolLog(LogLevel::Warning, "move dropped: cell row " + std::to_string(message.row) + " column " +
@@ -56,8 +57,18 @@ void PacketPlayerMoveInput::Apply(const PlayerMoveMessage& message) {
         ProtocolTrace("c = " + RemoteText(std::u16string_view(&turn.c, 1)));
     }
     const bool isOpponentMove = message.mover == opponentMover;
+    // The server is checked as it checks the app: a move that breaks the rules of the table as
+    // the server itself announced it leaves board, scores and turn as they were.
+    KnownTable& table = KnownTable::Current();
+    if (const std::optional<std::string> refusal = table.Refusal(isOpponentMove, turn)) {
+        ProtocolLog(LogLevel::Warning, "move dropped: " + *refusal + " (row " + std::to_string(message.row) +
+                                           " column " + std::to_string(message.column) + " word " +
+                                           RemoteText(turn.wrd) + ")");
+        return;
+    }
     TurnQueue& queue = isOpponentMove ? Lettrix::opponentTurn : Lettrix::myTurn;
-    if (!PutInFirstEmptySlot(queue, std::move(turn), isOpponentMove ? "opponentTurn" : "myTurn")) return;
+    if (!PutInFirstEmptySlot(queue, turn, isOpponentMove ? "opponentTurn" : "myTurn")) return;
+    table.Take(isOpponentMove, turn);
     Lettrix::isPlayerTurn = isOpponentMove;
     UserProfile::getCurrentUser().setPlaying(isOpponentMove);
     Lettrix::realTurnStart = now;

@@ -1,10 +1,10 @@
 // The table search ended without a table.
 #include "connector/PacketTableNotFoundInput.h"
 
+#include "connector/KnownTable.h"
+
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
-
-#include <mutex>
 
 namespace LettrixGame {
 
@@ -13,9 +13,9 @@ void PacketTableNotFoundInput::get(ByteReader& reader) {
 }
 
 void PacketTableNotFoundInput::Apply(const TableNotFoundMessage&) {
-    std::lock_guard guard(Lettrix::lock);
     Lettrix::isWaitingForTable = false;
     Lettrix::tableID = -1;
+    KnownTable::Current().End();
 }
 
 }  // namespace LettrixGame

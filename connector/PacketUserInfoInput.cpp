@@ -1,12 +1,11 @@
 // The signed-in user's data: the sign-in succeeded.
 #include "connector/PacketUserInfoInput.h"
 
+#include "connector/UserProfile.h"
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
-#include "connector/UserProfile.h"
 
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -17,7 +16,6 @@ void PacketUserInfoInput::get(ByteReader& reader) {
 
 void PacketUserInfoInput::Apply(const UserInfoMessage& message) {
     const std::u16string rank = Lettrix::GetRank(message.rankValue);
-    std::lock_guard guard(Lettrix::lock);
     ProtocolLog(LogLevel::Info, "userId = " + std::to_string(message.userID));
     ProtocolLog(LogLevel::Info, "playerExp = " + std::to_string(message.exp));
     ProtocolLog(LogLevel::Info, "name = " + RemoteText(message.name));

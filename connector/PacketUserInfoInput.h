@@ -1,7 +1,7 @@
 // The signed-in user's data: the sign-in succeeded.
 #pragma once
-#include "protocol/MessageBodies.h"
 #include "connector/PacketBaseInput.h"
+#include "protocol/MessageBodies.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ class PacketUserInfoInput : public PacketBaseInput {
 public:
     void get(ByteReader& reader) override;
     std::int16_t getPacketID() const override { return PACKET_USER_INFO; }
-    // The message's effects, all inside one holding of Lettrix::lock.
+    // The message's effects, applied on the main thread, which alone writes the record.
     static void Apply(const UserInfoMessage& message);
 };
 

@@ -7,11 +7,10 @@
 // failed handshake ends the worker like a refused connect (no second try without TLS).
 #include "connector/SocketConnector.h"
 
+#include "connector/PacketBaseOutput.h"
 #include "engine/Lettrix.h"
 #include "engine/Utf.h"
-#include "protocol/ByteReader.h"
-#include "connector/PacketBaseInput.h"
-#include "connector/PacketBaseOutput.h"
+#include "protocol/Codec.h"
 #include "protocol/ProtocolError.h"
 #include "protocol/ProtocolLog.h"
 
@@ -50,6 +49,9 @@ struct SocketConnector::Connection {
 
 namespace {
 
+// How often a worker whose inbox is full looks again.
+constexpr std::chrono::milliseconds inboxFullWait{20};
+
 std::string ErrorLine(const asio::error_code& error) {
     return error.message() + " Error code: " + std::to_string(error.value());
 }
@@ -85,19 +87,33 @@ void WriteNext(auto* connection) {
              });
 }
 
-// One decoded frame: its effects are applied by the decoder under Lettrix::lock.
-void DecodeFrame(const std::vector<std::uint8_t>& packet) {
+// One frame decoded whole, as the decoders of the packet classes read it; throws ProtocolError
+// when its id has no decoder or its body is short.
+ServerMessage DecodeFrame(const std::vector<std::uint8_t>& packet) {
     ProtocolTrace("SIZE = " + std::to_string(packet.size()));
     ProtocolTrace("SIZE ARRAY = " + std::to_string(packet.size()));
     ProtocolTrace("READ");
-    ByteReader reader(packet);
-    PacketBaseInput::read(reader);
-    std::lock_guard guard(Lettrix::lock);
-    Lettrix::isWaitingForAnswer = false;
+    if (ProtocolTraceEnabled() && packet.size() >= 2)
+        ProtocolTrace("PACKET_BASE_INPUT_ID = " +
+                      std::to_string(static_cast<std::int16_t>(packet[0] << 8 | packet[1])));
+    return DecodeServerMessage(packet, TextDecoding::Lenient);
+}
+
+// Hands the message to the main thread; while the inbox is full the worker waits (and stops
+// reading), so the messages keep their order and the queue its bound.
+template <typename Connection>
+asio::awaitable<bool> HandOver(Connection* connection, ServerInbox& inbox, ServerMessage message) {
+    asio::error_code error;
+    while (!inbox.TryPush(message)) {
+        connection->pause.expires_after(inboxFullWait);
+        co_await connection->pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        if (connection->isStopping) co_return false;
+    }
+    co_return true;
 }
 
 template <typename Connection>
-asio::awaitable<void> ReadFrames(Connection* connection, const ConnectorSettings& settings) {
+asio::awaitable<void> ReadFrames(Connection* connection, const ConnectorSettings& settings, ServerInbox& inbox) {
     FrameAssembler frames(FrameDirection::ServerMessage, settings.maxFrameBytes);
     std::array<std::uint8_t, 4096> received{};
     std::vector<std::uint8_t> packet;
@@ -106,14 +122,16 @@ asio::awaitable<void> ReadFrames(Connection* connection, const ConnectorSettings
         const FrameStatus status = frames.Next(packet);
         if (status == FrameStatus::Frame) {
             ProtocolTrace("ExpectedSize" + std::to_string(packet.size()));
+            std::optional<ServerMessage> message;
             try {
-                DecodeFrame(packet);
+                message = DecodeFrame(packet);
             } catch (const ProtocolError& failure) {
                 // The stream can no longer be read in step with the server; sends go on and the
                 // controller's ping finds that nothing answers.
                 ProtocolLog(LogLevel::Error, std::string("receive worker stopped: ") + failure.what());
                 co_return;
             }
+            if (!co_await HandOver(connection, inbox, std::move(*message))) co_return;
             connection->pause.expires_after(settings.pauseAfterFrame);
             co_await connection->pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
             continue;
@@ -207,7 +225,8 @@ asio::awaitable<bool> Handshake(Connection* connection, const std::string& host,
 }
 
 template <typename Connection>
-asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings settings, std::int32_t port) {
+asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings settings, std::int32_t port,
+                                     ServerInbox& inbox) {
     asio::error_code error;
     tcp::endpoint endpoint;
     const asio::ip::address literal = asio::ip::make_address(settings.host, error);
@@ -226,10 +245,7 @@ asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings s
         endpoint = results.begin()->endpoint();
     }
     ProtocolLog(LogLevel::Info, endpoint.address().to_string());
-    {
-        std::lock_guard guard(Lettrix::lock);
-        Lettrix::uploadURL = settings.webAddress;
-    }
+    // The record's uploadURL was set by Start() on the main thread.
     ProtocolLog(LogLevel::Info, Utf16ToUtf8(settings.webAddress));
     ProtocolLog(LogLevel::Info, "Port = " + std::to_string(port));
     if (settings.useTls &&
@@ -253,7 +269,7 @@ asio::awaitable<void> ConnectAndRead(Connection* connection, ConnectorSettings s
     connection->isConnected = true;
     connection->keepServing.emplace(connection->io.get_executor());
     ProtocolLog(LogLevel::Info, "Connected = True");
-    co_await ReadFrames(connection, settings);
+    co_await ReadFrames(connection, settings, inbox);
 }
 
 }  // namespace
@@ -266,11 +282,8 @@ SocketConnector::~SocketConnector() {
 
 void SocketConnector::Start() {
     Kill();
-    std::int32_t port = 0;
-    {
-        std::lock_guard guard(Lettrix::lock);
-        port = Lettrix::port;
-    }
+    const std::int32_t port = Lettrix::port;
+    Lettrix::uploadURL = settings_.webAddress;
     auto connection = std::make_shared<Connection>();
     {
         std::lock_guard guard(mutex_);
@@ -280,7 +293,7 @@ void SocketConnector::Start() {
 }
 
 void SocketConnector::Connect(Connection& connection, std::int32_t port) {
-    asio::co_spawn(connection.io, ConnectAndRead(&connection, settings_, port), asio::detached);
+    asio::co_spawn(connection.io, ConnectAndRead(&connection, settings_, port, inbox_), asio::detached);
     try {
         connection.io.run();
     } catch (const std::exception& failure) {
@@ -328,6 +341,10 @@ void SocketConnector::Kill() {
         connection->io.stop();  // wakes the worker wherever it waits
     }
     if (worker_.joinable()) worker_.join();
+}
+
+std::optional<ServerMessage> SocketConnector::TakeMessage() {
+    return inbox_.TakeOldest();
 }
 
 bool SocketConnector::IsConnected() const {

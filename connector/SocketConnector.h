@@ -1,13 +1,16 @@
 // The TCP connection to the game server: a worker thread that resolves the host, connects and
-// then receives frames, decoding each one into the shared record; sends that never block the
-// caller; and a Kill() that really ends the worker. Optionally the same frames travel inside
-// TLS, with the server's certificate verified against the configured host.
+// then receives frames, decoding each one whole into a message that it hands to the main thread
+// through a bounded inbox; sends that never block the caller; and a Kill() that really ends the
+// worker. Optionally the same frames travel inside TLS, with the server's certificate verified
+// against the configured host.
 //
-// Threads: Start, Send, Kill, IsConnected and the destructor belong to the main loop. The
-// worker applies each message under Lettrix::lock, so the main loop must not hold that lock
-// while it calls Start() or Kill() or destroys the connector (each waits for the worker), nor
-// while it sends a request that reads the record (PacketInviteFriendOutput, PacketAddLikeOutput).
+// Threads: Start, Send, TakeMessage, Kill, IsConnected and the destructor belong to the main
+// loop, which applies each taken message (ApplyServerMessage) and so is the only writer of the
+// shared record. The worker touches the record not at all; Lettrix::lock guards the inbox only.
 #pragma once
+#include "connector/ServerInbox.h"
+
+#include "protocol/Codec.h"
 #include "protocol/Framing.h"
 
 #include <atomic>
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,8 +30,8 @@ class PacketBaseOutput;
 struct ConnectorSettings {
     std::string host = "127.0.0.1";                        // the game server's host name or address
     std::u16string webAddress = u"http://127.0.0.1:8284";  // the same host's HTTP base, for uploadURL
-    // After each decoded frame the worker waits this long, so the main loop runs between the
-    // effects of two frames (the server relies on at most five frames a second).
+    // After each decoded frame the worker waits this long before it reads the next, so the
+    // messages reach the main loop at no more than five a second (the server relies on it).
     std::chrono::milliseconds pauseAfterFrame{200};
     std::size_t maxFrameBytes = defaultMaxFrameBytes;
     std::size_t maxPendingSendBytes = 512 * 1024;  // a peer that stops reading cannot grow the queue without end
@@ -45,11 +49,14 @@ public:
     SocketConnector& operator=(const SocketConnector&) = delete;
 
     // Stops the previous worker, if any, and starts a new one on Connect() with a new socket,
-    // for the port in Lettrix::port at this moment.
+    // for the port in Lettrix::port at this moment; sets Lettrix::uploadURL to the web address.
     void Start();
     // Queues the request's frame for sending and returns at once. A request that cannot be
     // encoded throws ProtocolError here; one sent while not connected is logged and dropped.
     void Send(const PacketBaseOutput& packet);
+    // The oldest message the worker has decoded and the main loop has not yet taken. Messages
+    // outlive a Kill() or a new Start(): what was received is still applied, in order.
+    std::optional<ServerMessage> TakeMessage();
     // Shuts the connection down and ends the worker; returns once it has ended. Does nothing
     // when no worker runs.
     void Kill();
@@ -67,6 +74,7 @@ private:
     void Connect(Connection& connection, std::int32_t port);
 
     ConnectorSettings settings_;
+    ServerInbox inbox_;
     mutable std::mutex mutex_;                // guards connection_ for Send and Kill
     std::shared_ptr<Connection> connection_;  // the current connection; null when there is none
     std::thread worker_;

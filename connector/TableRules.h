@@ -6,7 +6,10 @@
 #include "engine/Lettrix.h"
 #include "protocol/MessageBodies.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 namespace LettrixGame {
@@ -19,8 +22,13 @@ constexpr char16_t StoredLetter(char16_t c) {
     return IsBoardLetter(c) ? c : emptyCell;
 }
 
-// Throws ProtocolError unless the table message's board is 5 by 5.
-void RequireTableBoardSize(std::string_view messageName, std::int32_t boardSize);
+// The board of a table message, laid into the grid, when it is well formed: 5 by 5, with the
+// start word's five letters along the middle row (and, for a new table, nothing else). Else
+// nullopt and a log line naming the message; nothing of the message is applied then.
+// letterAt(x, y) gives the letter the message holds for a cell, as received.
+std::optional<Grid<char16_t>> WellFormedBoard(std::string_view messageName, std::int32_t boardSize,
+                                              std::size_t letterCount, bool isNewTable,
+                                              const std::function<char16_t(std::int32_t x, std::int32_t y)>& letterAt);
 
 // bonuses[x, 4 - r] = kind; a kind outside 0..6 is stored as -1, a cell outside the grid is
 // dropped with a log line.

@@ -1,7 +1,6 @@
 // The signed-in user on the protocol side: what the server says about the account and the
-// current game. One instance for the life of the process. Every access goes under
-// Lettrix::lock (the decoders hold it while they write here), which is why these operations
-// take no lock of their own: they would deadlock inside a decoder.
+// current game. One instance for the life of the process, read and written on the main thread
+// only (the server's messages are applied there), so it takes no lock.
 #pragma once
 #include <cstdint>
 #include <optional>

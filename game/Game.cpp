@@ -2,6 +2,8 @@
 // opponent's moves with their animated word, skip, surrender, cancel and the end by score.
 #include "game/Game.h"
 
+#include "game/GameClient.h"
+
 #include "game/Board.h"
 #include "game/ChangeStatusBarColor.h"
 #include "game/DictionaryCache.h"
@@ -17,7 +19,6 @@
 #include "platform/World.h"
 
 #include <cmath>
-#include <mutex>
 #include <string>
 
 namespace LettrixGame {
@@ -106,7 +107,7 @@ void Game::Start() {
     SetUpBoard();
 
     if (Lettrix::gameMode == 0 && Lettrix::isServerBot && Lettrix::gameOverStatus == -2)
-        TellClient("SimulateOpponentTurn");
+        if (GameClient* controller = Client()) controller->SimulateOpponentTurn();
     Lettrix::gameOverStatus = -2;
     if (playerWins != nullptr) playerWins->text = NumberText(Lettrix::win);
     if (botWins != nullptr) botWins->text = NumberText(Lettrix::defeat);
@@ -114,16 +115,15 @@ void Game::Start() {
     turnStart = static_cast<float>(world.Time().gameSeconds);
     Lettrix::realTurnStart = Lettrix::gameStart;
     Lettrix::serverTimeCorrect = INT64_MIN;
-    {
-        const std::lock_guard hold(Lettrix::lock);  // checked and set together: the echo may come meanwhile
-        if (Lettrix::gameMode != 0 || !Lettrix::opponentTurn[0]) Lettrix::isPlayerTurn = isPlayerTurn;
-    }
+    // The opponent's first move may have been applied while this screen loaded; it has handed
+    // the move over already.
+    if (Lettrix::gameMode != 0 || !Lettrix::opponentTurn[0]) Lettrix::isPlayerTurn = isPlayerTurn;
 
     Platform::Log::Debug("lastword" + std::to_string(Lettrix::lastWord));
     if (hasNoStartWord_) {
         // Without a start word there is no board to play on; say so instead of a board.
         if (status != nullptr) status->text = u"Нет слова для начала";
-        TellClient("ShowMessage", std::u16string(u"В словаре нет слова из ") + NumberText(fieldSize) + u" букв");
+        ShowMessage(std::u16string(u"В словаре нет слова из ") + NumberText(fieldSize) + u" букв");
         return;
     }
     if (fieldScript != nullptr) fieldScript->Init();
@@ -167,7 +167,6 @@ void Game::SetUpBoard() {
             // The opponent's first move may be echoed between the table's message and this
             // screen's start; that echo has already handed the move on, and "the opponent moves
             // first" must not take it back (Start leaves the shared flag alone too).
-            const std::lock_guard hold(Lettrix::lock);
             if (!Lettrix::opponentTurn[0]) UserProfile::getCurrentUser().setPlaying(false);
         }
         for (int32_t k = 1; k <= Lettrix::lastWord; ++k) {
@@ -210,15 +209,14 @@ void Game::AddScore(TextLabel* label, int32_t points) {
     label->text = NumberText(static_cast<int64_t>(ParseNumber(label->text)) + points);
 }
 
-void Game::TellClient(std::string_view operation, const std::any& argument) {
-    Platform::World& world = GetWorld();
-    if (world.Find("Client") != nullptr) {
-        world.SendMessage("Client", operation, argument);
-        return;
-    }
-    // Until the client controller is part of the app, the screen's own strip shows its messages.
-    if (operation == "ShowMessage") world.SendMessage("MessageStrip", "Show", argument);
-    else if (operation == "ShowNoWord") world.SendMessage("MessageStrip", "ShowNoWord", argument);
+GameClient* Game::Client() const {
+    GameObject* object = GetWorld().Find("Client");
+    return object != nullptr ? object->GetComponent<GameClient>() : nullptr;
+}
+
+void Game::ShowMessage(const std::u16string& text) {
+    if (GameClient* controller = Client()) controller->ShowMessage(text);
+    else GetWorld().SendMessage("MessageStrip", "Show", text);
 }
 
 void Game::PlaySound(std::string_view objectName) {
@@ -255,26 +253,26 @@ void Game::AcceptTurn() {
     const bool isRejected = !hasCell || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2 ||
                             (isOffline && Lettrix::CheckPlayerTurn(traced) == 0);
     if (isRejected) {
-        if (!hasCell || (*Lettrix::field)(playerSqr.x, playerSqr.y) == emptyCell)
-            TellClient("ShowMessage", std::u16string(u"Поставьте букву"));
-        else if ((*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2)
-            TellClient("ShowMessage", std::u16string(u"Выделите поставленную букву"));
-        else if (IsUsed(traced)) TellClient("ShowMessage", std::u16string(u"Слово уже использовано"));
-        else if (traced.size() < 2) TellClient("ShowMessage", std::u16string(u"Нет такого слова"));
-        else TellClient("ShowNoWord", traced);
+        if (!hasCell || (*Lettrix::field)(playerSqr.x, playerSqr.y) == emptyCell) ShowMessage(u"Поставьте букву");
+        else if ((*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2) ShowMessage(u"Выделите поставленную букву");
+        else if (IsUsed(traced)) ShowMessage(u"Слово уже использовано");
+        else if (traced.size() < 2) ShowMessage(u"Нет такого слова");
+        else if (GameClient* controller = Client()) controller->ShowNoWord(traced);
+        else if (GameObject* strip = GetWorld().Find("MessageStrip")) strip->SendMessage("ShowNoWord", traced);
         PlaySound("IncorrectWord");
         return;
     }
     if (!isOffline) {
         if (IsUsed(traced)) {
-            TellClient("ShowMessage", std::u16string(u"Слово уже использовано"));
+            ShowMessage(u"Слово уже использовано");
             PlaySound("IncorrectWord");
         } else if (traced.size() < 2) {
-            TellClient("ShowMessage", std::u16string(u"Нет такого слова"));
+            ShowMessage(u"Нет такого слова");
             PlaySound("IncorrectWord");
         } else {
-            TellClient("SendPlayerTurn",
-                       Turn{(*Lettrix::field)(playerSqr.x, playerSqr.y), playerSqr.x, playerSqr.y, traced});
+            if (GameClient* controller = Client())
+                controller->SendPlayerTurn(
+                    Turn{(*Lettrix::field)(playerSqr.x, playerSqr.y), playerSqr.x, playerSqr.y, traced});
         }
         return;
     }
@@ -434,7 +432,8 @@ void Game::AcceptTurn(const Turn& turn) {
     playerSqr = {};
     lastSqr = {};
     ClearSelection();
-    if (!Lettrix::myTurn[1].has_value() && Lettrix::isServerBot) TellClient("SimulateOpponentTurn");
+    if (!Lettrix::myTurn[1].has_value() && Lettrix::isServerBot)
+        if (GameClient* controller = Client()) controller->SimulateOpponentTurn();
 }
 
 void Game::SkipTurn() {
@@ -443,7 +442,8 @@ void Game::SkipTurn() {
         Lettrix::isPlayerTurn = false;
         isPlayerTurn = false;
         turnStart = static_cast<float>(world.Time().gameSeconds);
-        TellClient("SendPlayerTurn", Turn{u' ', -1, 0, std::u16string(skipMarker)});
+        if (GameClient* controller = Client())
+            controller->SendPlayerTurn(Turn{u' ', -1, 0, std::u16string(skipMarker)});
         world.SendMessage("ButtonsScript", "CloseWordsList");
         return;
     }

@@ -17,6 +17,7 @@
 namespace LettrixGame {
 
 class FieldScript;
+class GameClient;
 class ChangeStatusBarColor;
 
 class Game : public Platform::Component {
@@ -91,7 +92,10 @@ private:
     void MarkAvailable();
     void AddScore(Platform::TextLabel* label, int32_t points);
     void EndByScore();
-    void TellClient(std::string_view operation, const std::any& argument = {});
+    // The controller, when the app has one; looked up afresh, since it may come and go.
+    GameClient* Client() const;
+    // A message on the controller's strip, else on the screen's own.
+    void ShowMessage(const std::u16string& text);
     void PlaySound(std::string_view objectName);
     void FinishUntracedWord();
 

@@ -3,6 +3,8 @@
 #include "game/Board.h"
 #include "game/ChangeStatusBarColor.h"
 #include "game/Game.h"
+
+#include "game/GameClient.h"
 #include "game/GameText.h"
 
 #include "engine/Lettrix.h"
@@ -250,7 +252,7 @@ void Game::ShowGameOver() {
     }
     PlaySound(result == -1 ? "DrawSound" : (result == 0 && Lettrix::gameMode != 2 ? "LoseSound" : "WinSound"));
     world.SendMessage("ButtonsScript", "CloseWordsList");
-    TellClient("DeactivateAllWindows");
+    if (GameClient* controller = Client()) controller->DeactivateAllWindows();
     if (gameOverWindow == nullptr) return;
     gameOverWindow->transform.localScale = {1, 1};
     const auto plateText = [&](std::string_view plate) -> std::u16string {
@@ -263,7 +265,8 @@ void Game::ShowGameOver() {
     std::size_t shown = 5;
     if (result == 1) shown = Lettrix::gameMode == 0 ? 4 : (Lettrix::gameMode == 1 ? 1 : 2);
     else if (result == 0) shown = Lettrix::gameMode == 0 ? 3 : (Lettrix::gameMode == 1 ? 0 : 2);
-    if (result == 1 && Lettrix::gameMode == 0) TellClient("ShowRateWindow");
+    if (result == 1 && Lettrix::gameMode == 0)
+        if (GameClient* controller = Client()) controller->ShowRateWindow();
     for (std::size_t k = 0; k < 6; ++k)
         if (GameObject* child = gameOverWindow->Child(k)) child->SetActive(k == shown);
     if (shown == 2)

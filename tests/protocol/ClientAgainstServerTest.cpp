@@ -1,7 +1,6 @@
 // The app's side of the protocol — SocketConnector, the request classes and the decoders —
 // against a real lettrix-server on loopback: sign-up, sign-in by digest, ping, version check,
 // a table with the server's computer player and a surrender.
-#include "engine/Lettrix.h"
 #include "connector/PacketAuthByHashOutput.h"
 #include "connector/PacketAutoregOutput.h"
 #include "connector/PacketCheckClientVersionOutput.h"
@@ -10,7 +9,9 @@
 #include "connector/PacketUserFoldOutput.h"
 #include "connector/SocketConnector.h"
 #include "connector/UserProfile.h"
+#include "engine/Lettrix.h"
 #include "tests/protocol/LogCapture.h"
+#include "tests/protocol/MainLoop.h"
 #include "tests/server/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,6 @@ namespace LettrixGame {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Polls the shared record under its lock until the condition holds or ten seconds pass.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        {
-            std::lock_guard guard(Lettrix::lock);
-            if (condition()) return true;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
-}
 
 class ClientAgainstServer : public ::testing::Test {
 protected:
@@ -52,6 +40,8 @@ protected:
         Lettrix::Reset();
         UserProfile::getCurrentUser().ResetForTests();
     }
+    // Applies what the worker hands over until the condition holds or ten seconds pass.
+    bool WaitUntil(const std::function<bool()>& condition) { return WaitUntilApplied(connector_, condition, 10s); }
     void Connect() {
         connector_.Start();
         ASSERT_TRUE(WaitUntil([&] { return connector_.IsConnected(); }));
@@ -71,7 +61,6 @@ TEST_F(ClientAgainstServer, SignsUpAndIsAnsweredAsTheAppExpects) {
     connector_.Send(PacketCheckClientVersionOutput(123));
     EXPECT_TRUE(WaitUntil([] { return Lettrix::versionInfo == 1; }));
     SignUp();
-    std::lock_guard guard(Lettrix::lock);
     const UserProfile& profile = UserProfile::getCurrentUser();
     EXPECT_GT(profile.getUserId(), 0);
     EXPECT_EQ(Lettrix::userID, profile.getUserId());
@@ -89,20 +78,16 @@ TEST_F(ClientAgainstServer, SignsInAgainByDigestOnANewConnection) {
     SignUp();
     std::int32_t userID = 0;
     std::u16string digest, name;
-    {
-        std::lock_guard guard(Lettrix::lock);
-        userID = Lettrix::userID;
-        digest = *Lettrix::passwordHash;
-        name = *Lettrix::userName;
-        Lettrix::newUserInfo = false;
-        Lettrix::isLoggedIn = false;
-    }
+    userID = Lettrix::userID;
+    digest = *Lettrix::passwordHash;
+    name = *Lettrix::userName;
+    Lettrix::newUserInfo = false;
+    Lettrix::isLoggedIn = false;
     Connect();  // a new socket; the old session ends
     connector_.Send(PacketAuthByHashOutput(userID, name, digest));
     ASSERT_TRUE(WaitUntil([] { return Lettrix::newUserInfo; }));
     connector_.Send(PacketPingOutput{});
     EXPECT_TRUE(WaitUntil([] { return Lettrix::pingIsDone; }));
-    std::lock_guard guard(Lettrix::lock);
     EXPECT_EQ(Lettrix::userID, userID);
     EXPECT_FALSE(Lettrix::inCorrectProfile);
     for (const std::string& line : log_.Lines())
@@ -115,18 +100,15 @@ TEST_F(ClientAgainstServer, GetsATableWithTheServersPlayerAndLosesBySurrender) {
     connector_.Send(PacketFindGameOutput(5, 1));
     ASSERT_TRUE(WaitUntil([] { return Lettrix::tableID > 0; }));
     std::int32_t tableID = 0;
-    {
-        std::lock_guard guard(Lettrix::lock);
-        tableID = Lettrix::tableID;
-        EXPECT_TRUE(Lettrix::isServerBot);
-        ASSERT_TRUE(Lettrix::field.has_value());
-        EXPECT_EQ(Lettrix::words[0].size(), 5u);
-        for (std::int32_t x = 0; x < 5; ++x)
-            EXPECT_EQ((*Lettrix::field)(x, 2), Lettrix::words[0][static_cast<std::size_t>(x)]);
-        EXPECT_EQ(Lettrix::lastWord, 0);
-        EXPECT_TRUE(Lettrix::gameOverStatus == -2 || Lettrix::gameOverStatus == -3);
-        Lettrix::gameOverStatus = -2;  // the game screen's mark of a game in progress
-    }
+    tableID = Lettrix::tableID;
+    EXPECT_TRUE(Lettrix::isServerBot);
+    ASSERT_TRUE(Lettrix::field.has_value());
+    EXPECT_EQ(Lettrix::words[0].size(), 5u);
+    for (std::int32_t x = 0; x < 5; ++x)
+        EXPECT_EQ((*Lettrix::field)(x, 2), Lettrix::words[0][static_cast<std::size_t>(x)]);
+    EXPECT_EQ(Lettrix::lastWord, 0);
+    EXPECT_TRUE(Lettrix::gameOverStatus == -2 || Lettrix::gameOverStatus == -3);
+    Lettrix::gameOverStatus = -2;  // the game screen's mark of a game in progress
     connector_.Send(PacketUserFoldOutput(1, 0, tableID));
     EXPECT_TRUE(WaitUntil([] { return Lettrix::gameOverStatus == 0; }));
 }

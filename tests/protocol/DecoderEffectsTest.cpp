@@ -1,11 +1,12 @@
 // What each server message does to the shared record and the profile: exactly the members its
 // decoder is meant to set, and the bounds on what a hostile server can make it write.
-#include "engine/Lettrix.h"
-#include "protocol/Codec.h"
+#include "connector/KnownTable.h"
 #include "connector/LocalClock.h"
 #include "connector/PacketBaseInput.h"
-#include "protocol/ProtocolError.h"
 #include "connector/UserProfile.h"
+#include "engine/Lettrix.h"
+#include "protocol/Codec.h"
+#include "protocol/ProtocolError.h"
 #include "tests/protocol/LogCapture.h"
 #include "tests/protocol/RecordSnapshot.h"
 
@@ -27,6 +28,16 @@ std::vector<char16_t> Board(std::u16string_view middleRow, std::size_t middleSta
     return letters;
 }
 
+// The running table that relayed moves are checked against: "домик" along the middle row.
+void StartTable(bool isOpponentToMove) {
+    Grid<char16_t> field(5, 5, u' ');
+    for (std::int32_t x = 0; x < 5; ++x) field(x, 2) = std::u16string_view(u"домик")[static_cast<std::size_t>(x)];
+    KnownTable::Current().Start(field, {u"домик"}, isOpponentToMove);
+}
+
+// A move that keeps the rules on that board: т above о, making "от".
+const PlayerMoveMessage opponentsGoodMove{.mover = 1, .row = 1, .column = 1, .word = u"от", .c = u'т'};
+
 // Decodes the message through the client's dispatch, from the frame the server would send.
 void Receive(const ServerMessage& message) {
     const std::vector<std::uint8_t> frame = EncodeFrame(message);
@@ -40,6 +51,7 @@ protected:
         Lettrix::Reset();
         UserProfile::getCurrentUser().ResetForTests();
         SetLocalClock([] { return fixedNow; });
+        KnownTable::Current().End();
     }
     void TearDown() override {
         SetLocalClock({});
@@ -97,11 +109,15 @@ TEST_F(DecoderEffects, EachMessageSetsExactlyItsMembers) {
          TableNotFoundMessage{},
          {"isWaitingForTable", "tableID"}},
         {"opponent's move",
-         [] { Lettrix::isWaitingForAnswer = true; },
-         PlayerMoveMessage{.mover = 1, .row = 0, .column = 3, .word = u"кот", .c = u'т'},
+         [] {
+             StartTable(true);
+             Lettrix::isWaitingForAnswer = true;
+         },
+         opponentsGoodMove,
          {"opponentTurn", "isPlayerTurn", "profile.isPlaying", "realTurnStart", "isWaitingForAnswer"}},
         {"own move echoed",
          [&] {
+             StartTable(false);
              Lettrix::isPlayerTurn = true;
              profile.setPlaying(true);
          },
@@ -242,12 +258,13 @@ TEST_F(DecoderEffects, TableAssignedLaysTheBoardFromTheBottomRowUp) {
 }
 
 TEST_F(DecoderEffects, StoresLettersOutsideTheAlphabetAsEmptyCells) {
-    FindGameMessage table = botTable;
-    table.letters = Board(u"дёмАк");
+    FullTableInfoMessage table = runningTable;
+    table.letters[0] = u'ё';
+    table.letters[1] = u'A';
     Receive(table);
-    EXPECT_EQ((*Lettrix::field)(1, 2), u' ');
-    EXPECT_EQ((*Lettrix::field)(3, 2), u' ');
-    EXPECT_EQ(Lettrix::words[0], u"дмк");
+    EXPECT_EQ((*Lettrix::field)(0, 4), u' ');
+    EXPECT_EQ((*Lettrix::field)(1, 4), u' ');
+    EXPECT_EQ(Lettrix::words[0], u"домик");
 }
 
 TEST_F(DecoderEffects, RunningTableReadsTheBoardFromTheTopRowDown) {
@@ -300,27 +317,97 @@ TEST_F(DecoderEffects, BoundsBonusCells) {
     }());
 }
 
-TEST_F(DecoderEffects, RefusesATableThatIsNot5By5AndChangesNothing) {
-    for (const std::int32_t size : {0, 4, 6}) {
-        SCOPED_TRACE(size);
+TEST_F(DecoderEffects, DropsATableWithAMalformedBoardAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::int32_t size;
+        std::vector<char16_t> letters;
+        bool refusesRunningTable;  // a rejoined table may hold letters off its middle row
+    };
+    std::vector<char16_t> extraLetter = Board(u"домик");
+    extraLetter[0] = u'я';
+    const std::vector<Case> cases = {
+        {"no board", 0, {}, true},
+        {"4 by 4", 4, std::vector<char16_t>(16, u'а'), true},
+        {"6 by 6", 6, std::vector<char16_t>(36, u'а'), true},
+        {"a gap in the start word", 5, Board(u"до ик"), true},
+        {"a letter outside а..я in the start word", 5, Board(u"дёмик"), true},
+        {"no start word", 5, Board(u""), true},
+        {"a new table with a letter off the middle row", 5, extraLetter, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
         FindGameMessage table = botTable;
-        table.boardSize = size;
-        table.letters.assign(static_cast<std::size_t>(size * size), u'а');
+        table.boardSize = c.size;
+        table.letters = c.letters;
         FullTableInfoMessage running = runningTable;
-        running.boardSize = size;
-        running.letters = table.letters;
+        running.boardSize = c.size;
+        running.letters = c.letters;
+        const LogCapture log;
         const RecordSnapshot before;
-        EXPECT_THROW(Receive(table), ProtocolError);
-        EXPECT_THROW(Receive(running), ProtocolError);
+        Receive(table);
+        if (c.refusesRunningTable) Receive(running);
         EXPECT_EQ(before.ChangedMembers(), std::set<std::string>{});
+        EXPECT_FALSE(KnownTable::Current().IsRunning());
+        EXPECT_TRUE(log.ContainsPrefix("PACKET_FIND_GAME dropped"));
     }
 }
 
+// The server is checked as it checks the app: a relayed move that breaks the table's rules is
+// dropped, and board, scores, queues and turn stay as they were; good moves still apply.
+TEST_F(DecoderEffects, DropsServerMovesThatBreakTheTableRules) {
+    struct Case {
+        const char* name;
+        PlayerMoveMessage move;
+    };
+    const std::vector<Case> bad = {
+        {"occupied cell", {.mover = 1, .row = 2, .column = 0, .word = u"да", .c = u'а'}},
+        {"out of turn", {.mover = 0, .row = 1, .column = 1, .word = u"от", .c = u'т'}},
+        {"untraceable word", {.mover = 1, .row = 1, .column = 1, .word = u"кот", .c = u'т'}},
+        {"used word", {.mover = 1, .row = 1, .column = 0, .word = u"домик", .c = u'а'}},
+        {"off-board cell", {.mover = 1, .row = 5, .column = 1, .word = u"от", .c = u'т'}},
+        {"foreign letter", {.mover = 1, .row = 1, .column = 1, .word = u"оt", .c = u't'}},
+        {"no letter beside the cell", {.mover = 1, .row = 0, .column = 0, .word = u"я", .c = u'я'}},
+    };
+    Receive(botTable);  // the opponent moves first
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.name);
+        const LogCapture log;
+        const RecordSnapshot before;
+        Receive(c.move);
+        EXPECT_EQ(before.ChangedMembers(), std::set<std::string>{});
+        EXPECT_TRUE(log.ContainsPrefix("move dropped"));
+    }
+
+    Receive(opponentsGoodMove);
+    EXPECT_EQ(Lettrix::opponentTurn[0], (Turn{.c = u'т', .i = 1, .j = 3, .wrd = u"от"}));
+    EXPECT_TRUE(Lettrix::isPlayerTurn);
+    {
+        SCOPED_TRACE("the opponent twice in a row, and the word it just played");
+        const RecordSnapshot before;
+        Receive(PlayerMoveMessage{.mover = 1, .row = 3, .column = 1, .word = u"мо", .c = u'м'});
+        Receive(PlayerMoveMessage{.mover = 0, .row = 1, .column = 0, .word = u"от", .c = u'о'});
+        EXPECT_EQ(before.ChangedMembers(), std::set<std::string>{});
+    }
+    // The user's reply: о above м, making "мо".
+    Receive(PlayerMoveMessage{.mover = 0, .row = 1, .column = 2, .word = u"мо", .c = u'о'});
+    EXPECT_EQ(Lettrix::myTurn[0], (Turn{.c = u'о', .i = 2, .j = 3, .wrd = u"мо"}));
+    EXPECT_FALSE(Lettrix::isPlayerTurn);
+    Receive(PlayerMoveMessage{.mover = 1, .row = -1, .column = -1, .word = u"...", .c = u' '});
+    EXPECT_TRUE(Lettrix::opponentTurn[1].has_value()) << "a skip in turn is always a move";
+    Receive(EndGameMessage{.result = 1});
+    const RecordSnapshot over;
+    Receive(PlayerMoveMessage{.mover = 0, .row = -1, .column = -1, .word = u"...", .c = u' '});
+    EXPECT_EQ(over.ChangedMembers(), std::set<std::string>{}) << "no move after the game's end";
+}
+
 TEST_F(DecoderEffects, QueuesMovesInTheFirstEmptySlot) {
+    StartTable(true);
     for (int k = 0; k < 3; ++k)
         Lettrix::opponentTurn[static_cast<std::size_t>(k)] = Turn{.c = u'а', .i = k, .j = 0, .wrd = u"а"};
-    Receive(PlayerMoveMessage{.mover = 1, .row = 0, .column = 3, .word = u"кот", .c = u'т'});
-    EXPECT_EQ(Lettrix::opponentTurn[3], (Turn{.c = u'т', .i = 3, .j = 4, .wrd = u"кот"}));
+    Receive(opponentsGoodMove);
+    EXPECT_EQ(Lettrix::opponentTurn[3], (Turn{.c = u'т', .i = 1, .j = 3, .wrd = u"от"}));
     EXPECT_FALSE(Lettrix::opponentTurn[4].has_value());
     EXPECT_TRUE(Lettrix::isPlayerTurn);
     EXPECT_TRUE(UserProfile::getCurrentUser().isPlaying());
@@ -328,15 +415,17 @@ TEST_F(DecoderEffects, QueuesMovesInTheFirstEmptySlot) {
 }
 
 TEST_F(DecoderEffects, KeepsASkipWithItsOutOfBoardCell) {
+    StartTable(false);
     Receive(PlayerMoveMessage{.mover = 0, .row = -1, .column = -1, .word = u"...", .c = u' '});
     EXPECT_EQ(Lettrix::myTurn[0], (Turn{.c = u' ', .i = -1, .j = 5, .wrd = u"..."}));
 }
 
 TEST_F(DecoderEffects, DropsA26thMoveAndAMoveOffTheBoard) {
+    StartTable(true);
     for (auto& slot : Lettrix::opponentTurn) slot = Turn{.c = u'а', .i = 0, .j = 0, .wrd = u"а"};
     const LogCapture log;
     const RecordSnapshot full;
-    Receive(PlayerMoveMessage{.mover = 1, .row = 0, .column = 3, .word = u"кот", .c = u'т'});
+    Receive(opponentsGoodMove);
     EXPECT_EQ(full.ChangedMembers(), std::set<std::string>{});
     EXPECT_TRUE(log.Contains("move dropped: all 25 slots of opponentTurn are taken"));
 
@@ -344,6 +433,7 @@ TEST_F(DecoderEffects, DropsA26thMoveAndAMoveOffTheBoard) {
         const char* name;
         PlayerMoveMessage move;
     };
+    StartTable(false);
     const std::vector<Case> offBoard = {
         {"row below the board", {.mover = 0, .row = 5, .column = 0, .word = u"кот", .c = u'т'}},
         {"negative column", {.mover = 0, .row = 0, .column = -1, .word = u"кот", .c = u'т'}},

@@ -1,11 +1,11 @@
 // The dispatch of a received frame: ids with a decoder, ids without one, and their log lines.
 #include "connector/PacketBaseInput.h"
 
+#include "connector/UserProfile.h"
 #include "engine/Lettrix.h"
 #include "protocol/HexBin.h"
 #include "protocol/PacketTypeID.h"
 #include "protocol/ProtocolError.h"
-#include "connector/UserProfile.h"
 #include "tests/protocol/Bytes.h"
 #include "tests/protocol/LogCapture.h"
 

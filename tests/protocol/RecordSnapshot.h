@@ -1,8 +1,8 @@
 // A copy of every value member of Lettrix and UserProfile, to name the members that a decoder
 // changed. The tries and the lock are not values and are left out.
 #pragma once
-#include "engine/Lettrix.h"
 #include "connector/UserProfile.h"
+#include "engine/Lettrix.h"
 
 #include <functional>
 #include <set>

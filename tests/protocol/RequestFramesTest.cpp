@@ -1,7 +1,5 @@
 // Every request's frame, byte for byte, as worked out by hand from the wire layouts; and the
 // server's strict decoder reading each of them back.
-#include "engine/Lettrix.h"
-#include "protocol/Codec.h"
 #include "connector/PacketAddFriendWithMailOutput.h"
 #include "connector/PacketAddLikeOutput.h"
 #include "connector/PacketAddNewWordOutput.h"
@@ -25,6 +23,8 @@
 #include "connector/PacketTableReconnectOutput.h"
 #include "connector/PacketUserFoldOutput.h"
 #include "connector/PacketUserWantRevengeOutput.h"
+#include "engine/Lettrix.h"
+#include "protocol/Codec.h"
 #include "protocol/ProtocolError.h"
 #include "tests/protocol/Bytes.h"
 

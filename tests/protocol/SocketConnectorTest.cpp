@@ -2,15 +2,16 @@
 // closes mid-frame, bad lengths, sends, and a Kill() that ends a worker blocked in a receive.
 #include "connector/SocketConnector.h"
 
-#include "engine/Lettrix.h"
-#include "protocol/Codec.h"
 #include "connector/PacketPingOutput.h"
 #include "connector/PacketPlayerMoveOutput.h"
 #include "connector/PacketUserWantRevengeOutput.h"
 #include "connector/UserProfile.h"
+#include "engine/Lettrix.h"
+#include "protocol/Codec.h"
 #include "tests/protocol/Bytes.h"
 #include "tests/protocol/LogCapture.h"
 #include "tests/protocol/LoopbackPeer.h"
+#include "tests/protocol/MainLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,6 @@ namespace LettrixGame {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Polls a condition on the shared record until it holds or five seconds pass.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        {
-            std::lock_guard guard(Lettrix::lock);
-            if (condition()) return true;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return false;
-}
 
 std::ptrdiff_t LineIndex(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) - lines.begin();
@@ -53,6 +41,8 @@ protected:
         connector_.Kill();
         Lettrix::Reset();
     }
+    // Applies what the worker hands over until the condition holds or five seconds pass.
+    bool WaitUntil(const std::function<bool()>& condition) { return WaitUntilApplied(connector_, condition, 5s); }
     void StartConnected() {
         connector_.Start();
         peer_.Accept();
@@ -82,19 +72,14 @@ TEST_F(SocketConnectorTest, ResolvesAHostName) {
 
 TEST_F(SocketConnectorTest, CollectsAFrameSplitIntoOneBytePieces) {
     StartConnected();
-    {
-        std::lock_guard guard(Lettrix::lock);
-        Lettrix::isWaitingForAnswer = true;
-    }
+    Lettrix::isWaitingForAnswer = true;
     const std::vector<std::uint8_t> ping = Bytes("00 00 00 06 00 21");
     for (std::size_t k = 0; k + 1 < ping.size(); ++k) {
         peer_.Write(std::span(ping).subspan(k, 1));
         std::this_thread::sleep_for(3ms);
     }
-    {
-        std::lock_guard guard(Lettrix::lock);
-        EXPECT_FALSE(Lettrix::pingIsDone) << "a frame was decoded before its last byte";
-    }
+    ApplyReceived(connector_);
+    EXPECT_FALSE(Lettrix::pingIsDone) << "a frame was decoded before its last byte";
     peer_.Write(std::span(ping).last(1));
     EXPECT_TRUE(WaitUntil([] { return Lettrix::pingIsDone && !Lettrix::isWaitingForAnswer; }));
     EXPECT_TRUE(log_.Contains("ExpectedSize2"));
@@ -116,12 +101,46 @@ TEST_F(SocketConnectorTest, DecodesSeveralFramesOfOneSegmentInOrder) {
     EXPECT_LT(moveTime, static_cast<std::ptrdiff_t>(lines.size()));
 }
 
+// A main loop that falls behind slows the reading down: the inbox never holds more than its
+// bound, and every message still arrives, in order.
+TEST_F(SocketConnectorTest, HoldsNoMoreThanTheInboxBoundAndLosesNothing) {
+    SocketConnector unpaced(ConnectorSettings{.host = "127.0.0.1", .pauseAfterFrame = 0ms});
+    unpaced.Start();
+    peer_.Accept();
+    ASSERT_TRUE(WaitUntilApplied(
+        unpaced, [&] { return unpaced.IsConnected(); }, 5s));
+    constexpr int sent = 3 * static_cast<int>(ServerInbox::defaultCapacity);
+    std::vector<std::uint8_t> segment;
+    for (int k = 0; k < sent; ++k) segment = Concat(segment, EncodeFrame(GetMoveTimeMessage{.elapsedMs = k}));
+    peer_.Write(segment);
+    std::this_thread::sleep_for(300ms);  // long enough for the worker to fill the inbox
+
+    std::vector<std::int64_t> seen;
+    const auto takeAll = [&] {
+        std::size_t taken = 0;
+        while (const std::optional<ServerMessage> message = unpaced.TakeMessage()) {
+            seen.push_back(std::get<GetMoveTimeMessage>(*message).elapsedMs);
+            ++taken;
+        }
+        return taken;
+    };
+    EXPECT_LE(takeAll(), ServerInbox::defaultCapacity);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (seen.size() < static_cast<std::size_t>(sent) && std::chrono::steady_clock::now() < deadline) {
+        takeAll();
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(sent));
+    for (int k = 0; k < sent; ++k) EXPECT_EQ(seen[static_cast<std::size_t>(k)], k);
+    unpaced.Kill();
+}
+
 TEST_F(SocketConnectorTest, DropsAFrameCutOffByThePeerClosing) {
     StartConnected();
     peer_.Write(Bytes("00 00 00 0A 00 1F 00"));  // a table deletion with one of its four body bytes
     peer_.Close();
     EXPECT_TRUE(WaitUntil([&] { return log_.Contains("ReceiveError size=3") && !connector_.IsConnected(); }));
-    std::lock_guard guard(Lettrix::lock);
+    ApplyReceived(connector_);
     EXPECT_EQ(Lettrix::tableID, 0);
 }
 
@@ -197,7 +216,7 @@ TEST_F(SocketConnectorTest, StopsReadingAfterAnUndecodableFrameButKeepsSending) 
     ASSERT_TRUE(WaitUntil([&] { return log_.Contains("receive worker stopped: Bad packet ID23"); }));
     connector_.Send(PacketPingOutput{});
     EXPECT_EQ(peer_.Read(6), Bytes("00 00 00 02 00 21"));
-    std::lock_guard guard(Lettrix::lock);
+    ApplyReceived(connector_);
     EXPECT_FALSE(Lettrix::pingIsDone);  // the frame after the undecodable one is never read
 }
 

@@ -2,12 +2,13 @@
 // through a relay that keeps what the client sent: a server whose certificate verifies is
 // signed up with and answers, and no frame crosses in the clear; every certificate that does
 // not verify ends the connection before a single frame, without a second try in plain TCP.
-#include "engine/Lettrix.h"
 #include "connector/PacketAuthByMailOutput.h"
 #include "connector/PacketAutoregOutput.h"
 #include "connector/SocketConnector.h"
 #include "connector/UserProfile.h"
+#include "engine/Lettrix.h"
 #include "tests/protocol/LogCapture.h"
+#include "tests/protocol/MainLoop.h"
 #include "tests/protocol/RecordingRelay.h"
 #include "tests/protocol/TestCertificates.h"
 #include "tests/server/ServerProcess.h"
@@ -27,18 +28,6 @@ namespace LettrixGame {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        {
-            std::lock_guard guard(Lettrix::lock);
-            if (condition()) return true;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
-}
 
 constexpr char16_t secret[] = u"not-for-the-wire-91";
 
@@ -77,11 +66,14 @@ protected:
         settings.tlsCaFile = caFile.string();
         settings.pauseAfterFrame = 10ms;
         connector_.emplace(settings);
-        {
-            std::lock_guard guard(Lettrix::lock);
-            Lettrix::port = relay_->Port();
-        }
+        Lettrix::port = relay_->Port();
         connector_->Start();
+    }
+
+    // Applies what the connector's worker hands over until the condition holds or the time is up.
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+        if (!connector_) return false;
+        return WaitUntilApplied(*connector_, condition, limit);
     }
 
     bool AnyLine(const std::function<bool(const std::string&)>& matches) const {
