@@ -1,6 +1,8 @@
 // The base of every server message the client decodes, and the dispatch of a received frame
 // to its decoder. A message object lives for one frame: get() reads the body and applies all
-// of its effects to Lettrix and UserProfile inside one holding of Lettrix::lock.
+// of its effects to Lettrix and UserProfile. The receive worker decodes frames into messages
+// (DecodeServerMessage) and the main thread applies them; read() does both at once, on the
+// main thread, for callers that hold a frame themselves.
 #pragma once
 #include "protocol/ByteReader.h"
 

@@ -102,7 +102,6 @@ TEST_F(ClientFrame, AnOpponentsFirstMoveThatComesBeforeTheTableStartsIsPlayedAnd
     EXPECT_EQ(game.botWords->text, u"ок\n");
     EXPECT_FALSE(game.isVisualizing);
     EXPECT_TRUE(game.isPlayerTurn);
-    std::scoped_lock hold(Lettrix::lock);
     EXPECT_TRUE(Lettrix::isPlayerTurn);
     EXPECT_EQ((*Lettrix::field)(0, 3), u'о');
 }

@@ -298,7 +298,6 @@ TEST(OnlineGame, AWordTheServerDoesNotKnowOpensTheNoWordWindowAndTheMoveStaysOpe
 // The words played so far. A rejoined table's list also holds its skips ("..."), which keep
 // each side's words on its own list; the live game never stores them.
 std::string UsedWords() {
-    std::scoped_lock hold(Lettrix::lock);
     std::string used;
     for (int k = 0; k <= Lettrix::lastWord; ++k) {
         const std::u16string& word = Lettrix::words[static_cast<std::size_t>(k)];
@@ -326,7 +325,6 @@ void PlayThroughALostConnection(LettrixServer::ServerProcess& server, const std:
     cut(player);
     ASSERT_TRUE(player.Pump(
         [&] {
-            std::scoped_lock hold(Lettrix::lock);
             return !Lettrix::isLoggedIn;  // the connection task connects again
         },
         20s));

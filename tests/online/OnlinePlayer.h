@@ -71,7 +71,6 @@ public:
 
     bool IsSignedIn() {
         LettrixClient::ClientLogic* client = Client();
-        std::scoped_lock hold(Lettrix::lock);
         return client != nullptr && !client->noConnection && Lettrix::isLoggedIn;
     }
 
@@ -124,7 +123,6 @@ public:
     bool IsOwnMove() {
         LettrixGame::Game* game = Screen();
         if (game == nullptr || !game->isPlayerTurn || game->isVisualizing) return false;
-        std::scoped_lock hold(Lettrix::lock);
         return !Lettrix::myTurn[0] && !Lettrix::opponentTurn[0];
     }
 
@@ -160,7 +158,6 @@ public:
     // What a stalled game looks like, for the test's output.
     void ReportStall() {
         LettrixGame::Game* game = Screen();
-        std::scoped_lock hold(Lettrix::lock);
         std::fprintf(
             stderr, "stalled: screen=%d own=%d visualizing=%d shared own=%d status=%d queued=%d/%d moves=%d\n",
             game != nullptr, game != nullptr && game->isPlayerTurn, game != nullptr && game->isVisualizing,

@@ -25,7 +25,6 @@ std::vector<std::uint8_t> TestPicture() {
 }
 
 int PictureState() {
-    std::scoped_lock hold(Lettrix::lock);
     return Lettrix::playerAvatarStatus;
 }
 

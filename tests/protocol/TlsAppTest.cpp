@@ -114,7 +114,6 @@ protected:
 
     bool IsSignedIn() {
         LettrixClient::ClientLogic* client = harness_->Client();
-        std::scoped_lock hold(Lettrix::lock);
         return client != nullptr && !client->noConnection && Lettrix::isLoggedIn;
     }
 
