@@ -26,6 +26,7 @@ public:
     // SIGTERM (a clean stop) or SIGKILL (a crash); waits for the process to end. Returns its exit status.
     int Stop(int signal = 15);
     bool IsRunning() const { return pid_ > 0; }
+    int Pid() const { return pid_; }
     // Later starts listen on the ports of the current run again, so a client keeps finding the server.
     void KeepPortsOnRestart();
 
