@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <stdexcept>
@@ -52,7 +52,7 @@ bool RawHttp::ReadMore(std::chrono::steady_clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     pollfd watch{socket_, POLLIN, 0};
-    if (left <= 0 || poll(&watch, 1, static_cast<int>(left)) <= 0) return false;
+    if (poll(&watch, 1, static_cast<int>(std::max<long long>(0, left))) <= 0) return false;
     char bytes[65536];
     const ssize_t got = recv(socket_, bytes, sizeof bytes, 0);
     if (got <= 0) {
