@@ -10,8 +10,6 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
 
-#include <array>
-
 namespace LettrixServer {
 namespace {
 
@@ -38,7 +36,8 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, std::string remoteA
       config_(config),
       bodyCap_(bodyCap),
       router_(std::move(router)),
-      ended_(std::move(ended)) {}
+      ended_(std::move(ended)),
+      buffer_(16384) {}
 
 void HttpConnection::Start() {
     // The first request's head is due within its time of the connection.
@@ -92,19 +91,17 @@ asio::awaitable<void> HttpConnection::Linger() {
     std::error_code error;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_send, error);
     SetDeadline(Clock::now() + lingerTime);
-    std::array<char, 16384> dropped;
     std::size_t total = 0;
     while (!isClosed_ && !error && total < lingerBytes) {
         total +=
-            co_await socket_.async_read_some(asio::buffer(dropped), asio::redirect_error(asio::use_awaitable, error));
+            co_await socket_.async_read_some(asio::buffer(buffer_), asio::redirect_error(asio::use_awaitable, error));
     }
 }
 
 asio::awaitable<void> HttpConnection::Serve() {
     auto self = shared_from_this();
     HttpRequestParser parser(bodyCap_);
-    std::array<char, 16384> buffer;
-    std::size_t start = 0;  // buffer[start, end) is read but not yet parsed
+    std::size_t start = 0;  // buffer_[start, end) is read but not yet parsed
     std::size_t end = 0;
     int served = 0;
     bool isHeadSeen = false;
@@ -113,7 +110,7 @@ asio::awaitable<void> HttpConnection::Serve() {
         if (start < end) {
             const bool hadBegun = parser.HasBegun();
             std::size_t used = 0;
-            state = parser.Feed(std::string_view(buffer.data() + start, end - start), used);
+            state = parser.Feed(std::string_view(buffer_.data() + start, end - start), used);
             start += used;
             // A later request's head is due within its time of its first byte.
             if (!hadBegun && parser.HasBegun() && served > 0)
@@ -141,7 +138,7 @@ asio::awaitable<void> HttpConnection::Serve() {
                 }
             }
             std::error_code error;
-            const std::size_t got = co_await socket_.async_read_some(asio::buffer(buffer),
+            const std::size_t got = co_await socket_.async_read_some(asio::buffer(buffer_),
                                                                      asio::redirect_error(asio::use_awaitable, error));
             if (error || isClosed_) break;
             start = 0;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace LettrixServer {
 
@@ -53,6 +54,7 @@ private:
     HttpRequestParser::BodyCap bodyCap_;
     Router router_;
     Ended ended_;
+    std::vector<char> buffer_;  // what was read (kept off the coroutine frames)
     bool isClosed_ = false;
 };
 

@@ -34,14 +34,23 @@ bool IsSameCaseBlind(std::string_view a, std::string_view b) {
            });
 }
 
+namespace {
+
+// The value first given for the key: equal keys keep their order, the first is the lower bound.
+template <typename Map>
+std::string FirstValue(const Map& map, std::string_view key) {
+    const auto found = map.lower_bound(std::string(key));
+    return found == map.end() || map.key_comp()(std::string(key), found->first) ? std::string() : found->second;
+}
+
+}  // namespace
+
 std::string HttpRequest::Header(std::string_view name) const {
-    const auto found = headers.find(std::string(name));
-    return found == headers.end() ? std::string() : found->second;
+    return FirstValue(headers, name);
 }
 
 std::string HttpRequest::Param(std::string_view name) const {
-    const auto found = params.find(std::string(name));
-    return found == params.end() ? std::string() : found->second;
+    return FirstValue(params, name);
 }
 
 HttpResponse HttpResponse::Word(int status, std::string_view word) {

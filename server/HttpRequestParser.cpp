@@ -47,6 +47,14 @@ struct HttpRequestParser::Parser {
         failure = 400;
     }
 
+    // A piece of a header's name or value, within the header block's cap.
+    int AddHeaderBytes(std::string& into, std::string_view bytes) {
+        headerBytes += bytes.size();
+        if (headerBytes > maxHeaderBlockBytes) return Fail(431);
+        into.append(bytes);
+        return 0;
+    }
+
     int OnHeadComplete() {
         isHeadComplete = true;
         if (llhttp.http_major != 1 || llhttp.http_minor > 1) return Fail(400);
@@ -85,17 +93,11 @@ struct HttpRequestParser::Parser {
             };
             s.on_header_field = [](llhttp_t* p, const char* at, std::size_t length) {
                 Parser& self = Of(p);
-                self.headerBytes += length;
-                if (self.headerBytes > maxHeaderBlockBytes) return self.Fail(431);
-                self.field.append(at, length);
-                return 0;
+                return self.AddHeaderBytes(self.field, std::string_view(at, length));
             };
             s.on_header_value = [](llhttp_t* p, const char* at, std::size_t length) {
                 Parser& self = Of(p);
-                self.headerBytes += length;
-                if (self.headerBytes > maxHeaderBlockBytes) return self.Fail(431);
-                self.value.append(at, length);
-                return 0;
+                return self.AddHeaderBytes(self.value, std::string_view(at, length));
             };
             s.on_header_value_complete = [](llhttp_t* p) {
                 Parser& self = Of(p);

@@ -260,6 +260,7 @@ asio::awaitable<void> GameServer::SaveThenAnnounce(int32_t tableId, GameTable ne
         if (!table->hasFailedWrite) LogWarning("table {}: a move could not be stored; it is not taken", tableId);
         table->hasFailedWrite = true;
         Checkpoint(*table);
+        ScheduleBot(*table);  // a computer player thinks again rather than at once
         co_return;
     }
     if (table->hasFailedWrite) LogInfo("table {}: moves are stored again", tableId);

@@ -42,7 +42,8 @@ Parsed ParseAll(std::string_view bytes, std::size_t piece) {
 
 TEST(HttpRequestParser, CutsPipelinedRequestsAlikeHoweverTheBytesArrive) {
     const std::string bytes =
-        "POST /big?x=%41+b&flag HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n"
+        "POST /big?x=%41+b&flag&x=later HTTP/1.1\r\nHost: h\r\nX-Twice: 1\r\nTransfer-Encoding: chunked\r\n"
+        "x-twice: 2\r\n\r\n"
         "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"
         "GET /Avatars/%2D7.jpg HTTP/1.0\r\nIf-None-Match: \"5\"\r\nX-Empty:\r\n\r\n";
     for (const std::size_t piece : {bytes.size(), std::size_t{7}, std::size_t{1}}) {
@@ -53,7 +54,8 @@ TEST(HttpRequestParser, CutsPipelinedRequestsAlikeHoweverTheBytesArrive) {
         const HttpRequest& post = parsed.requests[0];
         EXPECT_EQ(post.method, "POST");
         EXPECT_EQ(post.path, "/big");
-        EXPECT_EQ(post.Param("x"), "A b");
+        EXPECT_EQ(post.Param("x"), "A b");  // a repeated key or header: the first one counts
+        EXPECT_EQ(post.Header("X-Twice"), "1");
         EXPECT_EQ(post.params.count("flag"), 1u);
         EXPECT_EQ(post.body, "hello world");
         EXPECT_EQ(post.Header("host"), "h");  // header names are case-blind
