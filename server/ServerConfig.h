@@ -61,6 +61,8 @@ struct ServerConfig {
     int passwordThreads = 2;
     int passwordQueue = 64;
     int engineThreads = 1;
+    int threads = 0;             // network threads (shards); 0 = one per core the process may run on
+    bool metricsRemote = false;  // /metrics answered for any address, not only loopback
     bool sqliteFullSync = false;
     std::filesystem::path storeFaultFile;  // tests: while this file exists every store commit fails
 

@@ -4,6 +4,7 @@
 #include "server/GameServer.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
+#include "server/Shards.h"
 
 #include "protocol/Framing.h"
 #include "protocol/PacketTypeID.h"
@@ -39,11 +40,12 @@ std::variant<asio::ip::tcp::socket, asio::ssl::stream<asio::ip::tcp::socket>> Ma
 
 }  // namespace
 
-Session::Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, const ServerConfig& config,
-                 uint64_t id)
+Session::Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, Shard& shard,
+                 const ServerConfig& config, uint64_t id)
     : stream_(MakeStream(std::move(socket), tls)),
       writeSignal_(Socket().get_executor()),
       server_(server),
+      shard_(shard),
       config_(config),
       id_(id),
       connectedAt_(std::chrono::steady_clock::now()),
@@ -72,8 +74,12 @@ void Session::Start() {
 
 void Session::Send(std::vector<uint8_t> frame) {
     if (!IsOpen()) return;
+    if (!shard_.IsCurrent()) {
+        shard_.Post([self = shared_from_this(), frame = std::move(frame)]() mutable { self->Send(std::move(frame)); });
+        return;
+    }
     if (outbox_.size() >= config_.outboxFrames || outboxBytes_ + frame.size() > config_.outboxBytes) {
-        LogWarning("session {}: account {} does not drain its messages; closing", id_, accountId_);
+        LogWarning("session {}: account {} does not drain its messages; closing", id_, AccountId());
         Close();
         return;
     }
@@ -84,12 +90,20 @@ void Session::Send(std::vector<uint8_t> frame) {
 
 void Session::CloseAfterFlush() {
     if (!IsOpen()) return;
+    if (!shard_.IsCurrent()) {
+        shard_.Post([self = shared_from_this()] { self->CloseAfterFlush(); });
+        return;
+    }
     isClosing_ = true;
     writeSignal_.cancel();
 }
 
 void Session::Close() {
     if (isClosed_) return;
+    if (!shard_.IsCurrent()) {
+        shard_.Post([self = shared_from_this()] { self->Close(); });
+        return;
+    }
     isClosed_ = true;
     std::error_code ignored;
     Socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -102,7 +116,11 @@ void Session::Close() {
 }
 
 void Session::CountRefused(const char* what) {
-    LogInfo("session {}: account {}: {}", id_, accountId_, what);
+    if (!shard_.IsCurrent()) {
+        shard_.Post([self = shared_from_this(), what] { self->CountRefused(what); });
+        return;
+    }
+    LogInfo("session {}: account {}: {}", id_, AccountId(), what);
     if (++refusedFrames_ >= config_.maxMalformedFrames) {
         LogWarning("session {}: {} malformed or refused frames; closing", id_, refusedFrames_);
         Close();
