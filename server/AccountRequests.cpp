@@ -206,10 +206,7 @@ asio::awaitable<void> Accounts::On(SessionPtr session, const AutoregRequest& req
     record.lang = Utf16ToUtf8(std::u16string_view(request.lang).substr(0, longestLang));
     record.createdAt = record.lastSeenAt = ServerContext::UnixNow();
     auto id = std::make_shared<int32_t>(0);
-    StoreWorker::Work create = [record, id](Store& s) {
-        *id = s.CreateAccount(record);
-        s.SetName(*id, record.name + std::to_string(*id));
-    };
+    StoreWorker::Work create = [record, id](Store& s) { s.CreateNumberedAccount(record, id.get()); };
     const bool committed = co_await store_.Run(std::move(create));
     if (!committed) {
         metrics_.autoregsFailed.Add();
