@@ -51,6 +51,9 @@ std::string ServerMetrics::Text() const {
     };
     Family(out, "lettrix_connections", "gauge", "Open game connections.");
     out += fmt::format("lettrix_connections {}\n", sum(&ShardMetrics::connections));
+    Family(out, "lettrix_shard_connections", "gauge", "Open game connections on each network thread.");
+    for (std::size_t k = 0; k < shards_.size(); ++k)
+        out += fmt::format("lettrix_shard_connections{{shard=\"{}\"}} {}\n", k, shards_[k].connections.Value());
     Family(out, "lettrix_signed_in_sessions", "gauge", "Game connections signed in to an account.");
     out += fmt::format("lettrix_signed_in_sessions {}\n", hub_.signedInSessions.Value());
     Family(out, "lettrix_running_tables", "gauge", "Tables whose game is running.");
