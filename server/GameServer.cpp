@@ -34,7 +34,7 @@ constexpr RequestKind KindOf() {
 
 GameServer::GameServer(const ServerConfig& config, const Dictionary& dictionary, StoreWorker& store, Shards& shards,
                        ServerMetrics& metrics, std::vector<std::u16string> botNames)
-    : context_{config, dictionary, store, shards, metrics} {
+    : context_(config, dictionary, store, shards, metrics) {
     accounts_ = std::make_unique<Accounts>(context_);
     matchmaking_ = std::make_unique<Matchmaking>(context_);
     social_ = std::make_unique<Social>(context_);
@@ -151,9 +151,14 @@ void GameServer::Shutdown() {
 }
 
 void GameServer::OnAccepted(asio::ip::tcp::socket socket, asio::ssl::context* tls) {
-    // Connections take the shards in turn; the socket moves to its shard's loop.
-    Shard& shard = context_.shards.At(nextShard_);
-    nextShard_ = (nextShard_ + 1) % context_.shards.Count();
+    // Connections take the shards in turn, the hub half as often as the others (it also runs the
+    // accounts, matchmaking and the HTTP side): with N shards a round of 2N - 1 connections gives
+    // two to each other shard and one to the hub. The socket moves to its shard's loop.
+    const int count = context_.shards.Count();
+    const int round = 2 * count - 1;
+    const int turn = nextShard_;
+    nextShard_ = (nextShard_ + 1) % round;
+    Shard& shard = context_.shards.At(count == 1 || turn == round - 1 ? 0 : 1 + turn % (count - 1));
     std::error_code error;
     const auto protocol = socket.local_endpoint(error).protocol();
     if (error) return;

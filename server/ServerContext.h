@@ -28,6 +28,10 @@ using SessionPtr = std::shared_ptr<Session>;
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 struct ServerContext {
+    ServerContext(const ServerConfig& config, const Dictionary& dictionary, StoreWorker& store, Shards& shards,
+                  ServerMetrics& metrics)
+        : config(config), dictionary(dictionary), store(store), shards(shards), metrics(metrics) {}
+
     const ServerConfig& config;
     const Dictionary& dictionary;
     StoreWorker& store;

@@ -9,7 +9,6 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/ssl/context.hpp>
 #include <asio/ssl/stream.hpp>
-#include <asio/steady_timer.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -74,14 +73,15 @@ public:
 
 private:
     asio::awaitable<void> ReadLoop();
-    asio::awaitable<void> WriteLoop();
+    // Writes everything queued as one batch unless a write is under way; its end starts the next.
+    void StartWrite();
+    void OnWritten(const std::error_code& error);
     bool TakeFrameAllowance();
 
     using TlsStream = asio::ssl::stream<asio::ip::tcp::socket>;
     asio::ip::tcp::socket& Socket();
 
     std::variant<asio::ip::tcp::socket, TlsStream> stream_;
-    asio::steady_timer writeSignal_;
     GameServer& server_;
     Shard& shard_;
     const ServerConfig& config_;
@@ -92,6 +92,9 @@ private:
     std::atomic<bool> isOnGameScreen_{false};
     std::deque<std::vector<uint8_t>> outbox_;
     std::size_t outboxBytes_ = 0;
+    std::vector<uint8_t> writing_;  // the batch being written
+    bool isWriting_ = false;
+    bool isStreamReady_ = false;          // after the TLS handshake, at once for the plain protocol
     std::atomic<bool> isClosing_{false};  // flushing, then closed
     std::atomic<bool> isClosed_{false};
     bool hasEnded_ = false;  // the game has been told

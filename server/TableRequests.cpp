@@ -64,13 +64,16 @@ asio::awaitable<void> Tables::On(SessionPtr session, const PlayerMoveRequest& re
             co_return;
         }
     }
+    if (!config_.checkpointBeforeEcho) {
+        // Echoed before its checkpoint: played on the table itself, without a copy of the game.
+        const AppliedMove move = isSkip ? table->game.PlaySkip(false)
+                                        : table->game.PlayWord(request.row, request.column, request.c, request.word);
+        Announce(*table, move, seat);
+        co_return;
+    }
     GameTable next = table->game;
     const AppliedMove move =
         isSkip ? next.PlaySkip(false) : next.PlayWord(request.row, request.column, request.c, request.word);
-    if (!config_.checkpointBeforeEcho) {
-        PlayMove(*table, std::move(next), move, seat);
-        co_return;
-    }
     // Strict mode: the echo waits for the commit of this move's checkpoint, and the session's
     // next request waits with it.
     table->isSaving = true;

@@ -4,6 +4,7 @@
 #include "tests/server/RawHttp.h"
 
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -26,7 +27,7 @@ double Metric(const std::string& text, const std::string& name) {
 class ShardsTest : public LoopbackServerTest {
 protected:
     // Four network threads whatever the suite runs with: connections take them in turn, so the
-    // first connection is on thread 0, the second on thread 1, the third on thread 2.
+    // first three connections of a test are on three different threads.
     ShardsTest() : LoopbackServerTest({{"bot_after_seconds", "30"}, {"threads", "4"}}) {}
 
     std::string Metrics() { return BodyOf(Exchange(server_.HttpPort(), AppGet("/metrics", server_.HttpPort()))); }
@@ -42,6 +43,24 @@ protected:
     std::string ShardConnections(int shard) {
         return "lettrix_shard_connections{shard=\"" + std::to_string(shard) + "\"}";
     }
+    // The threads holding at least one connection now.
+    std::set<int> BusyShards() {
+        const std::string text = Metrics();
+        std::set<int> busy;
+        for (int shard = 0; shard < 4; ++shard) {
+            if (Metric(text, ShardConnections(shard)) > 0) busy.insert(shard);
+        }
+        return busy;
+    }
+    // Waits until that many threads hold connections.
+    bool ShardsBusyReach(std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (BusyShards().size() == count) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
 
     std::pair<Player*, Player*> ByTurn(Player& a, Player& b) {
         return a.table->isMyMove ? std::pair{&a, &b} : std::pair{&b, &a};
@@ -51,8 +70,7 @@ protected:
 TEST_F(ShardsTest, SeatsOnTwoThreadsPlayAWholeGameWithEveryEchoInOrder) {
     Player a = NewPlayer();
     Player b = NewPlayer();
-    ASSERT_TRUE(MetricReaches(ShardConnections(0), 1));
-    ASSERT_TRUE(MetricReaches(ShardConnections(1), 1));
+    ASSERT_TRUE(ShardsBusyReach(2));  // one connection on each of two threads
     SeatTogether(a, b);
     auto [mover, other] = ByTurn(a, b);
     std::vector<std::u16string> played;
@@ -134,14 +152,18 @@ TEST_F(ShardsTest, APlayerRejoinsFromAnotherThreadAndPlaysOn) {
     SeatTogether(a, b);
     auto [first, second] = ByTurn(a, b);
     PlayOnce(*first, second);
-    // The second player's connection drops; its new one is the third connection: thread 2,
-    // where neither the table nor the other player lives.
+    // The second player's connection drops; its new one is the third connection, on a third
+    // thread, where neither the table nor the other player lives.
+    ASSERT_TRUE(ShardsBusyReach(2));
+    const std::set<int> before = BusyShards();
     const int32_t id = (*second)->AccountId();
     const std::u16string token = (*second)->TokenHex();
-    (*second)->Disconnect();
     auto back = Connect();
-    ASSERT_TRUE(back->SignIn(id, token));
-    ASSERT_TRUE(MetricReaches(ShardConnections(2), 1));
+    ASSERT_TRUE(back->SignIn(id, token));  // the old connection is let go for this one
+    ASSERT_TRUE(ShardsBusyReach(2));
+    std::set<int> after = BusyShards();
+    for (const int shard : before) after.erase(shard);
+    EXPECT_EQ(after.size(), 1u) << "the rejoin came in on a thread of its own";
     back->Send(TableReconnectRequest{id, second->table->tableID});
     const auto full = back->WaitFor<FullTableInfoMessage>();
     ASSERT_TRUE(full.has_value());
@@ -179,7 +201,9 @@ TEST_F(ShardsTest, ASurrenderRacingAMoveEndsTheGameOnceForBoth) {
         EXPECT_EQ(moverSawEcho, folderSawEcho);
         // Anything else for the mover is its result once more, never another result.
         for (const ServerMessage& message : (*mover)->Collect(100ms)) {
-            if (const auto* again = std::get_if<EndGameMessage>(&message)) EXPECT_EQ(again->result, 1);
+            if (const auto* again = std::get_if<EndGameMessage>(&message)) {
+                EXPECT_EQ(again->result, 1);
+            }
         }
         (*folder)->Collect(50ms);
     }
