@@ -4,6 +4,7 @@
 
 #include "shell/AppControl.h"
 #include "shell/MakerAddresses.h"
+#include "shell/OpenLink.h"
 
 #include "game/DictionaryCache.h"
 #include "game/Game.h"
@@ -19,7 +20,6 @@
 #include "platform/ImageCodecs.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
-#include "platform/UrlOpener.h"
 
 namespace LettrixClient {
 namespace {
@@ -301,18 +301,13 @@ void ClientLogic::ExitGame() {
     LettrixShell::Quit();
 }
 
-void ClientLogic::OpenLink(const std::string& url) {
-    Platform::UrlOpener* opener = GetWorld().GetServices().urlOpener;
-    if (opener == nullptr || !opener->Open(url)) Platform::Log::Warning("the link could not be opened: " + url);
-}
-
 void ClientLogic::Rate() {
     if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->SetInt("Lounches", 53);
-    OpenLink(LettrixShell::ShippedMakerAddresses().appStorePage);
+    LettrixShell::OpenLink(GetWorld(), LettrixShell::ShippedMakerAddresses().appStorePage);
 }
 
 void ClientLogic::Zentrik() {
-    OpenLink(LettrixShell::ShippedMakerAddresses().makerStorePage);
+    LettrixShell::OpenLink(GetWorld(), LettrixShell::ShippedMakerAddresses().makerStorePage);
 }
 
 bool ClientLogic::IsOnScreen(std::string_view scene) const {

@@ -185,7 +185,6 @@ private:
     bool IsOnScreen(std::string_view scene) const;
     void StartAdvertisement();
     Platform::Task RunAdvertisement();
-    void OpenLink(const std::string& url);
     void RestoreAccountName();
 
     std::optional<std::u16string> accountName_;

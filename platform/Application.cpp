@@ -191,6 +191,8 @@ void Application::RunFrame() {
     world_->BeginFrame(clock_->Now());
     http_->Poll();  // finished replies wake their tasks in this frame's task step
     urlOpener_->ReapFinished();
+    if (UrlOpener* opener = world_->GetServices().urlOpener; opener != nullptr && opener != urlOpener_.get())
+        opener->ReapFinished();  // one a test put in its place
     world_->Advance();
     renderer_->Draw(*world_);
     world_->EndFrame();

@@ -32,6 +32,8 @@ public:
         : app_(Platform::FakeClock{}, 7, GameTests::SmallHeadless(std::move(dataDir))),
           opener_([this](const std::vector<std::string>& arguments) {
               opened.push_back(arguments.at(1));
+              if (!linkOpenerExit) return pid_t{0};
+              if (*linkOpenerExit != 0) return Platform::Spawn({"sh", "-c", "exit " + std::to_string(*linkOpenerExit)});
               return static_cast<pid_t>(999999);  // no such child: reaped at once
           }) {
         LettrixGame::Lettrix::Reset();
@@ -105,6 +107,9 @@ public:
     }
 
     std::vector<std::string> opened;  // links handed to the opener
+    // How the opener fares: 0 the link opens, another code ends a real opener program with it (3:
+    // xdg-open found no browser), none: no opener program starts.
+    std::optional<int> linkOpenerExit = 0;
     int quitCount = 0;
 
 private:
