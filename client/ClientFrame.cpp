@@ -14,6 +14,7 @@
 #include "connector/SocketConnector.h"
 
 #include "platform/Animation.h"
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -57,20 +58,15 @@ void ClientLogic::ApplyNextServerMessage() {
     answers_.Applied(LettrixGame::IdOf(*message));
 }
 
+// The topmost window goes first: the rules over the in-game menu, a notice over the board.
+// Only with none showing does the key ask before quitting (or open the in-game menu).
 bool ClientLogic::HandleBackKey() {
     if (!GetWorld().GetInput().IsBackPressed()) return true;
-    for (const ObjectRef* closesAlone : {&crospromoPush, &crospromoV, &exit}) {
-        if (closesAlone->IsShowing()) {
-            closesAlone->SetActive(false);
-            // The exit question came with the shade; left up, it would block the whole menu.
-            if (closesAlone == &exit) blockRect.SetActive(false);
-            return false;
-        }
-    }
-    if (waitWindow.IsShowing()) {
-        waitWindow.SetActive(false);
-        CancelWaitingForTable();
-        return true;
+    if (Platform::ClosedByBack* window = Platform::TopmostClosedByBack(GetWorld())) {
+        const bool isSearch = waitWindow.get() == &window->Owner();
+        window->Close();
+        // The cancelled search goes on with the frame's loop; any other closing ends it.
+        return isSearch;
     }
     DeactivateAllWindows();
     (IsOnScreen(gameScene) ? inGameMenu : exit).SetActive(true);

@@ -16,6 +16,7 @@
 #include "connector/PacketGetMoveTimeOutput.h"
 #include "connector/SocketConnector.h"
 
+#include "platform/ClosedByBack.h"
 #include "platform/DataFolder.h"
 #include "platform/ImageCodecs.h"
 #include "platform/Log.h"
@@ -146,7 +147,15 @@ void ClientLogic::Start() {
     Lettrix::defeat = 0;
     BuildDictionaries();
     KeepSharedWindows();
+    MarkCrossPromotionWindows();
     GoOnline();
+}
+
+// The cross-promotion's windows, where the screen has them, close with the Back key first.
+void ClientLogic::MarkCrossPromotionWindows() {
+    for (const ObjectRef* window : {&crospromoPush, &crospromoV})
+        if (Platform::GameObject* object = window->get(); object && !object->GetComponent<Platform::ClosedByBack>())
+            object->AddComponent<Platform::ClosedByBack>();
 }
 
 // Exactly one controller: a kept one from before (under its own name, or renamed for a

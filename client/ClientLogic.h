@@ -148,6 +148,7 @@ private:
     void LoadLocalAvatar();
     void BuildDictionaries();
     void KeepSharedWindows();
+    void MarkCrossPromotionWindows();
     void RegisterOperations();
 
     // The per-frame loop, step by step; the first returns false when the rest of the frame's

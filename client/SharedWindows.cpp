@@ -1,6 +1,7 @@
 // The controller's windows: the ones kept across screens (wait, failure, loading, refused word
 // and the group of action windows with the shade, the exit confirmation, the in-game menu, the
-// rate offer and the message strip). Their z puts them over every screen's own content.
+// rate offer and the message strip). Their z puts them over every screen's own content. Each
+// window with a close button is closed by the Back key through that button.
 #include "client/ClientLogic.h"
 #include "client/MenuParts.h"
 #include "client/MenuScreen.h"
@@ -10,6 +11,7 @@
 #include "game/GameArt.h"
 
 #include "platform/Animation.h"
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
 
@@ -124,7 +126,7 @@ GameObject& BuildRateWindow(World& world, GameObject& parent) {
     return window;
 }
 
-// A window with a text and one button that closes it.
+// A window with a text and one button that closes it (the Back key as well).
 GameObject& BuildNotice(World& world, GameObject& parent, std::string name, std::u16string title, std::u16string text,
                         float z = -8.5f) {
     GameObject& window =
@@ -163,6 +165,9 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
     client.rateWindow = BuildRateWindow(world, windows);
     client.noConnect =
         BuildNotice(world, windows, "NoConnect", u"Нет связи", u"Сервер игры сейчас недоступен. Попробуйте позже.");
+    // Shown again every frame while the connection is missing: the Back key passes it by, so that
+    // the in-game menu (and the way back to the menu) can still be opened.
+    if (auto* mark = client.noConnect->GetComponent<ClosedByBack>()) mark->SetEnabled(false);
     client.oldVersion = BuildNotice(world, windows, "OldVersion", u"Нужно обновление",
                                     u"Эта версия игры устарела. Обновите её в магазине приложений.");
     client.connectOtherDevice = BuildNotice(world, windows, "ConnectOtherDevice", u"Вход с другого устройства",
@@ -187,6 +192,12 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
     GameObject& wait = BuildActions(world, *&world.CreateObject("WaitHolder"), "WaitWindow", u"Ищем соперника…",
                                     {{u"Отменить", "CancelWaitingForTable"}});
     client.waitWindow = wait;
+    // Back while the search waits cancels it, as the window's own "Отменить" does.
+    ClientLogic* controller = &client;
+    wait.GetComponent<ClosedByBack>()->close = [controller] {
+        controller->waitWindow.SetActive(false);
+        controller->CancelWaitingForTable();
+    };
     client.failWindow = BuildNotice(world, world.CreateObject("FailHolder"), "FailWindow", u"Не получилось",
                                     u"Попробуйте ещё раз чуть позже.");
     client.noWordWindow = BuildNotice(world, world.CreateObject("NoWordHolder"), "NoWordWindow", u"Нет такого слова",

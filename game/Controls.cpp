@@ -36,6 +36,10 @@ void SetTouchable(GameObject* button, bool isTouchable) {
 
 void Buttons::Awake() {
     RegisterTaskOperation("CloseWordsList", [this](const std::any&) { return CloseWordsList(); });
+    // What the keyboard's close button does, for the Back key.
+    RegisterOperation("CloseLetterBoard", [this](const std::any&) {
+        if (closeLetterBoard != nullptr) Act(*closeLetterBoard);
+    });
 }
 
 void Buttons::Start() {

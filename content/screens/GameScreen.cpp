@@ -23,6 +23,7 @@
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
 
@@ -127,6 +128,8 @@ GameObject& BuildWordsList(World& world, GameObject*& listCamera, GameObject*& l
     // The body is drawn only while the list is out: closed it lies above the screen.
     GameObject& body = list.CreateChild("Body");
     list.AddComponent<ShownWhileOpen>().body = &body;
+    // The body shows while the list is out; the Back key slides it back as its button does.
+    body.AddComponent<ClosedByBack>().close = [w = &world] { w->SendMessage("ButtonsScript", "CloseWordsList"); };
     AddPanel(body, "Panel", {0, 5.35f, 0}, {6.3f, 8.3f}, ArtNs::cream);
     AddLabel(body, "Title", u"Сыгранные слова", 0.32f, {0, 5.65f, -0.02f}, {5.5f, 0.45f}, ArtNs::ink, true);
 
@@ -182,6 +185,7 @@ GameObject& BuildLetterBoard(World& world, GameObject*& letters) {
     animator.AddClip(Clip("ScaleUp", 0.2f, {{"", AnimatedProperty::Scale, {{0, 0.3f, Ease::EaseOut}, {0.2f, 1}}}}));
     animator.AddClip(Clip("ScaleDown", 0.2f, {{"", AnimatedProperty::Scale, {{0, 1, Ease::EaseInOut}, {0.2f, 0.3f}}}}));
     animator.defaultClip = "ScaleUp";
+    board.AddComponent<ClosedByBack>().close = [w = &world] { w->SendMessage("ButtonsScript", "CloseLetterBoard"); };
     return board;
 }
 
@@ -237,8 +241,9 @@ GameObject& BuildIngameMenu(World& world) {
             if (GameObject* help = w->Find("Help")) help->SetActive(true);
         },
         0.36f);
-    AddButton(
+    GameObject& resume = AddButton(
         menu, "ResumeButton", u"Продолжить", {0, -1.8f, 0}, {4.2f, 0.9f}, [self] { self->SetActive(false); }, 0.36f);
+    menu.AddComponent<ClosedByBack>().close = ClosedByBack::Clicking(resume);
     menu.SetActive(false);
     return menu;
 }

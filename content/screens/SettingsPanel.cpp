@@ -8,6 +8,7 @@
 
 #include "engine/Lettrix.h"
 
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextField.h"
@@ -95,9 +96,10 @@ void BuildSettingsPanel(World& world, GameObject& parent) {
     AddButton(
         panel, "PlayButton", u"Новая игра", {-1.35f, -3.9f, -0.01f}, {2.6f, 0.85f}, [w] { w->LoadScene(gameScene); },
         0.34f);
-    AddButton(
+    GameObject& close = AddButton(
         panel, "CloseSettings", u"Назад", {1.35f, -3.9f, -0.01f}, {2.6f, 0.85f}, [self] { self->SetActive(false); },
         0.34f);
+    panel.AddComponent<ClosedByBack>().close = ClosedByBack::Clicking(close);
     panel.SetActive(false);
 }
 
