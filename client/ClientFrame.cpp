@@ -55,7 +55,12 @@ void ClientLogic::ApplyNextServerMessage() {
     const std::optional<LettrixGame::ServerMessage> message = sConnector->TakeMessage();
     if (!message) return;
     LettrixGame::ApplyServerMessage(*message);
-    answers_.Applied(LettrixGame::IdOf(*message));
+    const LettrixGame::PacketTypeID id = LettrixGame::IdOf(*message);
+    // The table is over or gone: a later start must not ask for it again.
+    if (id == LettrixGame::PACKET_END_GAME || id == LettrixGame::PACKET_DELETE_TABLE ||
+        id == LettrixGame::PACKET_TABLE_NOT_FOUND)
+        ForgetStoredTable();
+    answers_.Applied(id);
 }
 
 // The topmost window goes first: the rules over the in-game menu, a notice over the board.
@@ -100,9 +105,10 @@ void ClientLogic::StartTableIfReady() {
         startsTable = true;
         Lettrix::opponentHasFriendInvite = false;
         Lettrix::newGameInfo = false;
-        if (Platform::SettingsStore* settings = GetWorld().GetServices().settings)
-            settings->SetInt("TableID", Lettrix::tableID);
         if (Lettrix::tableID >= 1) tableID = Lettrix::tableID;
+        // The table held, also for a rejoined one (whose message carries no number): a start
+        // after the app was closed rejoins it.
+        if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->SetInt("TableID", tableID);
         Lettrix::tableID = 0;
         Lettrix::gameMode = 0;
         // The turn queues were renewed by the table's message itself: a move that came after

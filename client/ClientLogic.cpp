@@ -301,9 +301,20 @@ void ClientLogic::OnApplicationFocus(bool hasFocus) {
 
 void ClientLogic::OnApplicationQuit() {
     if (sConnector) {
-        if (IsOnScreen(gameScene)) Surrender();
+        // A running online game stays with the server, which keeps the seat a while: the next
+        // start rejoins it. A finished one (its rematch offer) is given up as before.
+        if (IsOnScreen(gameScene) && !IsOnlineGameRunning()) Surrender();
         sConnector->Kill();
     }
+}
+
+bool ClientLogic::IsOnlineGameRunning() const {
+    return Lettrix::gameMode == 0 && tableID > 0 && Lettrix::gameOverStatus < -1;
+}
+
+void ClientLogic::ForgetStoredTable() {
+    Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+    if (settings != nullptr && settings->HasKey("TableID")) settings->DeleteKey("TableID");
 }
 
 void ClientLogic::ExitGame() {

@@ -177,6 +177,9 @@ private:
     Platform::Task SignIn(const LettrixGame::PacketBaseOutput& request, bool& isSignedIn);
     Platform::Task RefreshPort();
     Platform::Task RejoinTable();
+    Platform::Task ResumeStoredTable();
+    void ForgetStoredTable();
+    bool IsOnlineGameRunning() const;
     bool IsConnected() const;
     void StoreSignedInUser();
     std::u16string StoredCredential(std::string_view key) const;
@@ -192,7 +195,8 @@ private:
     ServerAnswers answers_;
     ServerAddress serverAddress_;
     bool isConnectTaskRunning_ = false;
-    bool hasToldOffline_ = false;  // the menu's strip says once that the app plays without the server
+    bool hasAskedForStoredTable_ = false;  // the server has answered about the table of the last run
+    bool hasToldOffline_ = false;          // the menu's strip says once that the app plays without the server
 };
 
 }  // namespace LettrixClient

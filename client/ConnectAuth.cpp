@@ -54,6 +54,10 @@ constexpr std::int32_t testPort = 7272;
 constexpr std::array signInAnswers = {LettrixGame::PACKET_USER_INFO, LettrixGame::PACKET_CHECK_PROFILE_DATA};
 constexpr std::array pingAnswer = {LettrixGame::PACKET_PING};
 constexpr std::array versionAnswer = {LettrixGame::PACKET_CHECK_CLIENT_VERSION};
+// The rejoin of the last run's table: the table itself, or its end (END_GAME, then DELETE_TABLE).
+constexpr std::array storedTableAnswers = {LettrixGame::PACKET_FULL_TABLE_INFO, LettrixGame::PACKET_END_GAME,
+                                           LettrixGame::PACKET_DELETE_TABLE, LettrixGame::PACKET_TABLE_NOT_FOUND};
+constexpr double storedTableWait = 15;
 
 constexpr bool IsCredential(std::string_view key) {
     return key == "Password" || key == "PasswordHash";
@@ -142,6 +146,38 @@ Platform::Task ClientLogic::RejoinTable() {
     co_await WaitForSeconds{2};
     if (sConnector) sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
     co_await WaitForSeconds{1};
+}
+
+// The table this app played at when it was closed (the stored "TableID"), asked for once per
+// controller after its sign-in: the server gives it back, and the frame loop takes the app to
+// the board; the move clock is asked for once the board is up (its start resets the clock). A
+// table that is over or unknown is forgotten without a word (the decoders of the answers reset
+// the numbers; the frame loop drops the stored one).
+Platform::Task ClientLogic::ResumeStoredTable() {
+    Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+    const std::int32_t stored = settings != nullptr ? settings->GetInt("TableID", 0) : 0;
+    if (stored < 1) {
+        hasAskedForStoredTable_ = true;
+        co_return;
+    }
+    Platform::Log::Info("rejoining the table of the last run: " + std::to_string(stored));
+    tableID = stored;  // the table this client plays at, as far as the server knows
+    std::shared_ptr<ServerAnswers::Wait> answer;
+    co_await Ask(LettrixGame::PacketTableReconnectOutput(Lettrix::userID, stored), storedTableAnswers, storedTableWait,
+                 answer);
+    if (!answer->IsAnswered()) co_return;  // asked again after the next sign-in
+    hasAskedForStoredTable_ = true;
+    if (answer->Answer() != LettrixGame::PACKET_FULL_TABLE_INFO) {
+        tableID = 0;
+        ForgetStoredTable();
+        co_return;
+    }
+    const double start = GetWorld().Time().gameSeconds;
+    co_await WaitUntil{[this, start] {
+        const bool isBoardUp = IsOnScreen(gameScene) && !(op && !op->isDone) && FindGameScreen() != nullptr;
+        return isBoardUp || GetWorld().Time().gameSeconds - start > storedTableWait;
+    }};
+    if (sConnector && IsOnScreen(gameScene)) sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
 }
 
 Platform::Task ClientLogic::ConnectAuth() {
@@ -242,6 +278,7 @@ Platform::Task ClientLogic::ConnectAuth() {
                 }
                 Platform::Log::Debug("UserName " + LettrixGame::Utf16ToUtf8(Lettrix::userName.value_or(u"")));
                 if (IsOnScreen(gameScene)) co_await RejoinTable();
+                else if (!hasAskedForStoredTable_) co_await ResumeStoredTable();
             }
         }
         // FORM SIGN-IN

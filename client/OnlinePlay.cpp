@@ -109,7 +109,9 @@ Platform::Task ClientLogic::RunServerBotTurn() {
 }
 
 void ClientLogic::Surrender() {
-    if (tableID == 0 || !sConnector) return;
+    if (tableID == 0) return;
+    ForgetStoredTable();  // given up: never rejoined
+    if (!sConnector) return;
     sConnector->Send(LettrixGame::PacketUserFoldOutput(Lettrix::isServerBot ? 1 : 0, 0, tableID));
 }
 

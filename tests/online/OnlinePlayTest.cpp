@@ -361,6 +361,72 @@ TEST(OnlineGame, AServerKilledMidGameIsFoundAgainAndTheTableRejoinedFromItsCheck
     });
 }
 
+// The window is closed mid-game and the app started again on the same data folder: signed in,
+// it rejoins the stored table, is back on the board with its words, scores and the server's move
+// clock, and plays the game to its end; a finished game is not rejoined at the next start.
+TEST(OnlineGame, AnAppClosedMidGameIsBackAtTheTableWhenStartedAgain) {
+    LettrixServer::ServerProcess server(botSettings);
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    ASSERT_TRUE(player.FindOpponent());
+    const std::int32_t account = Lettrix::userID;
+    const std::int32_t table = player.Client()->tableID;
+    ASSERT_GT(table, 0);
+    for (int move = 0; move < 2; ++move) {
+        ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s)) << server.Log();
+        ASSERT_TRUE(player.PlayOneMove());
+    }
+    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s));
+    const std::u16string before = WordsAndScores(player);
+    const std::string usedBefore = UsedWords();
+    EXPECT_EQ(player.App().App().Settings().GetInt("TableID", 0), table);
+
+    // As the program does when its window closes, then a new start on the same folder.
+    player.Client()->OnApplicationQuit();
+    player.Restart();
+    ASSERT_TRUE(player.WaitForBoard(60s)) << server.Log();
+    EXPECT_EQ(Lettrix::userID, account);
+    EXPECT_EQ(player.Client()->tableID, table);
+    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove() && WordsAndScores(player) == before; }, 20s))
+        << LettrixGame::Utf16ToUtf8(WordsAndScores(player));
+    EXPECT_EQ(UsedWords(), usedBefore);
+    // The move's start comes from the server's clock, asked for once the board was up (the
+    // board's own start would have reset it to the table's start).
+    ASSERT_TRUE(player.Pump([] { return Lettrix::realTurnStart != Lettrix::gameStart; }, 20s));
+    EXPECT_NE(player.Harness().Label("Time"), u"--:--");
+
+    ASSERT_TRUE(player.PlayToEnd()) << server.Log();
+    player.PumpFor(300ms);
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM games"), "1");
+    ASSERT_TRUE(player.Pump([&] { return !player.App().App().Settings().HasKey("TableID"); }, 10s));
+    player.Restart();
+    ASSERT_TRUE(player.Pump([&] { return player.IsSignedIn(); }, 40s));
+    player.PumpFor(1s);
+    EXPECT_EQ(player.App().ActiveScene(), "NewMenu");
+}
+
+// A stored table that the server does not have (never had, or lost without its checkpoint) is
+// dropped without a word, and the app plays on from the menu.
+TEST(OnlineGame, ATableTheServerDoesNotHaveIsForgottenQuietly) {
+    LettrixServer::ServerProcess server(botSettings);
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    player.App().App().Settings().SetInt("TableID", 987654);
+    player.PumpFor(100ms);  // the settings file is written at the end of a frame
+    player.Restart();
+    ASSERT_TRUE(player.Pump([&] { return !player.App().App().Settings().HasKey("TableID"); }, 40s)) << server.Log();
+    ASSERT_TRUE(player.Pump([&] { return player.IsSignedIn(); }, 40s));
+    player.PumpFor(1s);
+    EXPECT_EQ(player.App().ActiveScene(), "NewMenu");
+    EXPECT_EQ(player.Client()->tableID, 0);
+    EXPECT_FALSE(player.Harness().IsShowing("Message"))
+        << LettrixGame::Utf16ToUtf8(player.Harness().Label("Message/Text"));
+    EXPECT_FALSE(player.Harness().IsShowing("BlockRect"));
+    ASSERT_TRUE(player.FindOpponent());
+}
+
 TEST(OnlineGame, ASurrenderEndsTheGameAndARematchStartsTheNextOfTheSeries) {
     LettrixServer::ServerProcess server(botSettings);
     server.Start();
