@@ -61,6 +61,7 @@ void ClientLogic::ApplyNextServerMessage() {
         id == LettrixGame::PACKET_TABLE_NOT_FOUND)
         ForgetStoredTable();
     answers_.Applied(id);
+    if (sConnector->HasMessage()) GetWorld().AskForNextFrame();  // one a frame, without rests between
 }
 
 // The topmost window goes first: the rules over the in-game menu, a notice over the board.

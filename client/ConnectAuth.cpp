@@ -235,6 +235,7 @@ Platform::Task ClientLogic::ConnectAuth() {
                 settings.webAddress = LettrixGame::Utf8ToUtf16(serverAddress_.webAddress).value_or(settings.webAddress);
                 settings.useTls = serverAddress_.useTls;
                 settings.tlsCaFile = serverAddress_.tlsCaFile;
+                settings.onMessage = GetWorld().GetServices().wakeFrameLoop;  // a resting app wakes at once
                 sConnector = std::make_unique<LettrixGame::SocketConnector>(settings);
             }
             sConnector->Start();  // ends the previous worker first

@@ -92,6 +92,14 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
             return;
         }
         hasInitialisedVideo_ = true;
+        wakeEvent_ = SDL_RegisterEvents(1);
+        if (wakeEvent_ != static_cast<std::uint32_t>(-1)) {
+            services.wakeFrameLoop = [type = wakeEvent_] {
+                SDL_Event wake{};
+                wake.type = type;
+                SDL_PushEvent(&wake);  // thread-safe; a full queue wakes the loop anyway
+            };
+        }
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ != nullptr) {
@@ -173,6 +181,17 @@ void Application::TakeEvents() {
             case SDL_TEXTINPUT:
                 if (const auto text = LettrixGame::Utf8ToUtf16(event.text.text)) input.Text(*text);
                 break;
+            case SDL_WINDOWEVENT:
+                // The window's pixels may be gone (uncovered, resized): the next frame draws anew.
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->ForgetLastFrame(); break;
+                    default: break;
+                }
+                break;
             default: break;
         }
     }
@@ -194,19 +213,30 @@ void Application::RunFrame() {
     if (UrlOpener* opener = world_->GetServices().urlOpener; opener != nullptr && opener != urlOpener_.get())
         opener->ReapFinished();  // one a test put in its place
     world_->Advance();
-    renderer_->Draw(*world_);
+    // A frame the same as the last one drawn is not drawn again: the output still shows it.
+    const bool hasDrawn = renderer_->Draw(*world_, !options_.skipsUnchangedFrames.value_or(!options_.isHeadless));
     world_->EndFrame();
     if (settings_->HasUnsavedChanges()) settings_->Save();
     if (fakeClock_ != nullptr) fakeClock_->Advance(Seconds(1.0 / options_.framesPerSecond));
     if (!options_.isHeadless) {
-        SDL_RenderPresent(sdlRenderer_);
-        // The cap is real time: a window must not spin the processor at hundreds of frames.
-        const auto frameLength = std::chrono::duration<double>(1.0 / options_.framesPerSecond);
-        const auto spent = std::chrono::steady_clock::now() - started;
-        if (spent < frameLength)
-            SDL_Delay(static_cast<std::uint32_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(frameLength - spent).count()));
+        if (hasDrawn) SDL_RenderPresent(sdlRenderer_);
+        WaitAfterFrame(started, hasDrawn);
     }
+}
+
+void Application::WaitAfterFrame(std::chrono::steady_clock::time_point started, bool hasDrawn) {
+    using namespace std::chrono;
+    // The cap is real time: a window must not spin the processor at hundreds of frames.
+    const double frameLength = 1.0 / options_.framesPerSecond;
+    const bool isMoving = hasDrawn || http_->RunningCount() > 0;
+    const double rest = isMoving
+                            ? frameLength
+                            : std::max(frameLength, world_->RestSeconds(std::min(options_.longestRestSeconds, 0.25)));
+    const double left = rest - duration<double>(steady_clock::now() - started).count();
+    if (left <= 0) return;
+    const auto milliseconds = static_cast<int>(left * 1000);
+    if (rest <= frameLength) SDL_Delay(static_cast<std::uint32_t>(milliseconds));
+    else SDL_WaitEventTimeout(nullptr, milliseconds);  // input, the window or a wake ends it early
 }
 
 int Application::Run() {

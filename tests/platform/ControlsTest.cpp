@@ -124,7 +124,9 @@ TEST_F(TextFieldTest, EveryKeystrokeOfOneFrameReachesTheFieldInOrder) {
         SCOPED_TRACE(c.what);
         submitted_.reset();
         field_->SetText(c.before);
-        if (!field_->IsFocused()) ASSERT_TRUE(app_.Tap("NameField"));
+        if (!field_->IsFocused()) {
+            ASSERT_TRUE(app_.Tap("NameField"));
+        }
         Input& input = app_.GetWorld().GetInput();
         for (const Stroke& stroke : c.strokes) {
             if (stroke.key) input.KeyDown(*stroke.key);
