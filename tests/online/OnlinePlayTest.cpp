@@ -306,20 +306,37 @@ std::string UsedWords() {
     return used;
 }
 
-// Two moves into a game against a server bot the connection is cut; the app connects and signs
-// in again by itself, rejoins the table with its board, scores and used words, and plays on.
-void PlayThroughALostConnection(LettrixServer::ServerProcess& server, const std::function<void(OnlinePlayer&)>& cut) {
-    OnlinePlayer player(server.HttpPort());
+// A game against a server bot two moves in, the player to move again, as it stood then.
+struct MidGame {
+    std::int32_t account = 0;
+    std::int32_t table = 0;
+    std::u16string wordsAndScores;
+    std::string usedWords;
+};
+
+void PlayTwoMoves(OnlinePlayer& player, LettrixServer::ServerProcess& server, MidGame& game) {
     ASSERT_TRUE(player.StartAndSignIn());
     ASSERT_TRUE(player.FindOpponent());
-    const std::int32_t account = Lettrix::userID;
+    game.account = Lettrix::userID;
+    game.table = player.Client()->tableID;
     for (int move = 0; move < 2; ++move) {
         ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s)) << server.Log();
         ASSERT_TRUE(player.PlayOneMove());
     }
     ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s));
-    const std::u16string before = WordsAndScores(player);
-    const std::string usedBefore = UsedWords();
+    game.wordsAndScores = WordsAndScores(player);
+    game.usedWords = UsedWords();
+}
+
+// Two moves into a game against a server bot the connection is cut; the app connects and signs
+// in again by itself, rejoins the table with its board, scores and used words, and plays on.
+void PlayThroughALostConnection(LettrixServer::ServerProcess& server, const std::function<void(OnlinePlayer&)>& cut) {
+    OnlinePlayer player(server.HttpPort());
+    MidGame game;
+    ASSERT_NO_FATAL_FAILURE(PlayTwoMoves(player, server, game));
+    const std::int32_t account = game.account;
+    const std::u16string& before = game.wordsAndScores;
+    const std::string& usedBefore = game.usedWords;
 
     const LettrixGame::Game* oldScreen = player.Screen();
     cut(player);
@@ -368,29 +385,20 @@ TEST(OnlineGame, AnAppClosedMidGameIsBackAtTheTableWhenStartedAgain) {
     LettrixServer::ServerProcess server(botSettings);
     server.Start();
     OnlinePlayer player(server.HttpPort());
-    ASSERT_TRUE(player.StartAndSignIn());
-    ASSERT_TRUE(player.FindOpponent());
-    const std::int32_t account = Lettrix::userID;
-    const std::int32_t table = player.Client()->tableID;
-    ASSERT_GT(table, 0);
-    for (int move = 0; move < 2; ++move) {
-        ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s)) << server.Log();
-        ASSERT_TRUE(player.PlayOneMove());
-    }
-    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s));
-    const std::u16string before = WordsAndScores(player);
-    const std::string usedBefore = UsedWords();
-    EXPECT_EQ(player.App().App().Settings().GetInt("TableID", 0), table);
+    MidGame game;
+    ASSERT_NO_FATAL_FAILURE(PlayTwoMoves(player, server, game));
+    ASSERT_GT(game.table, 0);
+    EXPECT_EQ(player.App().App().Settings().GetInt("TableID", 0), game.table);
 
     // As the program does when its window closes, then a new start on the same folder.
     player.Client()->OnApplicationQuit();
     player.Restart();
     ASSERT_TRUE(player.WaitForBoard(60s)) << server.Log();
-    EXPECT_EQ(Lettrix::userID, account);
-    EXPECT_EQ(player.Client()->tableID, table);
-    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove() && WordsAndScores(player) == before; }, 20s))
+    EXPECT_EQ(Lettrix::userID, game.account);
+    EXPECT_EQ(player.Client()->tableID, game.table);
+    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove() && WordsAndScores(player) == game.wordsAndScores; }, 20s))
         << LettrixGame::Utf16ToUtf8(WordsAndScores(player));
-    EXPECT_EQ(UsedWords(), usedBefore);
+    EXPECT_EQ(UsedWords(), game.usedWords);
     // The move's start comes from the server's clock, asked for once the board was up (the
     // board's own start would have reset it to the table's start).
     ASSERT_TRUE(player.Pump([] { return Lettrix::realTurnStart != Lettrix::gameStart; }, 20s));

@@ -1,6 +1,7 @@
 // The frame loop at rest: a frame that would look exactly as the last one drawn is left out,
 // and the world tells how long the loop may sleep until something is due.
 #include "PlatformTestApp.h"
+#include "SteppedWorld.h"
 
 #include "platform/Animation.h"
 #include "platform/Image.h"
@@ -85,20 +86,10 @@ TEST(UnchangedFramesHeadless, AreDrawnByDefaultSoThatARunDrawsAsItAlwaysHas) {
     EXPECT_EQ(app.App().GetRenderer().DrawnFrames() - before, 4u);
 }
 
-// A world stepped by hand, as TaskTest does.
-struct Resting : ::testing::Test {
-    World world;
-    double now = 0;
+struct Resting : ::testing::Test, SteppedWorld {
     Component* host = nullptr;
     void SetUp() override { host = &world.CreateObject("Host").AddComponent<Component>(); }
-    void Run(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            world.BeginFrame(Seconds(now));
-            world.Advance();
-            world.EndFrame();
-            now += 1.0 / 30;
-        }
-    }
+    void Run(int count = 1) { SteppedWorld::Run(count); }  // not testing::Test's
 };
 
 Task WaitThen(double seconds, bool isRealTime) {
