@@ -158,7 +158,9 @@ struct WaitForSecondsRealtime : TaskWait<WaitForSecondsRealtime> {
     TaskWake Wake(const TaskClock& clock) const { return {TaskWake::Kind::RealTime, clock.realSeconds + seconds}; }
 };
 
-// Resumes in the first later frame in which `predicate` answers true.
+// Resumes in the first later frame in which `predicate` answers true. A predicate that captures
+// anything with a destructor (a shared_ptr, a string) goes into a named WaitUntil before the
+// co_await: GCC 12 destroys a lambda made inside a co_await expression twice.
 struct WaitUntil : TaskWait<WaitUntil> {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
