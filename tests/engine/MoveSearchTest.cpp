@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,37 @@ TEST_F(MoveSearchTest, NeverChoosesAUsedWord) {
     const auto rows = u"...../...../.кот./...../.....";
     EXPECT_EQ(Search(u"кот\nкота\nкоты\n", rows, 3, {u"кот", u"кота"}), (Turn{u'ы', 3, 1, u"коты"}));
     EXPECT_EQ(Search(u"кот\nкота\n", rows, 3, {u"кот", u"кота"}), std::nullopt);
+}
+
+// Each round frees the record's tries and builds new ones from another list that leaves them at
+// the same versions; the new tries often take the freed ones' memory. The search data derived
+// from an earlier round must never be taken for the new tries'.
+TEST_F(MoveSearchTest, TriesRebuiltAfterResetAreNeverSearchedWithTheOldSearchData) {
+    struct Round {
+        std::u16string_view list;
+        int difficulty;
+        std::vector<std::u16string> used;
+        std::optional<Turn> expected;
+    };
+    const auto rows = u"...../...../.кот./...../.....";
+    const std::vector<Round> rounds = {
+        {u"коты\nот\n", 0, {}, Turn{u'т', 2, 1, u"от"}},
+        {u"кот\nкота\nкоты\n", 3, {u"кот", u"кота"}, Turn{u'ы', 3, 1, u"коты"}},
+        {u"кот\nток\n", 3, {u"кот"}, Turn{u'к', 2, 1, u"ток"}},
+    };
+    std::set<uint64_t> versions;
+    std::set<uint64_t> identities;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            const Round& round = rounds[r];
+            SCOPED_TRACE("cycle " + std::to_string(cycle) + ", round " + std::to_string(r));
+            EXPECT_EQ(Search(round.list, rows, round.difficulty, round.used), round.expected);
+            versions.insert(Lettrix::root.Pool().Version());
+            identities.insert(Lettrix::root.Pool().CurrentState().identity);
+        }
+    }
+    EXPECT_EQ(versions.size(), 1u) << "the lists must leave the forward trie at one version";
+    EXPECT_EQ(identities.size(), 3 * rounds.size());
 }
 
 TEST_F(MoveSearchTest, PathsUseNoCellTwiceAndNoEmptyCell) {
