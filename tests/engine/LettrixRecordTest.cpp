@@ -1,4 +1,5 @@
-// The shared record: every member starts at its default and Reset puts every one of them back.
+// The shared record: every member starts at its default and Reset puts every one of them back,
+// compared with a default-made LettrixValues, where the defaults are written.
 #include "engine/Lettrix.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,7 @@
 namespace LettrixGame {
 namespace {
 
-// Every member with a value unlike its default. A member added to the record and forgotten
-// here or in Reset shows up as a difference below.
+// Every member with a value unlike its default, so that Reset has something to undo in each.
 #define LETTRIX_RECORD_MEMBERS(X)                                            \
     X(userName, u"игрок")                                                    \
     X(userID, 17)                                                            \
@@ -89,6 +89,7 @@ namespace {
     X(maxTurn, (Turn{u'я', 0, 0, u"я"}))
 
 TEST(LettrixRecordTest, StartsAtTheDefaults) {
+    EXPECT_TRUE(Lettrix::Values() == LettrixValues{});
     EXPECT_FALSE(Lettrix::userName.has_value());
     EXPECT_EQ(Lettrix::gameMode, 1);
     EXPECT_EQ(Lettrix::gameType, 1);
@@ -102,24 +103,26 @@ TEST(LettrixRecordTest, StartsAtTheDefaults) {
 }
 
 TEST(LettrixRecordTest, ResetRestoresEveryMember) {
-    std::vector<std::pair<std::string, std::function<bool()>>> isDefault;
-#define LETTRIX_DIRTY(member, value)                                                            \
-    {                                                                                           \
-        const auto before = Lettrix::member;                                                    \
-        Lettrix::member = value;                                                                \
-        ASSERT_FALSE(Lettrix::member == before) << #member " needs a value unlike its default"; \
-        isDefault.emplace_back(#member, [before] { return Lettrix::member == before; });        \
-    }
+    const LettrixValues defaults;
+#define LETTRIX_DIRTY(member, value) \
+    Lettrix::member = value;         \
+    ASSERT_FALSE(Lettrix::member == defaults.member) << #member " needs a value unlike its default";
     LETTRIX_RECORD_MEMBERS(LETTRIX_DIRTY)
 #undef LETTRIX_DIRTY
     Lettrix::dict = u"кот\n";
     Lettrix::BuildTree();
     Lettrix::BuildInvertedTree();
+    ASSERT_FALSE(Lettrix::Values() == defaults);
 
     Lettrix::Reset();
-    for (const auto& [member, check] : isDefault) EXPECT_TRUE(check()) << member;
+    EXPECT_TRUE(Lettrix::Values() == defaults);
+#define LETTRIX_EXPECT_DEFAULT(member, value) EXPECT_TRUE(Lettrix::member == defaults.member) << #member;
+    LETTRIX_RECORD_MEMBERS(LETTRIX_EXPECT_DEFAULT)
+#undef LETTRIX_EXPECT_DEFAULT
     EXPECT_EQ(Lettrix::root.Pool().NodeCount(), 1u);
     EXPECT_EQ(Lettrix::invRoot.Pool().NodeCount(), 1u);
+    EXPECT_EQ(Lettrix::root.Pool().Kind(), TrieKind::Forward);
+    EXPECT_EQ(Lettrix::invRoot.Pool().Kind(), TrieKind::ReversedPrefix);
 }
 
 }  // namespace
