@@ -115,7 +115,7 @@ std::optional<Turn> Lettrix::GetTurn() {
     }
     if (!count || !count->HasShape(field->Width(), field->Height())) {
         count.emplace(field->Width(), field->Height());
-        FillCountArray(1);
+        FillCountArray(VisitMark::Free);
     }
     const Trie& forward = root.Pool();
     const Trie& inverted = invRoot.Pool();
@@ -159,7 +159,7 @@ void Lettrix::Find(const Tree& tree, int32_t x, int32_t y, int32_t f) {
 void Lettrix::CheckNextLetter(const Tree& tree, int32_t x, int32_t y, int32_t f) {
     if (IsAvialable(x, y) != 1) return;
     const int32_t position = GetLetterPosition((*field)(x, y), tree.str());
-    if (position < 0 || (*count)(x, y) < 1) return;
+    if (position < 0 || (*count)(x, y) < VisitMark::Free) return;
     Find(tree.next(static_cast<std::size_t>(position)), x, y, f);
 }
 

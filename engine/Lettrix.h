@@ -3,9 +3,11 @@
 #pragma once
 #include "engine/Grid.h"
 #include "engine/Picture.h"
+#include "engine/Scoring.h"
 #include "engine/SocialRecords.h"
 #include "engine/Trie.h"
 #include "engine/Turn.h"
+#include "engine/VisitMarks.h"
 #include "engine/WordRules.h"
 
 #include <array>
@@ -24,6 +26,80 @@ namespace LettrixGame {
 using LocalDateTime = std::chrono::local_time<std::chrono::milliseconds>;
 using TurnQueue = std::array<std::optional<Turn>, 25>;
 
+// The values of the record's state fields, named. Plain constants of the fields' own types: they
+// compare with the fields, serve as switch labels and arrive from the wire as they are.
+namespace GameMode {
+inline constexpr int32_t Online = 0;
+inline constexpr int32_t AgainstComputer = 1;
+inline constexpr int32_t TwoOnOneDevice = 2;
+}  // namespace GameMode
+
+namespace GameType {
+inline constexpr int32_t WithBonuses = 1;  // "5x5 с бонусами"
+inline constexpr int32_t WithoutBonuses = 2;
+}  // namespace GameType
+
+// The computer's strength, weakest first.
+namespace Difficulty {
+inline constexpr int32_t Infant = 0;  // "Младенец"
+inline constexpr int32_t Schoolboy = 1;
+inline constexpr int32_t Student = 2;
+inline constexpr int32_t Master = 3;
+inline constexpr int32_t levelCount = 4;
+}  // namespace Difficulty
+
+// Seconds per move; the offline settings offer Unlimited, TwoMinutes and FiveMinutes.
+namespace TurnTime {
+inline constexpr float Unlimited = 0.0f;
+inline constexpr float TwoMinutes = 120.0f;
+inline constexpr float FiveMinutes = 300.0f;
+inline constexpr float Online = 116.0f;  // what an online game always allows
+}  // namespace TurnTime
+
+namespace CellColor {
+inline constexpr int32_t None = 0;
+inline constexpr int32_t MayPlace = 1;   // an empty cell where the mover may put a letter
+inline constexpr int32_t InWord = 2;     // selected into the word being traced (or shown)
+inline constexpr int32_t NewLetter = 3;  // the cell of this move's new letter, or chosen for it
+}  // namespace CellColor
+
+// The direction in which the traced word enters a cell from the one before it.
+namespace CellArrow {
+inline constexpr int32_t None = -1;
+inline constexpr int32_t FromBelow = 0;  // the previous cell's y is smaller
+inline constexpr int32_t FromLeft = 1;   // the previous cell's x is smaller
+inline constexpr int32_t FromAbove = 2;
+inline constexpr int32_t FromRight = 3;
+inline constexpr int32_t count = 4;
+}  // namespace CellArrow
+
+namespace GameOverStatus {
+inline constexpr int32_t PlayerMovesFirst = -3;    // an online table just described by the server
+inline constexpr int32_t OpponentMovesFirst = -2;  // the same, the opponent to move first
+inline constexpr int32_t InProgress = -2;          // what the game screen stores when it opens
+inline constexpr int32_t Draw = -1;
+inline constexpr int32_t Lost = 0;  // the local (or, on one device, the left) player lost
+inline constexpr int32_t Won = 1;
+constexpr bool IsOver(int32_t status) {
+    return status >= Draw && status <= Won;
+}
+}  // namespace GameOverStatus
+
+namespace TableID {
+inline constexpr int32_t None = 0;
+inline constexpr int32_t Deleted = -1;  // the server deleted the table
+}  // namespace TableID
+
+// The server's verdict on the app's version.
+namespace VersionInfo {
+inline constexpr int32_t Unknown = 0;
+inline constexpr int32_t Accepted = 1;
+inline constexpr int32_t UpdateRequired = -1;
+}  // namespace VersionInfo
+
+// serverTimeCorrect holding no value.
+inline constexpr int64_t noServerTimeCorrect = INT64_MIN;
+
 // The record's values with their defaults, written here once: Reset assigns a fresh one. In the
 // record's declaration order; the tries and the lock are the record's own members.
 struct LettrixValues {
@@ -32,26 +108,26 @@ struct LettrixValues {
     int32_t userID = 0;
     std::optional<std::u16string> passwordHash;
     int32_t userExp = 0;
-    int32_t tableID = 0;  // > 0 a new online table is ready, -1 the server deleted it
+    int32_t tableID = TableID::None;  // > 0 a new online table is ready
     std::optional<std::u16string> opponentName;
     int32_t scores = 0;
     int32_t opponentScores = 0;
     bool isPlayerTurn = false;
     bool isLoggedIn = false;
     std::optional<std::u16string> dict;
-    int32_t gameMode = 1;    // 0 online, 1 against the computer, 2 two people on one device
-    int32_t gameType = 1;    // 1 board with bonus cells, 2 without
-    float turnTime = 0.0f;   // seconds per move; 0 = unlimited
-    int32_t difficulty = 0;  // computer strength 0..3
+    int32_t gameMode = GameMode::AgainstComputer;
+    int32_t gameType = GameType::WithBonuses;
+    float turnTime = TurnTime::Unlimited;  // seconds per move
+    int32_t difficulty = Difficulty::Infant;
     int32_t fieldSize = 5;
     std::optional<Grid<char16_t>> field;     // ' ' = empty, else а..я
-    std::optional<Grid<int32_t>> count;      // visit marks: 1 free, <= 0 on the path
-    std::optional<Grid<int32_t>> colors;     // 0 none, 1 may place, 2 in the word, 3 new letter
-    std::optional<Grid<int32_t>> arrows;     // -1 none, 0 from below, 1 from the left, 2 from above, 3 from the right
-    std::optional<Grid<int32_t>> bonuses;    // -1 none, 0..6 bonus kind
+    std::optional<Grid<int32_t>> count;      // VisitMark
+    std::optional<Grid<int32_t>> colors;     // CellColor
+    std::optional<Grid<int32_t>> arrows;     // CellArrow
+    std::optional<Grid<int32_t>> bonuses;    // BonusKind
     std::array<std::u16string, 1000> words;  // words[0] the start word, then every accepted word
     int32_t lastWord = -1;
-    int32_t gameOverStatus = 0;  // -3/-2 online start, -2 in progress, -1 draw, 0 lost, 1 won
+    int32_t gameOverStatus = GameOverStatus::Lost;  // the default; a game screen opens at InProgress
     int32_t win = 0;
     int32_t defeat = 0;
     bool isWaitingForTable = false;
@@ -61,7 +137,7 @@ struct LettrixValues {
     TurnQueue opponentTurn;
     bool isWaitingForAnswer = false;
     TurnQueue myTurn;
-    int64_t serverTimeCorrect = 0;  // milliseconds; the no-value mark is INT64_MIN
+    int64_t serverTimeCorrect = 0;  // milliseconds; noServerTimeCorrect when none
     std::optional<LocalDateTime> gameStart;
     std::optional<LocalDateTime> realTurnStart;
     std::u16string uploadURL = u"http://127.0.0.1:8284";  // picture server, no trailing slash
@@ -85,13 +161,13 @@ struct LettrixValues {
     bool inCorrectProfile = false;
     bool newUserInfo = false;
     bool noRepeatGame = false;
-    int32_t opponentAvatarStatus = 0;
-    int32_t playerAvatarStatus = 0;
+    int32_t opponentAvatarStatus = AvatarStatus::None;
+    int32_t playerAvatarStatus = AvatarStatus::None;
     bool newGameInfo = false;
     bool regFail = false;
     bool pingIsDone = false;
     bool noWord = false;
-    int32_t versionInfo = 0;
+    int32_t versionInfo = VersionInfo::Unknown;
     bool opponentHasFriendInvite = false;
     bool connectFromOtherDevice = false;
     bool hasInvites = false;

@@ -203,7 +203,7 @@ TEST_F(MoveSearchTest, FastSearchAgreesWithTheReferenceOnSelfPlayPositions) {
     for (std::size_t p = 0; p < positions.size(); ++p) {
         Lettrix::field = positions[p].field;
         SetUsedWords(positions[p].used);
-        Lettrix::difficulty = static_cast<int32_t>(p % 4);
+        Lettrix::difficulty = static_cast<int32_t>(p % Difficulty::levelCount);
         const std::optional<Turn> literal = LiteralGetTurn();
         ASSERT_EQ(Lettrix::GetTurn(), literal) << "position " << p;
         ASSERT_EQ(tries.BestTurn(positions[p].field, positions[p].used, Lettrix::difficulty), literal);
