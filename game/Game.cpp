@@ -9,6 +9,7 @@
 #include "game/MessageStrip.h"
 
 #include "engine/Lettrix.h"
+#include "engine/Scoring.h"
 
 #include "protocol/UserProfile.h"
 
@@ -57,19 +58,6 @@ int32_t ArrowFrom(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
 }
 
 }  // namespace
-
-int32_t Game::TurnScore(int32_t length, int32_t bonus) {
-    switch (bonus) {
-        case BonusKind::MinusThree: return length - 3;
-        case BonusKind::MinusTwo: return length - 2;
-        case BonusKind::MinusOne: return length - 1;
-        case BonusKind::PlusOne: return length + 1;
-        case BonusKind::PlusTwo: return length + 2;
-        case BonusKind::PlusThree: return length + 3;
-        case BonusKind::DoubleWord: return 2 * length;
-        default: return length;
-    }
-}
 
 void Game::Awake() {
     RegisterOperation("SetChar", [this](const std::any& c) { SetChar(std::any_cast<char16_t>(c)); });
@@ -282,7 +270,7 @@ void Game::AcceptTurn() {
     Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = traced;
     (isPlayerTurn ? playerWords : botWords)->text += traced + u"\n";
     AddScore(isPlayerTurn ? playerScores : botScores,
-             TurnScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y)));
+             WordScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y)));
     (*Lettrix::bonuses)(playerSqr.x, playerSqr.y) = BonusKind::None;
     isPlayerTurn = !isPlayerTurn;
     turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
@@ -320,7 +308,7 @@ void Game::OpponentTurn(std::optional<Turn> turn) {
         (*Lettrix::field)(turn->i, turn->j) = turn->c;
         Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn->wrd;
         if (botWords != nullptr) botWords->text += turn->wrd + u"\n";
-        AddScore(botScores, TurnScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j)));
+        AddScore(botScores, WordScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j)));
         if (word != nullptr) word->text = turn->wrd;
         (*Lettrix::bonuses)(turn->i, turn->j) = BonusKind::None;
         GetWorld().SendMessage("ButtonsScript", "CloseWordsList");
@@ -426,7 +414,7 @@ void Game::AcceptTurn(const Turn& turn) {
     if (turn.wrd != skipMarker) {
         (*Lettrix::field)(turn.i, turn.j) = turn.c;
         Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn.wrd;
-        AddScore(playerScores, TurnScore(static_cast<int32_t>(turn.wrd.size()), (*Lettrix::bonuses)(turn.i, turn.j)));
+        AddScore(playerScores, WordScore(static_cast<int32_t>(turn.wrd.size()), (*Lettrix::bonuses)(turn.i, turn.j)));
         (*Lettrix::bonuses)(turn.i, turn.j) = BonusKind::None;
     } else if (playerSqr.x >= 0) {
         (*Lettrix::field)(playerSqr.x, playerSqr.y) = emptyCell;

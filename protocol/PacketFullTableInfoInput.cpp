@@ -53,7 +53,7 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
     for (std::int32_t r = 0; r < n; ++r) {
         for (std::int32_t x = 0; x < n; ++x) {
             const char16_t letter = StoredLetter(message.letters[next++]);
-            field(x, lastServerRow - r) = letter;
+            field(x, GridRow(r)) = letter;
             if (r == middleServerRow && letter != emptyCell) startWord.push_back(letter);
         }
     }

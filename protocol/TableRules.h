@@ -4,6 +4,7 @@
 #include "engine/Grid.h"
 #include "engine/Letters.h"
 #include "engine/Lettrix.h"
+#include "engine/WireRows.h"
 #include "protocol/MessageBodies.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ constexpr char16_t StoredLetter(char16_t c) {
 // Throws ProtocolError unless the table message's board is 5 by 5.
 void RequireTableBoardSize(std::string_view messageName, std::int32_t boardSize);
 
-// bonuses[x, 4 - r] = kind; a kind outside 0..6 is stored as -1, a cell outside the grid is
+// bonuses[x, GridRow(r)] = kind; a kind outside 0..6 is stored as -1, a cell outside the grid is
 // dropped with a log line.
 void PlaceBonus(Grid<std::int32_t>& bonuses, const BonusCell& bonus);
 
