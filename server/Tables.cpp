@@ -6,6 +6,7 @@
 
 #include "engine/MoveSearch.h"
 #include "engine/Utf.h"
+#include "engine/WireRows.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -135,7 +136,8 @@ void GameServer::SendTableStart(LiveTable& table, int seat) {
     // The start message reads the board from the bottom row up.
     for (int y = 0; y < boardSide; ++y) {
         for (int x = 0; x < boardSide; ++x)
-            message.letters.push_back(board[static_cast<std::size_t>(boardSide - 1 - y)][static_cast<std::size_t>(x)]);
+            message.letters.push_back(
+                board[static_cast<std::size_t>(LettrixGame::WireRow(y))][static_cast<std::size_t>(x)]);
     }
     const BonusGrid& bonuses = table.game.Bonuses();
     for (int r = 0; r < boardSide; ++r) {
@@ -323,7 +325,7 @@ void GameServer::PlayBotMove(int32_t tableId) {
             GameTable next = table->game;
             AppliedMove move;
             if (turn && turn->wrd != skipMarker) {
-                const int32_t r = boardSide - 1 - turn->j;
+                const int32_t r = LettrixGame::WireRow(turn->j);
                 const int32_t x = turn->i;
                 const MoveVerdict verdict = next.Check(dictionary_.MainWords(), r, x, turn->c, turn->wrd);
                 if (verdict == MoveVerdict::Accepted) {
