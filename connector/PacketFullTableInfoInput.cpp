@@ -37,9 +37,8 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
     const std::int32_t n = message.boardSize;
     // This grid comes from the top row down; the middle row holds the start word.
     const std::optional<Grid<char16_t>> board = WellFormedBoard(
-        "PACKET_FULL_TABLE_INFO", n, message.letters.size(), false, [&](std::int32_t x, std::int32_t y) {
-            return message.letters[static_cast<std::size_t>((lastServerRow - y) * n + x)];
-        });
+        "PACKET_FULL_TABLE_INFO", n, message.letters.size(), false,
+        [&](std::int32_t x, std::int32_t y) { return message.letters[static_cast<std::size_t>(WireRow(y) * n + x)]; });
     if (!board) return;
 
     Lettrix::scores = message.scores;
@@ -57,7 +56,7 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
     Grid<char16_t>& field = GridOfBoardSize(Lettrix::field, emptyCell);
     field = *board;
     std::u16string startWord;
-    for (std::int32_t x = 0; x < n; ++x) startWord.push_back(field(x, lastServerRow - middleServerRow));
+    for (std::int32_t x = 0; x < n; ++x) startWord.push_back(field(x, GridRow(middleServerRow)));
 
     Grid<std::int32_t>& bonuses = GridOfBoardSize(Lettrix::bonuses, -1);
     bonuses.Fill(-1);

@@ -44,7 +44,7 @@ void PlaceBonus(Grid<std::int32_t>& bonuses, const BonusCell& bonus) {
     // The row is range-checked before it is converted: any int may arrive.
     const bool isRowOnBoard = bonus.row >= 0 && bonus.row <= lastServerRow;
     const std::int32_t x = bonus.column;
-    const std::int32_t y = isRowOnBoard ? lastServerRow - bonus.row : -1;
+    const std::int32_t y = isRowOnBoard ? GridRow(bonus.row) : -1;
     if (!bonuses.Contains(x, y)) {
         ProtocolLog(LogLevel::Warning, "bonus cell outside the board dropped: row " + std::to_string(bonus.row) +
                                            " column " + std::to_string(bonus.column));

@@ -11,6 +11,7 @@
 #include "game/MessageStrip.h"
 
 #include "engine/Lettrix.h"
+#include "engine/Scoring.h"
 
 #include "connector/UserProfile.h"
 
@@ -49,29 +50,15 @@ bool IsUsed(const std::u16string& text) {
     return false;
 }
 
-// The direction from which a word entered cell `to` from `from`: 0 from below, 1 from the
-// left, 2 from above, 3 from the right.
+// The direction from which a word entered cell `to` from `from`.
 int32_t ArrowFrom(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
-    if (fromY < toY) return 0;
-    if (fromX < toX) return 1;
-    if (fromY > toY) return 2;
-    return 3;
+    if (fromY < toY) return CellArrow::FromBelow;
+    if (fromX < toX) return CellArrow::FromLeft;
+    if (fromY > toY) return CellArrow::FromAbove;
+    return CellArrow::FromRight;
 }
 
 }  // namespace
-
-int32_t Game::TurnScore(int32_t length, int32_t bonus) {
-    switch (bonus) {
-        case 0: return length - 3;
-        case 1: return length - 2;
-        case 2: return length - 1;
-        case 3: return length + 1;
-        case 4: return length + 2;
-        case 5: return length + 3;
-        case 6: return 2 * length;
-        default: return length;
-    }
-}
 
 void Game::Awake() {
     RegisterOperation("SetChar", [this](const std::any& c) { SetChar(std::any_cast<char16_t>(c)); });
@@ -106,18 +93,19 @@ void Game::Start() {
 
     SetUpBoard();
 
-    if (Lettrix::gameMode == 0 && Lettrix::isServerBot && Lettrix::gameOverStatus == -2)
+    if (Lettrix::gameMode == GameMode::Online && Lettrix::isServerBot &&
+        Lettrix::gameOverStatus == GameOverStatus::OpponentMovesFirst)
         if (GameClient* controller = Client()) controller->SimulateOpponentTurn();
-    Lettrix::gameOverStatus = -2;
+    Lettrix::gameOverStatus = GameOverStatus::InProgress;
     if (playerWins != nullptr) playerWins->text = NumberText(Lettrix::win);
     if (botWins != nullptr) botWins->text = NumberText(Lettrix::defeat);
 
     turnStart = static_cast<float>(world.Time().gameSeconds);
     Lettrix::realTurnStart = Lettrix::gameStart;
-    Lettrix::serverTimeCorrect = INT64_MIN;
+    Lettrix::serverTimeCorrect = noServerTimeCorrect;
     // The opponent's first move may have been applied while this screen loaded; it has handed
     // the move over already.
-    if (Lettrix::gameMode != 0 || !Lettrix::opponentTurn[0]) Lettrix::isPlayerTurn = isPlayerTurn;
+    if (Lettrix::gameMode != GameMode::Online || !Lettrix::opponentTurn[0]) Lettrix::isPlayerTurn = isPlayerTurn;
 
     Platform::Log::Debug("lastword" + std::to_string(Lettrix::lastWord));
     if (hasNoStartWord_) {
@@ -133,26 +121,26 @@ void Game::Start() {
 
 void Game::ShowNames() {
     Platform::World& world = GetWorld();
-    if (Lettrix::gameMode == 1) {
+    if (Lettrix::gameMode == GameMode::AgainstComputer) {
         ShowName(PlateLabel(world, "Player1"), u"Человек");
     } else {
-        if (Lettrix::gameMode == 0) Lettrix::turnTime = 116;
+        if (Lettrix::gameMode == GameMode::Online) Lettrix::turnTime = TurnTime::Online;
         ShowName(PlateLabel(world, "Player1"), Lettrix::userName.value_or(u""));
         ShowName(PlateLabel(world, "Player2"), Lettrix::opponentName.value_or(u""));
     }
 }
 
 void Game::SetUpBoard() {
-    const bool isOffline = Lettrix::gameMode != 0;
+    const bool isOffline = Lettrix::gameMode != GameMode::Online;
     if (isOffline) {
         Lettrix::field = Grid<char16_t>(fieldSize, fieldSize, emptyCell);
-        Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, -1);
+        Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, BonusKind::None);
     }
-    Lettrix::colors = Grid<int32_t>(fieldSize, fieldSize, 0);
-    Lettrix::arrows = Grid<int32_t>(fieldSize, fieldSize, -1);
-    Lettrix::count = Grid<int32_t>(fieldSize, fieldSize, 1);
+    Lettrix::colors = Grid<int32_t>(fieldSize, fieldSize, CellColor::None);
+    Lettrix::arrows = Grid<int32_t>(fieldSize, fieldSize, CellArrow::None);
+    Lettrix::count = Grid<int32_t>(fieldSize, fieldSize, VisitMark::Free);
     if (!Lettrix::field) Lettrix::field = Grid<char16_t>(fieldSize, fieldSize, emptyCell);
-    if (!Lettrix::bonuses) Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, -1);
+    if (!Lettrix::bonuses) Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, BonusKind::None);
 
     if (isOffline) {
         Lettrix::lastWord = 0;
@@ -162,7 +150,7 @@ void Game::SetUpBoard() {
         return;
     }
     const auto restoreLists = [this](bool sameParityIsPlayer) {
-        if (Lettrix::gameOverStatus == -2) {
+        if (Lettrix::gameOverStatus == GameOverStatus::OpponentMovesFirst) {
             isPlayerTurn = false;  // the opponent moves now
             // The opponent's first move may be echoed between the table's message and this
             // screen's start; that echo has already handed the move on, and "the opponent moves
@@ -175,8 +163,8 @@ void Game::SetUpBoard() {
             if (list != nullptr) list->text += Lettrix::words[static_cast<std::size_t>(k)] + u"\n";
         }
     };
-    if (Lettrix::gameOverStatus == -2) restoreLists(true);
-    else if (Lettrix::gameOverStatus == -3) restoreLists(false);
+    if (Lettrix::gameOverStatus == GameOverStatus::OpponentMovesFirst) restoreLists(true);
+    else if (Lettrix::gameOverStatus == GameOverStatus::PlayerMovesFirst) restoreLists(false);
 }
 
 void Game::Redraw(int32_t x, int32_t y) {
@@ -186,8 +174,8 @@ void Game::Redraw(int32_t x, int32_t y) {
 void Game::ClearSelection() {
     for (int32_t x = 0; x < fieldSize; ++x) {
         for (int32_t y = 0; y < fieldSize; ++y) {
-            (*Lettrix::colors)(x, y) = 0;
-            (*Lettrix::arrows)(x, y) = -1;
+            (*Lettrix::colors)(x, y) = CellColor::None;
+            (*Lettrix::arrows)(x, y) = CellArrow::None;
             Redraw(x, y);
         }
     }
@@ -196,8 +184,9 @@ void Game::ClearSelection() {
 void Game::MarkAvailable() {
     for (int32_t x = 0; x < fieldSize; ++x) {
         for (int32_t y = 0; y < fieldSize; ++y) {
-            if (CheckForLetters(x, y) == 1 && (*Lettrix::colors)(x, y) != 3 && (*Lettrix::colors)(x, y) != 1) {
-                (*Lettrix::colors)(x, y) = 1;
+            if (CheckForLetters(x, y) == 1 && (*Lettrix::colors)(x, y) != CellColor::NewLetter &&
+                (*Lettrix::colors)(x, y) != CellColor::MayPlace) {
+                (*Lettrix::colors)(x, y) = CellColor::MayPlace;
                 Redraw(x, y);
             }
         }
@@ -225,8 +214,8 @@ void Game::PlaySound(std::string_view objectName) {
 }
 
 void Game::SetChar(char16_t c) {
-    if (playerSqr.x < 0 || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != 3) return;
-    if (c == u' ') (*Lettrix::colors)(playerSqr.x, playerSqr.y) = 2;
+    if (playerSqr.x < 0 || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != CellColor::NewLetter) return;
+    if (c == u' ') (*Lettrix::colors)(playerSqr.x, playerSqr.y) = CellColor::InWord;
     else (*Lettrix::field)(playerSqr.x, playerSqr.y) = c;
     Redraw(playerSqr.x, playerSqr.y);
 }
@@ -248,13 +237,14 @@ int32_t Game::CheckDist(Coords pos1, Coords pos2) const {
 
 void Game::AcceptTurn() {
     const std::u16string traced = word != nullptr ? word->text : u"";
-    const bool isOffline = Lettrix::gameMode != 0;
+    const bool isOffline = Lettrix::gameMode != GameMode::Online;
     const bool hasCell = playerSqr.x >= 0;
-    const bool isRejected = !hasCell || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2 ||
+    const bool isRejected = !hasCell || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != CellColor::InWord ||
                             (isOffline && Lettrix::CheckPlayerTurn(traced) == 0);
     if (isRejected) {
         if (!hasCell || (*Lettrix::field)(playerSqr.x, playerSqr.y) == emptyCell) ShowMessage(u"Поставьте букву");
-        else if ((*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2) ShowMessage(u"Выделите поставленную букву");
+        else if ((*Lettrix::colors)(playerSqr.x, playerSqr.y) != CellColor::InWord)
+            ShowMessage(u"Выделите поставленную букву");
         else if (IsUsed(traced)) ShowMessage(u"Слово уже использовано");
         else if (traced.size() < 2) ShowMessage(u"Нет такого слова");
         else if (GameClient* controller = Client()) controller->ShowNoWord(traced);
@@ -279,15 +269,15 @@ void Game::AcceptTurn() {
     Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = traced;
     (isPlayerTurn ? playerWords : botWords)->text += traced + u"\n";
     AddScore(isPlayerTurn ? playerScores : botScores,
-             TurnScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y)));
-    (*Lettrix::bonuses)(playerSqr.x, playerSqr.y) = -1;
+             WordScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y)));
+    (*Lettrix::bonuses)(playerSqr.x, playerSqr.y) = BonusKind::None;
     isPlayerTurn = !isPlayerTurn;
     turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
     playerSqr = {};
     lastSqr = {};
     ClearSelection();
     PlaySound("AcceptedWord");
-    if (Lettrix::gameMode == 1) {
+    if (Lettrix::gameMode == GameMode::AgainstComputer) {
         OpponentTurn(std::nullopt);
     } else if (!Lettrix::GetTurn()) {
         EndByScore();
@@ -297,18 +287,19 @@ void Game::AcceptTurn() {
 void Game::EndByScore() {
     const int32_t left = playerScores != nullptr ? ParseNumber(playerScores->text) : 0;
     const int32_t right = botScores != nullptr ? ParseNumber(botScores->text) : 0;
-    Lettrix::gameOverStatus = left == right ? -1 : (left > right ? 1 : 0);
+    Lettrix::gameOverStatus =
+        left == right ? GameOverStatus::Draw : (left > right ? GameOverStatus::Won : GameOverStatus::Lost);
 }
 
 void Game::OpponentTurn(std::optional<Turn> turn) {
-    const bool isOffline = Lettrix::gameMode != 0;
+    const bool isOffline = Lettrix::gameMode != GameMode::Online;
     if (isOffline) {
         std::optional<Turn> best = Lettrix::GetTurn();
         if (!best) {
             EndByScore();
             return;
         }
-        if (Lettrix::gameMode == 1) turn = std::move(best);
+        if (Lettrix::gameMode == GameMode::AgainstComputer) turn = std::move(best);
     }
     isVisualizing = true;
     if (turn && !turn->wrd.empty() && turn->wrd != skipMarker) {
@@ -316,9 +307,9 @@ void Game::OpponentTurn(std::optional<Turn> turn) {
         (*Lettrix::field)(turn->i, turn->j) = turn->c;
         Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn->wrd;
         if (botWords != nullptr) botWords->text += turn->wrd + u"\n";
-        AddScore(botScores, TurnScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j)));
+        AddScore(botScores, WordScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j)));
         if (word != nullptr) word->text = turn->wrd;
-        (*Lettrix::bonuses)(turn->i, turn->j) = -1;
+        (*Lettrix::bonuses)(turn->i, turn->j) = BonusKind::None;
         GetWorld().SendMessage("ButtonsScript", "CloseWordsList");
         if (!isOffline) isPlayerTurn = Lettrix::isPlayerTurn;
         botTurn = *turn;
@@ -327,9 +318,9 @@ void Game::OpponentTurn(std::optional<Turn> turn) {
         for (int32_t x = 0; x < fieldSize && f; ++x) {
             for (int32_t y = 0; y < fieldSize && f; ++y) {
                 if (field(x, y) != turn->wrd[0]) continue;
-                (*Lettrix::count)(x, y) = 0;
+                (*Lettrix::count)(x, y) = VisitMark::OnPath;
                 FindBotTurn(turn->wrd, 0, {x}, {y});
-                (*Lettrix::count)(x, y) = 1;
+                (*Lettrix::count)(x, y) = VisitMark::Free;
             }
         }
         if (f) FinishUntracedWord();
@@ -351,21 +342,21 @@ void Game::FinishUntracedWord() {
     Platform::Log::Warning("the opponent's word cannot be traced on the board: " + ToUtf8(botTurn.wrd));
     for (int32_t x = 0; x < fieldSize; ++x) {
         for (int32_t y = 0; y < fieldSize; ++y) {
-            (*Lettrix::colors)(x, y) = 0;
-            (*Lettrix::arrows)(x, y) = -1;
+            (*Lettrix::colors)(x, y) = CellColor::None;
+            (*Lettrix::arrows)(x, y) = CellArrow::None;
             Redraw(x, y);
         }
     }
-    isPlayerTurn = Lettrix::gameMode != 0 ? Lettrix::isPlayerTurn : true;
+    isPlayerTurn = Lettrix::gameMode != GameMode::Online ? Lettrix::isPlayerTurn : true;
     turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
-    if (Lettrix::gameMode != 0 && !Lettrix::GetTurn()) EndByScore();
+    if (Lettrix::gameMode != GameMode::Online && !Lettrix::GetTurn()) EndByScore();
     isVisualizing = false;
 }
 
 void Game::FindBotTurn(const std::u16string& str, int32_t i, std::vector<int32_t> x, std::vector<int32_t> y) {
     if (!f) return;
     const int32_t length = static_cast<int32_t>(str.size());
-    if (i == length - 1 && (*Lettrix::count)(botTurn.i, botTurn.j) == 0) {
+    if (i == length - 1 && (*Lettrix::count)(botTurn.i, botTurn.j) == VisitMark::OnPath) {
         f = false;
         StartTask(ShowBotTurn(std::move(x), std::move(y)));
         return;
@@ -376,37 +367,37 @@ void Game::FindBotTurn(const std::u16string& str, int32_t i, std::vector<int32_t
     for (const auto& step : steps) {
         const int32_t nx = cx + step[0], ny = cy + step[1];
         if (!Lettrix::field->Contains(nx, ny) || (*Lettrix::field)(nx, ny) != str[static_cast<std::size_t>(i + 1)] ||
-            (*Lettrix::count)(nx, ny) < 1)
+            (*Lettrix::count)(nx, ny) < VisitMark::Free)
             continue;
-        (*Lettrix::count)(nx, ny) = 0;
+        (*Lettrix::count)(nx, ny) = VisitMark::OnPath;
         std::vector<int32_t> longerX = x, longerY = y;
         longerX.push_back(nx);
         longerY.push_back(ny);
         FindBotTurn(str, i + 1, std::move(longerX), std::move(longerY));
-        (*Lettrix::count)(nx, ny) = 1;
+        (*Lettrix::count)(nx, ny) = VisitMark::Free;
         if (!f) return;
     }
 }
 
 Platform::Task Game::ShowBotTurn(std::vector<int32_t> x, std::vector<int32_t> y) {
-    const bool isOffline = Lettrix::gameMode != 0;
+    const bool isOffline = Lettrix::gameMode != GameMode::Online;
     if (!isOffline) isPlayerTurn = Lettrix::isPlayerTurn;
-    (*Lettrix::colors)(x[0], y[0]) = 2;
+    (*Lettrix::colors)(x[0], y[0]) = CellColor::InWord;
     Redraw(x[0], y[0]);
-    (*Lettrix::colors)(botTurn.i, botTurn.j) = 3;
+    (*Lettrix::colors)(botTurn.i, botTurn.j) = CellColor::NewLetter;
     (*Lettrix::field)(botTurn.i, botTurn.j) = botTurn.c;
     Redraw(botTurn.i, botTurn.j);
     for (std::size_t k = 1; k < x.size(); ++k) {
         co_await Platform::WaitForSeconds{0.33};
-        if (!(x[k] == botTurn.i && y[k] == botTurn.j)) (*Lettrix::colors)(x[k], y[k]) = 2;
+        if (!(x[k] == botTurn.i && y[k] == botTurn.j)) (*Lettrix::colors)(x[k], y[k]) = CellColor::InWord;
         (*Lettrix::arrows)(x[k], y[k]) = ArrowFrom(x[k - 1], y[k - 1], x[k], y[k]);
         Redraw(x[k], y[k]);
     }
     co_await Platform::WaitForSeconds{1.25};
     for (int32_t i = 0; i < fieldSize; ++i) {
         for (int32_t j = 0; j < fieldSize; ++j) {
-            if ((*Lettrix::field)(i, j) != emptyCell) (*Lettrix::colors)(i, j) = 0;
-            (*Lettrix::arrows)(i, j) = -1;
+            if ((*Lettrix::field)(i, j) != emptyCell) (*Lettrix::colors)(i, j) = CellColor::None;
+            (*Lettrix::arrows)(i, j) = CellArrow::None;
             Redraw(i, j);
         }
     }
@@ -422,8 +413,8 @@ void Game::AcceptTurn(const Turn& turn) {
     if (turn.wrd != skipMarker) {
         (*Lettrix::field)(turn.i, turn.j) = turn.c;
         Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn.wrd;
-        AddScore(playerScores, TurnScore(static_cast<int32_t>(turn.wrd.size()), (*Lettrix::bonuses)(turn.i, turn.j)));
-        (*Lettrix::bonuses)(turn.i, turn.j) = -1;
+        AddScore(playerScores, WordScore(static_cast<int32_t>(turn.wrd.size()), (*Lettrix::bonuses)(turn.i, turn.j)));
+        (*Lettrix::bonuses)(turn.i, turn.j) = BonusKind::None;
     } else if (playerSqr.x >= 0) {
         (*Lettrix::field)(playerSqr.x, playerSqr.y) = emptyCell;
     }
@@ -438,7 +429,7 @@ void Game::AcceptTurn(const Turn& turn) {
 
 void Game::SkipTurn() {
     Platform::World& world = GetWorld();
-    if (Lettrix::gameMode == 0) {
+    if (Lettrix::gameMode == GameMode::Online) {
         Lettrix::isPlayerTurn = false;
         isPlayerTurn = false;
         turnStart = static_cast<float>(world.Time().gameSeconds);
@@ -456,13 +447,14 @@ void Game::SkipTurn() {
     lastSqr = {};
     ClearSelection();
     if (letterBoard != nullptr) letterBoard->SetActive(false);
-    if (Lettrix::gameMode == 1) OpponentTurn(std::nullopt);
+    if (Lettrix::gameMode == GameMode::AgainstComputer) OpponentTurn(std::nullopt);
     world.SendMessage("ButtonsScript", "CloseWordsList");
 }
 
 void Game::Surrender() {
-    if (Lettrix::gameMode == 1) Lettrix::gameOverStatus = 0;
-    else if (Lettrix::gameMode == 2) Lettrix::gameOverStatus = isPlayerTurn ? 0 : 1;
+    if (Lettrix::gameMode == GameMode::AgainstComputer) Lettrix::gameOverStatus = GameOverStatus::Lost;
+    else if (Lettrix::gameMode == GameMode::TwoOnOneDevice)
+        Lettrix::gameOverStatus = isPlayerTurn ? GameOverStatus::Lost : GameOverStatus::Won;
 }
 
 void Game::CancelTurn() {

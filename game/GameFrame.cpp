@@ -53,16 +53,16 @@ void SwapPictures(GameObject* a, GameObject* b) {
 }
 
 int32_t ArrowFrom(const Game::Coords& from, int32_t toX, int32_t toY) {
-    if (from.y < toY) return 0;
-    if (from.x < toX) return 1;
-    if (from.y > toY) return 2;
-    return 3;
+    if (from.y < toY) return CellArrow::FromBelow;
+    if (from.x < toX) return CellArrow::FromLeft;
+    if (from.y > toY) return CellArrow::FromAbove;
+    return CellArrow::FromRight;
 }
 
 }  // namespace
 
 std::u16string Game::CountdownText(float turnTime, double elapsedSeconds, bool clampsAtZero) {
-    if (turnTime == 0) return u"--:--";
+    if (turnTime == TurnTime::Unlimited) return u"--:--";
     long remaining = static_cast<long>(std::trunc(static_cast<double>(turnTime) - elapsedSeconds));
     if (clampsAtZero && remaining < 0) remaining = 0;
     const long minutes = remaining / 60, seconds = remaining % 60;
@@ -70,19 +70,20 @@ std::u16string Game::CountdownText(float turnTime, double elapsedSeconds, bool c
 }
 
 void Game::Update() {
-    if (Lettrix::gameMode == 0) FollowOnlineClock();
-    if (Lettrix::gameOverStatus >= -1 && Lettrix::gameOverStatus <= 1 && !isVisualizing) {
+    if (Lettrix::gameMode == GameMode::Online) FollowOnlineClock();
+    if (GameOverStatus::IsOver(Lettrix::gameOverStatus) && !isVisualizing) {
         if (!isGameOverShown_) ShowGameOver();
         return;
     }
     if (hasNoStartWord_ || !Lettrix::colors) return;
     const double now = GetWorld().Time().gameSeconds;
-    const bool isLocalMove = isPlayerTurn || Lettrix::gameMode == 2;
-    if (Lettrix::turnTime != 0 && now - turnStart > Lettrix::turnTime && isLocalMove) {
+    const bool isLocalMove = isPlayerTurn || Lettrix::gameMode == GameMode::TwoOnOneDevice;
+    if (Lettrix::turnTime != TurnTime::Unlimited && now - turnStart > Lettrix::turnTime && isLocalMove) {
         Platform::Log::Debug("Skip");
         SkipTurn();
     } else if (statusBarColor != nullptr) {
-        statusBarColor->badTime = Lettrix::turnTime != 0 && Lettrix::turnTime - (now - turnStart) < 15 && isLocalMove;
+        statusBarColor->badTime =
+            Lettrix::turnTime != TurnTime::Unlimited && Lettrix::turnTime - (now - turnStart) < 15 && isLocalMove;
     }
     ShowStatus();
     // Online the move passes to the player with the echo, while the opponent's word is still
@@ -99,11 +100,11 @@ void Game::FollowOnlineClock() {
     Platform::World& world = GetWorld();
     const double realNow = world.Time().realSeconds;
     const LocalDateTime wallNow = ToLocalDateTime(world.LocalDateTime());
-    if (Lettrix::serverTimeCorrect != INT64_MIN) {
+    if (Lettrix::serverTimeCorrect != noServerTimeCorrect) {
         Platform::Log::Debug("!MinVal");
         Lettrix::realTurnStart = wallNow - std::chrono::milliseconds(Lettrix::serverTimeCorrect);
         realTurnStartSeconds_ = realNow - static_cast<double>(Lettrix::serverTimeCorrect) / 1000.0;
-        Lettrix::serverTimeCorrect = INT64_MIN;
+        Lettrix::serverTimeCorrect = noServerTimeCorrect;
         seenRealTurnStartMs_ = Lettrix::realTurnStart->time_since_epoch().count();
     }
     if (!Lettrix::realTurnStart) return;
@@ -135,7 +136,7 @@ void Game::ShowStatus() {
             exchange({-1, 1});
             isStatusReversed = true;
         }
-        time->text = Lettrix::gameMode == 2 ? u"Ждите ход" : u"Ждет ход";
+        time->text = Lettrix::gameMode == GameMode::TwoOnOneDevice ? u"Ждите ход" : u"Ждет ход";
         status->text = CountdownText(Lettrix::turnTime, elapsed, false);
     } else {
         status->text = u"Ждите ход";
@@ -159,22 +160,22 @@ void Game::HandleTouch() {
     Grid<char16_t>& field = *Lettrix::field;
     const bool isPressed = input.IsPointerPressed();
 
-    if (colors(c.x, c.y) == 1 && isPressed) {
+    if (colors(c.x, c.y) == CellColor::MayPlace && isPressed) {
         for (int32_t x = 0; x < fieldSize; ++x) {
             for (int32_t y = 0; y < fieldSize; ++y) {
-                if (colors(x, y) == 2 || colors(x, y) == 3) {
-                    colors(x, y) = 0;
-                    arrows(x, y) = -1;
+                if (colors(x, y) == CellColor::InWord || colors(x, y) == CellColor::NewLetter) {
+                    colors(x, y) = CellColor::None;
+                    arrows(x, y) = CellArrow::None;
                     Redraw(x, y);
                 }
             }
         }
         if (playerSqr.x >= 0) {
-            colors(playerSqr.x, playerSqr.y) = 1;
+            colors(playerSqr.x, playerSqr.y) = CellColor::MayPlace;
             field(playerSqr.x, playerSqr.y) = emptyCell;
             Redraw(playerSqr.x, playerSqr.y);
         }
-        colors(c.x, c.y) = 3;
+        colors(c.x, c.y) = CellColor::NewLetter;
         Redraw(c.x, c.y);
         if (letterBoard != nullptr) letterBoard->SetActive(true);
         playerSqr = c;
@@ -186,20 +187,20 @@ void Game::HandleTouch() {
     const bool holdsLetter = field(c.x, c.y) != emptyCell;
     const bool isContinuation = hasPlacedLetter && holdsLetter &&
                                 ((lastSqr.x == -1 && isPressed) || CheckDist(lastSqr, c) == 1) &&
-                                !(colors(c.x, c.y) == 2 && isPressed);
+                                !(colors(c.x, c.y) == CellColor::InWord && isPressed);
     if (!isContinuation) {
         if (holdsLetter && hasPlacedLetter && isPressed) {
             for (int32_t x = 0; x < fieldSize; ++x) {
                 for (int32_t y = 0; y < fieldSize; ++y) {
-                    if (colors(x, y) == 2) {
-                        colors(x, y) = 0;
-                        arrows(x, y) = -1;
+                    if (colors(x, y) == CellColor::InWord) {
+                        colors(x, y) = CellColor::None;
+                        arrows(x, y) = CellArrow::None;
                         Redraw(x, y);
                     }
                 }
             }
-            colors(playerSqr.x, playerSqr.y) = 3;
-            colors(c.x, c.y) = 2;
+            colors(playerSqr.x, playerSqr.y) = CellColor::NewLetter;
+            colors(c.x, c.y) = CellColor::InWord;
             Redraw(playerSqr.x, playerSqr.y);
             Redraw(c.x, c.y);
             lastSqr = c;
@@ -209,24 +210,24 @@ void Game::HandleTouch() {
     }
     const auto enteredFrom = [&](const Coords& cell) {
         switch (arrows(lastSqr.x, lastSqr.y)) {
-            case 0: return cell.x == lastSqr.x && cell.y == lastSqr.y - 1;
-            case 1: return cell.x == lastSqr.x - 1 && cell.y == lastSqr.y;
-            case 2: return cell.x == lastSqr.x && cell.y == lastSqr.y + 1;
-            case 3: return cell.x == lastSqr.x + 1 && cell.y == lastSqr.y;
+            case CellArrow::FromBelow: return cell.x == lastSqr.x && cell.y == lastSqr.y - 1;
+            case CellArrow::FromLeft: return cell.x == lastSqr.x - 1 && cell.y == lastSqr.y;
+            case CellArrow::FromAbove: return cell.x == lastSqr.x && cell.y == lastSqr.y + 1;
+            case CellArrow::FromRight: return cell.x == lastSqr.x + 1 && cell.y == lastSqr.y;
             default: return false;
         }
     };
     if (!(c == lastSqr) && word != nullptr && word->text.size() >= 2 && lastSqr.x >= 0 &&
-        colors(lastSqr.x, lastSqr.y) == 2 && colors(c.x, c.y) == 2 && enteredFrom(c)) {
-        colors(lastSqr.x, lastSqr.y) = 0;
-        arrows(lastSqr.x, lastSqr.y) = -1;
+        colors(lastSqr.x, lastSqr.y) == CellColor::InWord && colors(c.x, c.y) == CellColor::InWord && enteredFrom(c)) {
+        colors(lastSqr.x, lastSqr.y) = CellColor::None;
+        arrows(lastSqr.x, lastSqr.y) = CellArrow::None;
         word->text.pop_back();
         Redraw(lastSqr.x, lastSqr.y);
         lastSqr = c;
         return;
     }
-    if (colors(c.x, c.y) != 2) {
-        colors(c.x, c.y) = 2;
+    if (colors(c.x, c.y) != CellColor::InWord) {
+        colors(c.x, c.y) = CellColor::InWord;
         if (lastSqr.x >= 0) arrows(c.x, c.y) = ArrowFrom(lastSqr, c.x, c.y);
         if (word != nullptr) word->text += field(c.x, c.y);
         Redraw(c.x, c.y);
@@ -241,16 +242,19 @@ void Game::ShowGameOver() {
     // wrapper is part of the app; until then none is ever ready.
     if (gameOverWindow != nullptr) gameOverWindow->SetActive(true);
     const int32_t result = Lettrix::gameOverStatus;
-    if (result == 1) {
+    if (result == GameOverStatus::Won) {
         Lettrix::userExp = std::max(0, Lettrix::userExp + 10);
         Lettrix::opponentExp = std::max(0, Lettrix::opponentExp - 10);
         ++Lettrix::win;
-    } else if (result == 0) {
+    } else if (result == GameOverStatus::Lost) {
         ++Lettrix::defeat;
         Lettrix::userExp = std::max(0, Lettrix::userExp - 10);
         Lettrix::opponentExp = std::max(0, Lettrix::opponentExp + 10);
     }
-    PlaySound(result == -1 ? "DrawSound" : (result == 0 && Lettrix::gameMode != 2 ? "LoseSound" : "WinSound"));
+    PlaySound(result == GameOverStatus::Draw
+                  ? "DrawSound"
+                  : (result == GameOverStatus::Lost && Lettrix::gameMode != GameMode::TwoOnOneDevice ? "LoseSound"
+                                                                                                     : "WinSound"));
     world.SendMessage("ButtonsScript", "CloseWordsList");
     if (GameClient* controller = Client()) controller->DeactivateAllWindows();
     if (gameOverWindow == nullptr) return;
@@ -263,16 +267,19 @@ void Game::ShowGameOver() {
         return label != nullptr ? label->text : u"";
     };
     std::size_t shown = 5;
-    if (result == 1) shown = Lettrix::gameMode == 0 ? 4 : (Lettrix::gameMode == 1 ? 1 : 2);
-    else if (result == 0) shown = Lettrix::gameMode == 0 ? 3 : (Lettrix::gameMode == 1 ? 0 : 2);
-    if (result == 1 && Lettrix::gameMode == 0)
+    const int32_t mode = Lettrix::gameMode;
+    if (result == GameOverStatus::Won)
+        shown = mode == GameMode::Online ? 4 : (mode == GameMode::AgainstComputer ? 1 : 2);
+    else if (result == GameOverStatus::Lost)
+        shown = mode == GameMode::Online ? 3 : (mode == GameMode::AgainstComputer ? 0 : 2);
+    if (result == GameOverStatus::Won && mode == GameMode::Online)
         if (GameClient* controller = Client()) controller->ShowRateWindow();
     for (std::size_t k = 0; k < 6; ++k)
         if (GameObject* child = gameOverWindow->Child(k)) child->SetActive(k == shown);
     if (shown == 2)
         if (GameObject* label = gameOverWindow->Child(2)->Child(0))
             if (auto* text = label->GetComponent<Platform::TextLabel>())
-                text->text = plateText(result == 1 ? "Player1" : "Player2");
+                text->text = plateText(result == GameOverStatus::Won ? "Player1" : "Player2");
     if (gameOverSummary != nullptr)
         gameOverSummary->text = u"Опыт: " + NumberText(Lettrix::userExp) + u"    Серия: " + NumberText(Lettrix::win) +
                                 u" : " + NumberText(Lettrix::defeat);

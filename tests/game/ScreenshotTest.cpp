@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(Screens, ShowTheGameFromTheBoardToTheGameOverWindow) {
-    StartGame(app_, 1, 1);
+    StartGame(app_, GameMode::AgainstComputer, Difficulty::Schoolboy);
     for (int move = 0; move < 3; ++move) {
         ASSERT_TRUE(driver_.WaitForOwnMove());
         driver_.PlayMove(*Lettrix::GetTurn());
@@ -74,7 +74,7 @@ TEST_F(Screens, ShowTheGameFromTheBoardToTheGameOverWindow) {
 }
 
 TEST_F(Screens, ShowTheHelpAndTheSettings) {
-    StartGame(app_, 1, 0);
+    StartGame(app_, GameMode::AgainstComputer, Difficulty::Infant);
     ASSERT_TRUE(app_.Tap("HelpButton"));
     app_.RunFrames(3);
     ASSERT_TRUE(app_.Tap("NextPageButton"));

@@ -15,14 +15,14 @@ inline std::shared_ptr<const std::u16string> TinyWordList() {
 }
 
 // Loads the game screen on a fresh record with the tiny list in place of the shipped ones.
-inline void StartTinyGame(Platform::HeadlessApp& app, int32_t mode, float turnTime = 0) {
+inline void StartTinyGame(Platform::HeadlessApp& app, int32_t mode, float turnTime = TurnTime::Unlimited) {
     LettrixGame::Lettrix::Reset();
     LettrixGame::Lettrix::gameMode = mode;
     LettrixGame::Lettrix::dict = *TinyWordList();
     LettrixScreens::RegisterGameScreen(app.GetWorld());
     app.LoadScene(LettrixScreens::gameScene);
     LettrixGame::Lettrix::turnTime = turnTime;
-    LettrixGame::Lettrix::gameType = 2;  // no bonus cells: every score is the word's length
+    LettrixGame::Lettrix::gameType = GameType::WithoutBonuses;  // every score is the word's length
     app.Find("Game")->GetComponent<LettrixGame::Game>()->dictionary = TinyWordList();
     app.RunFrames(1);
     app.RunFor(std::chrono::seconds(2));
