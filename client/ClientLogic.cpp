@@ -24,6 +24,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace GameMode = LettrixGame::GameMode;
+namespace TableID = LettrixGame::TableID;
 using LettrixGame::Lettrix;
 
 constexpr std::string_view avatarFile = "/UserAvatar.jpg";
@@ -262,7 +264,7 @@ void ClientLogic::SaveAvatar() {
 
 void ClientLogic::StartOfflineGame() {
     banner.SetActive(false);
-    if (Lettrix::gameMode == 2) {
+    if (Lettrix::gameMode == GameMode::TwoOnOneDevice) {
         if (!accountName_) accountName_ = Lettrix::userName;
         Platform::SettingsStore* settings = GetWorld().GetServices().settings;
         Lettrix::userName = settings != nullptr ? settings->GetString("Player1", u"") : u"";
@@ -286,7 +288,7 @@ void ClientLogic::LoadMenuThenOnline() {
 }
 
 void ClientLogic::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus || !sConnector || !IsOnScreen(gameScene) || tableID == 0) return;
+    if (!hasFocus || !sConnector || !IsOnScreen(gameScene) || tableID == TableID::None) return;
     sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
 }
 
