@@ -22,6 +22,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace GameMode = LettrixGame::GameMode;
+namespace TableID = LettrixGame::TableID;
 using LettrixGame::FriendInfo;
 using LettrixGame::FriendInvite;
 using LettrixGame::Lettrix;
@@ -93,7 +95,7 @@ void ClientLogic::ShowConnectionState() {
     } else if (mainMenu.IsShowing()) {
         offline.SetActive(true);
         online.SetActive(false);
-    } else if (Lettrix::gameMode == 0 || playOnlineMenu.IsShowing()) {
+    } else if (Lettrix::gameMode == GameMode::Online || playOnlineMenu.IsShowing()) {
         noConnect.SetActive(true);
         blockRect.SetActive(true);
     }
@@ -102,16 +104,16 @@ void ClientLogic::ShowConnectionState() {
 void ClientLogic::StartTableIfReady() {
     const bool isLoading = op && !op->isDone;
     bool startsTable = false;
-    if ((Lettrix::tableID > 0 || Lettrix::newGameInfo) && !isLoading) {
+    if ((Lettrix::tableID > TableID::None || Lettrix::newGameInfo) && !isLoading) {
         startsTable = true;
         Lettrix::opponentHasFriendInvite = false;
         Lettrix::newGameInfo = false;
-        if (Lettrix::tableID >= 1) tableID = Lettrix::tableID;
+        if (Lettrix::tableID > TableID::None) tableID = Lettrix::tableID;
         // The table held, also for a rejoined one (whose message carries no number): a start
         // after the app was closed rejoins it.
         if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->SetInt("TableID", tableID);
-        Lettrix::tableID = 0;
-        Lettrix::gameMode = 0;
+        Lettrix::tableID = TableID::None;
+        Lettrix::gameMode = GameMode::Online;
         // The turn queues were renewed by the table's message itself: a move that came after
         // it, before this frame, is the new table's first.
         Lettrix::gameStart = LettrixGame::LocalNow();  // the clock the move decoders stamp moves with
@@ -121,10 +123,10 @@ void ClientLogic::StartTableIfReady() {
             for (const FriendInfo& info : *Lettrix::friendsInfo)
                 if (info.userID == Lettrix::opponentID && info.status == FriendInfo::Status::YouAreFriends)
                     Lettrix::opponentIsFriend = true;
-    } else if (Lettrix::tableID == -1) {
+    } else if (Lettrix::tableID == TableID::Deleted) {
         Platform::Log::Error("DELETE TABLE");
-        Lettrix::tableID = 0;
-        tableID = 0;
+        Lettrix::tableID = TableID::None;
+        tableID = TableID::None;
     }
     if (!startsTable) return;
     DeactivateAllWindows();
@@ -142,7 +144,7 @@ void ClientLogic::ShowPlayInvite() {
     bool showsRequest = false;
     std::optional<PlayInvite>& invite = Lettrix::playInvite;
     if (!invite) return;
-    const bool mayShowRequest = !IsOnScreen(gameScene) || Lettrix::gameMode != 0;
+    const bool mayShowRequest = !IsOnScreen(gameScene) || Lettrix::gameMode != GameMode::Online;
     if (mayShowRequest && !playInviteWindow.IsShowing() && invite->action == PlayInvite::Action::Request) {
         invite->action = PlayInvite::Action::None;
         showsRequest = true;

@@ -25,6 +25,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace GameMode = LettrixGame::GameMode;
+namespace TableID = LettrixGame::TableID;
 using LettrixGame::Lettrix;
 
 constexpr std::string_view avatarFile = "/UserAvatar.jpg";
@@ -271,7 +273,7 @@ void ClientLogic::SaveAvatar() {
 
 void ClientLogic::StartOfflineGame() {
     banner.SetActive(false);
-    if (Lettrix::gameMode == 2) {
+    if (Lettrix::gameMode == GameMode::TwoOnOneDevice) {
         if (!accountName_) accountName_ = Lettrix::userName;
         Platform::SettingsStore* settings = GetWorld().GetServices().settings;
         Lettrix::userName = settings != nullptr ? settings->GetString("Player1", u"") : u"";
@@ -295,7 +297,7 @@ void ClientLogic::LoadMenuThenOnline() {
 }
 
 void ClientLogic::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus || !sConnector || !IsOnScreen(gameScene) || tableID == 0) return;
+    if (!hasFocus || !sConnector || !IsOnScreen(gameScene) || tableID == TableID::None) return;
     sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
 }
 
@@ -309,7 +311,8 @@ void ClientLogic::OnApplicationQuit() {
 }
 
 bool ClientLogic::IsOnlineGameRunning() const {
-    return Lettrix::gameMode == 0 && tableID > 0 && Lettrix::gameOverStatus < -1;
+    return Lettrix::gameMode == GameMode::Online && tableID > TableID::None &&
+           Lettrix::gameOverStatus < GameOverStatus::Draw;
 }
 
 void ClientLogic::ForgetStoredTable() {

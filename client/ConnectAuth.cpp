@@ -35,6 +35,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace TableID = LettrixGame::TableID;
+namespace VersionInfo = LettrixGame::VersionInfo;
 using LettrixGame::Lettrix;
 using Platform::NextFrame;
 using Platform::WaitForSeconds;
@@ -139,7 +141,7 @@ Platform::Task ClientLogic::RefreshPort() {
 Platform::Task ClientLogic::RejoinTable() {
     Platform::Log::Error("TABLE_RECONNECT");
     Platform::Log::Error("TableID = " + std::to_string(tableID));
-    if (tableID < 1 || !sConnector) co_return;
+    if (tableID <= TableID::None || !sConnector) co_return;
     std::int32_t user = 0;
     user = Lettrix::userID;
     sConnector->Send(LettrixGame::PacketTableReconnectOutput(user, tableID));
@@ -156,7 +158,7 @@ Platform::Task ClientLogic::RejoinTable() {
 Platform::Task ClientLogic::ResumeStoredTable() {
     Platform::SettingsStore* settings = GetWorld().GetServices().settings;
     const std::int32_t stored = settings != nullptr ? settings->GetInt("TableID", 0) : 0;
-    if (stored < 1) {
+    if (stored <= TableID::None) {
         hasAskedForStoredTable_ = true;
         co_return;
     }
@@ -168,7 +170,7 @@ Platform::Task ClientLogic::ResumeStoredTable() {
     if (!answer->IsAnswered()) co_return;  // asked again after the next sign-in
     hasAskedForStoredTable_ = true;
     if (answer->Answer() != LettrixGame::PACKET_FULL_TABLE_INFO) {
-        tableID = 0;
+        tableID = TableID::None;
         ForgetStoredTable();
         co_return;
     }
@@ -262,7 +264,7 @@ Platform::Task ClientLogic::ConnectAuth() {
             if (Lettrix::isLoggedIn) {
                 co_await CheckVersion();
                 const std::int32_t verdict = Lettrix::versionInfo;
-                if (verdict == -1) {
+                if (verdict == VersionInfo::UpdateRequired) {
                     Platform::Log::Error("NeedUnpdate");
                     DeactivateAllWindows();
                     oldVersion.SetActive(true);
@@ -271,7 +273,7 @@ Platform::Task ClientLogic::ConnectAuth() {
                     noConnection = true;
                     co_return;
                 }
-                if (verdict == 0) {
+                if (verdict == VersionInfo::Unknown) {
                     Platform::Log::Error("NoVersionVerdict");
                     noConnection = true;
                     if (sConnector) sConnector->Kill();
@@ -378,7 +380,7 @@ Platform::Task ClientLogic::CheckVersion() {
     const std::int32_t version = VersionNumber(bundleVersion);
     Platform::Log::Debug("VersionToSend = " + std::to_string(version));
     // A verdict from an earlier connection says nothing about this one.
-    Lettrix::versionInfo = 0;
+    Lettrix::versionInfo = VersionInfo::Unknown;
     std::shared_ptr<ServerAnswers::Wait> verdict;
     co_await Ask(LettrixGame::PacketCheckClientVersionOutput(version), versionAnswer, versionWait, verdict);
 }

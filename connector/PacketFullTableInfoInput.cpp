@@ -5,6 +5,7 @@
 
 #include "connector/TableRules.h"
 #include "engine/Lettrix.h"
+#include "engine/Scoring.h"
 #include "engine/Utf.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
@@ -58,8 +59,8 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
     std::u16string startWord;
     for (std::int32_t x = 0; x < n; ++x) startWord.push_back(field(x, GridRow(middleServerRow)));
 
-    Grid<std::int32_t>& bonuses = GridOfBoardSize(Lettrix::bonuses, -1);
-    bonuses.Fill(-1);
+    Grid<std::int32_t>& bonuses = GridOfBoardSize(Lettrix::bonuses, BonusKind::None);
+    bonuses.Fill(BonusKind::None);
     ProtocolTrace("bounusCount=" + std::to_string(message.bonuses.size()));
     for (const BonusCell& bonus : message.bonuses) {
         PlaceBonus(bonuses, bonus);
@@ -67,7 +68,8 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
     }
 
     ProtocolLog(LogLevel::Info, "CheyHod" + std::to_string(message.cheyHod));
-    Lettrix::gameOverStatus = message.cheyHod == 1 ? -2 : -3;
+    Lettrix::gameOverStatus =
+        message.cheyHod == 1 ? GameOverStatus::OpponentMovesFirst : GameOverStatus::PlayerMovesFirst;
 
     Lettrix::lastWord = 0;
     Lettrix::words[0] = startWord;

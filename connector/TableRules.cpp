@@ -1,6 +1,7 @@
 // Bounds of the table messages' contents.
 #include "connector/TableRules.h"
 
+#include "engine/Scoring.h"
 #include "protocol/ProtocolError.h"
 #include "protocol/ProtocolLog.h"
 
@@ -10,7 +11,6 @@
 namespace LettrixGame {
 namespace {
 
-constexpr std::int32_t lastBonusKind = 6;
 constexpr std::int32_t middleRow = lastServerRow / 2;  // the same row counted from either side
 
 }  // namespace
@@ -50,7 +50,7 @@ void PlaceBonus(Grid<std::int32_t>& bonuses, const BonusCell& bonus) {
                                            " column " + std::to_string(bonus.column));
         return;
     }
-    bonuses(x, y) = bonus.kind >= 0 && bonus.kind <= lastBonusKind ? bonus.kind : -1;
+    bonuses(x, y) = bonus.kind >= BonusKind::first && bonus.kind <= BonusKind::last ? bonus.kind : BonusKind::None;
 }
 
 bool PutInFirstEmptySlot(TurnQueue& queue, Turn turn, std::string_view queueName) {
