@@ -26,6 +26,7 @@ namespace LettrixClient {
 namespace {
 
 namespace GameMode = LettrixGame::GameMode;
+namespace GameOverStatus = LettrixGame::GameOverStatus;
 namespace TableID = LettrixGame::TableID;
 using LettrixGame::Lettrix;
 
