@@ -59,6 +59,10 @@ void ClientLogic::ApplyNextServerMessage() {
 
 bool ClientLogic::HandleBackKey() {
     if (!GetWorld().GetInput().IsBackPressed()) return true;
+    // An open question on the game screen is answered "Нет" by the Back key, and no more.
+    if (LettrixGame::Game* screen = IsOnScreen(gameScene) ? FindGameScreen() : nullptr;
+        screen != nullptr && screen->CloseQuestion())
+        return false;
     for (const ObjectRef* closesAlone : {&crospromoPush, &crospromoV, &exit}) {
         if (closesAlone->IsShowing()) {
             closesAlone->SetActive(false);

@@ -69,6 +69,9 @@ TEST_F(Screens, ShowTheGameFromTheBoardToTheGameOverWindow) {
     ASSERT_TRUE(app_.Tap("CloseWordsList"));
     app_.RunFrames(10);
     ASSERT_TRUE(app_.Tap("Surrender"));
+    app_.RunFrames(8);
+    Shot("game-confirm-surrender");
+    ASSERT_TRUE(AnswerQuestion(app_, true));
     app_.RunFrames(5);
     Shot("game-over");
 }
