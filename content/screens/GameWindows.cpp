@@ -81,8 +81,8 @@ GameObject& BuildGameOver(World& world, GameOverSummary*& summary) {
     account.longest = &AddLabel(window, "LongestWord", u"", 0.26f, {0, -2.7f, -0.1f}, {5.3f, 0.4f}, ArtNs::ink);
     account.experience =
         &AddLabel(window, "Experience", u"", 0.26f, {0, -3.15f, -0.1f}, {5.3f, 0.4f}, ArtNs::tealDark, true);
-    AddButton(window, "OKToMenu", u"Меню", {-1.35f, -3.85f, -0.1f}, {2.4f, 0.85f});
-    AddButton(window, "OKPlayAgain", u"Ещё раз", {1.35f, -3.85f, -0.1f}, {2.4f, 0.85f});
+    AddButton(window, "OKToMenu", u"Меню", {-1.35f, -3.92f, -0.1f}, {2.4f, 0.85f});
+    AddButton(window, "OKPlayAgain", u"Ещё раз", {1.35f, -3.92f, -0.1f}, {2.4f, 0.85f});
     window.SetActive(false);
     return window;
 }
