@@ -284,9 +284,12 @@ void ClientLogic::StartOfflineGame() {
 void ClientLogic::AskNewGame() {
     DeactivateAllWindows();
     const auto startNew = [this] {
-        if (LettrixGame::Game* screen = FindGameScreen()) screen->Abandon();
+        LettrixGame::Game* screen = FindGameScreen();
+        if (screen != nullptr) screen->Abandon();
         if (Lettrix::gameMode == 0) {
-            Surrender();
+            // The old game's end comes on this board while the new opponent is looked for.
+            if (screen != nullptr) screen->GiveUp();
+            else Surrender();
             StartOnlineGame();
         } else {
             StartTask(LoadLevel(gameScene));

@@ -293,12 +293,15 @@ void Game::AskThen(Question question, std::function<void()> onYes) {
 
 void Game::AskToSurrender() {
     if (!IsRunning()) return;
-    AskThen(Question::Surrender, [this] {
-        Surrender();
-        if (Lettrix::gameMode != 0) return;
-        hasSentSurrender_ = true;
-        if (GameClient* controller = Client()) controller->Surrender();
-    });
+    AskThen(Question::Surrender, [this] { GiveUp(); });
+}
+
+void Game::GiveUp() {
+    if (!IsRunning()) return;
+    Surrender();
+    if (Lettrix::gameMode != 0) return;
+    hasSentSurrender_ = true;  // the reason of the loss the server's result will bring
+    if (GameClient* controller = Client()) controller->Surrender();
 }
 
 bool Game::CloseQuestion() {

@@ -104,8 +104,10 @@ public:
     bool IsRunning() const;
     // Runs `onYes` after the player has said "Да" to the question, at once while no game runs.
     void AskThen(Question question, std::function<void()> onYes);
-    // The surrender button: asks, then gives up (online also at the server).
+    // The surrender button: asks, then gives up.
     void AskToSurrender();
+    // Gives the running game up without asking; online the controller tells the server.
+    void GiveUp();
     // Closes an open question as "Нет"; false when none was open.
     bool CloseQuestion();
     // The player threw the game away: it is not kept for continuing.
