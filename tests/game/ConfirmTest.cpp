@@ -28,6 +28,11 @@ TEST(Confirmations, EachStepThatThrowsTheGameAwayAsksAndNoChangesNothing) {
     Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
     const Platform::DataFolder& folder = *app.GetWorld().GetServices().dataFolder;
     GameDriver driver(app);
+    const auto startAndPlayAWord = [&] {
+        StartTinyGame(app, 2);
+        driver.EnterMove(Turn{u'м', 2, 3, u"ом"});
+        driver.PressOk();  // no later OK, so no waiting out its lock
+    };
     const auto open = [&](const Case& c) {
         for (const std::string& tap : c.taps) {
             ASSERT_TRUE(app.Tap(tap)) << tap;
@@ -36,8 +41,7 @@ TEST(Confirmations, EachStepThatThrowsTheGameAwayAsksAndNoChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartTinyGame(app, 2);
-        driver.PlayMove(Turn{u'м', 2, 3, u"ом"});
+        startAndPlayAWord();
         ASSERT_FALSE(HasFatalFailure());
         open(c);
         ASSERT_FALSE(HasFatalFailure());
@@ -53,19 +57,19 @@ TEST(Confirmations, EachStepThatThrowsTheGameAwayAsksAndNoChangesNothing) {
         EXPECT_TRUE(folder.Exists(LettrixGame::savedGameFile));
     }
     // "Да": a surrender ends the game; a new game starts afresh and forgets the old one.
-    StartTinyGame(app, 2);
-    driver.PlayMove(Turn{u'м', 2, 3, u"ом"});
+    startAndPlayAWord();
     open(cases[0]);
     ASSERT_TRUE(AnswerQuestion(app, true));
     app.RunFrames(2);
     EXPECT_TRUE(driver.GameScreen().IsGameOverShown());
     EXPECT_EQ(Lettrix::gameOverStatus, 1);
 
-    StartTinyGame(app, 2);
-    driver.PlayMove(Turn{u'м', 2, 3, u"ом"});
+    startAndPlayAWord();
     open(cases[1]);
-    ASSERT_TRUE(AnswerQuestion(app, true));
+    app.RunFrames(1);
+    ASSERT_TRUE(app.Tap("ConfirmYes"));
     EXPECT_FALSE(folder.Exists(LettrixGame::savedGameFile));
+    driver.GameScreen().dictionary = TinyWordList();  // the new screen, before its start
     app.RunFrames(2);
     EXPECT_EQ(Lettrix::lastWord, 0);
     EXPECT_EQ(driver.Label("PlayerWords"), u"");

@@ -58,10 +58,10 @@ TEST(StatusLine, TellsWhenAMoveClockRunsOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartInMode(app, c.mode);
-        Lettrix::turnTime = 120;
+        Lettrix::turnTime = 20;  // short, to keep the test quick
         if (c.mode == 0) Lettrix::isPlayerTurn = c.isLeftToMove;
         const std::uint64_t shownBefore = Messages(app).ShownCount();
-        RunGameSeconds(app, 115);  // the screen's start was two seconds ago
+        RunGameSeconds(app, 15);  // the screen's start was two seconds ago
         EXPECT_EQ(Messages(app).ShownCount(), shownBefore);
         RunGameSeconds(app, 6);
         EXPECT_EQ(Messages(app).LastText(), c.message);
