@@ -21,6 +21,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace GameMode = LettrixGame::GameMode;
+namespace TableID = LettrixGame::TableID;
 using LettrixGame::FriendInfo;
 using LettrixGame::FriendInvite;
 using LettrixGame::Lettrix;
@@ -95,7 +97,7 @@ void ClientLogic::ShowConnectionState() {
     } else if (mainMenu.IsShowing()) {
         offline.SetActive(true);
         online.SetActive(false);
-    } else if (Lettrix::gameMode == 0 || playOnlineMenu.IsShowing()) {
+    } else if (Lettrix::gameMode == GameMode::Online || playOnlineMenu.IsShowing()) {
         noConnect.SetActive(true);
         blockRect.SetActive(true);
     }
@@ -104,15 +106,15 @@ void ClientLogic::ShowConnectionState() {
 void ClientLogic::StartTableIfReady() {
     const bool isLoading = op && !op->isDone;
     bool startsTable = false;
-    if ((Lettrix::tableID > 0 || Lettrix::newGameInfo) && !isLoading) {
+    if ((Lettrix::tableID > TableID::None || Lettrix::newGameInfo) && !isLoading) {
         startsTable = true;
         Lettrix::opponentHasFriendInvite = false;
         Lettrix::newGameInfo = false;
         if (Platform::SettingsStore* settings = GetWorld().GetServices().settings)
             settings->SetInt("TableID", Lettrix::tableID);
-        if (Lettrix::tableID >= 1) tableID = Lettrix::tableID;
-        Lettrix::tableID = 0;
-        Lettrix::gameMode = 0;
+        if (Lettrix::tableID > TableID::None) tableID = Lettrix::tableID;
+        Lettrix::tableID = TableID::None;
+        Lettrix::gameMode = GameMode::Online;
         // The turn queues were renewed by the table's message itself: a move that came after
         // it, before this frame, is the new table's first.
         Lettrix::gameStart = LettrixGame::LocalNow();  // the clock the move decoders stamp moves with
@@ -122,10 +124,10 @@ void ClientLogic::StartTableIfReady() {
             for (const FriendInfo& info : *Lettrix::friendsInfo)
                 if (info.userID == Lettrix::opponentID && info.status == FriendInfo::Status::YouAreFriends)
                     Lettrix::opponentIsFriend = true;
-    } else if (Lettrix::tableID == -1) {
+    } else if (Lettrix::tableID == TableID::Deleted) {
         Platform::Log::Error("DELETE TABLE");
-        Lettrix::tableID = 0;
-        tableID = 0;
+        Lettrix::tableID = TableID::None;
+        tableID = TableID::None;
     }
     if (!startsTable) return;
     DeactivateAllWindows();
@@ -143,7 +145,7 @@ void ClientLogic::ShowPlayInvite() {
     bool showsRequest = false;
     std::optional<PlayInvite>& invite = Lettrix::playInvite;
     if (!invite) return;
-    const bool mayShowRequest = !IsOnScreen(gameScene) || Lettrix::gameMode != 0;
+    const bool mayShowRequest = !IsOnScreen(gameScene) || Lettrix::gameMode != GameMode::Online;
     if (mayShowRequest && !playInviteWindow.IsShowing() && invite->action == PlayInvite::Action::Request) {
         invite->action = PlayInvite::Action::None;
         showsRequest = true;

@@ -26,6 +26,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace GameMode = LettrixGame::GameMode;
+namespace TableID = LettrixGame::TableID;
 using LettrixGame::Lettrix;
 
 constexpr std::string_view avatarFile = "/UserAvatar.jpg";
@@ -271,7 +273,7 @@ void ClientLogic::SaveAvatar() {
 
 void ClientLogic::StartOfflineGame() {
     banner.SetActive(false);
-    if (Lettrix::gameMode == 2) {
+    if (Lettrix::gameMode == GameMode::TwoOnOneDevice) {
         if (!accountName_) accountName_ = Lettrix::userName;
         Platform::SettingsStore* settings = GetWorld().GetServices().settings;
         Lettrix::userName = settings != nullptr ? settings->GetString("Player1", u"") : u"";
@@ -286,7 +288,7 @@ void ClientLogic::AskNewGame() {
     const auto startNew = [this] {
         LettrixGame::Game* screen = FindGameScreen();
         if (screen != nullptr) screen->Abandon();
-        if (Lettrix::gameMode == 0) {
+        if (Lettrix::gameMode == LettrixGame::GameMode::Online) {
             // The old game's end comes on this board while the new opponent is looked for.
             if (screen != nullptr) screen->GiveUp();
             else Surrender();
@@ -322,8 +324,9 @@ void ClientLogic::OfferSavedGame() {
     }
     const std::u16string score =
         LettrixGame::NumberText(saved->leftScore) + u" : " + LettrixGame::NumberText(saved->rightScore);
-    const std::u16string which = saved->gameMode == 1 ? u"Против компьютера, счёт " + score
-                                                      : saved->leftName + u"  " + score + u"  " + saved->rightName;
+    const std::u16string which = saved->gameMode == LettrixGame::GameMode::AgainstComputer
+                                     ? u"Против компьютера, счёт " + score
+                                     : saved->leftName + u"  " + score + u"  " + saved->rightName;
     if (Platform::GameObject* window = resumeWindow.get())
         if (Platform::GameObject* text = window->FindChild("Text"))
             if (auto* label = text->GetComponent<Platform::TextLabel>()) label->text = which;
@@ -368,7 +371,7 @@ void ClientLogic::LoadMenuThenOnline() {
 }
 
 void ClientLogic::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus || !sConnector || !IsOnScreen(gameScene) || tableID == 0) return;
+    if (!hasFocus || !sConnector || !IsOnScreen(gameScene) || tableID == TableID::None) return;
     sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
 }
 

@@ -35,6 +35,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace TableID = LettrixGame::TableID;
+namespace VersionInfo = LettrixGame::VersionInfo;
 using LettrixGame::Lettrix;
 using Platform::NextFrame;
 using Platform::WaitForSeconds;
@@ -135,7 +137,7 @@ Platform::Task ClientLogic::RefreshPort() {
 Platform::Task ClientLogic::RejoinTable() {
     Platform::Log::Error("TABLE_RECONNECT");
     Platform::Log::Error("TableID = " + std::to_string(tableID));
-    if (tableID < 1 || !sConnector) co_return;
+    if (tableID <= TableID::None || !sConnector) co_return;
     std::int32_t user = 0;
     user = Lettrix::userID;
     sConnector->Send(LettrixGame::PacketTableReconnectOutput(user, tableID));
@@ -225,7 +227,7 @@ Platform::Task ClientLogic::ConnectAuth() {
             if (Lettrix::isLoggedIn) {
                 co_await CheckVersion();
                 const std::int32_t verdict = Lettrix::versionInfo;
-                if (verdict == -1) {
+                if (verdict == VersionInfo::UpdateRequired) {
                     Platform::Log::Error("NeedUnpdate");
                     DeactivateAllWindows();
                     oldVersion.SetActive(true);
@@ -234,7 +236,7 @@ Platform::Task ClientLogic::ConnectAuth() {
                     noConnection = true;
                     co_return;
                 }
-                if (verdict == 0) {
+                if (verdict == VersionInfo::Unknown) {
                     Platform::Log::Error("NoVersionVerdict");
                     noConnection = true;
                     if (sConnector) sConnector->Kill();
@@ -336,7 +338,7 @@ Platform::Task ClientLogic::CheckVersion() {
     const std::int32_t version = VersionNumber(bundleVersion);
     Platform::Log::Debug("VersionToSend = " + std::to_string(version));
     // A verdict from an earlier connection says nothing about this one.
-    Lettrix::versionInfo = 0;
+    Lettrix::versionInfo = VersionInfo::Unknown;
     std::shared_ptr<ServerAnswers::Wait> verdict;
     co_await Ask(LettrixGame::PacketCheckClientVersionOutput(version), versionAnswer, versionWait, verdict);
 }

@@ -31,6 +31,8 @@
 
 namespace LettrixClient {
 
+namespace GameMode = LettrixGame::GameMode;
+
 using namespace Platform;
 namespace Art = LettrixGame::Art;
 using LettrixGame::Lettrix;
@@ -43,7 +45,7 @@ namespace {
 constexpr Color mutedInk = Color::Hex(0x5C5F73);
 
 std::u16string OpponentText() {
-    return Lettrix::gameMode == 2 ? u"Человек рядом" : u"Компьютер";
+    return Lettrix::gameMode == GameMode::TwoOnOneDevice ? u"Человек рядом" : u"Компьютер";
 }
 
 // The player's card: name, rank and three counters, and whether the app is online.

@@ -1,6 +1,7 @@
 // The board's pictures and keys, drawn from the shared grids of the Lettrix record.
 #include "game/Board.h"
 
+#include "engine/Letters.h"
 #include "engine/Lettrix.h"
 
 #include "platform/Animation.h"
@@ -58,27 +59,27 @@ void Square::Check() {
         GameObject* pictures = cell.Child(layer);
         return pictures == nullptr ? nullptr : pictures->Child(static_cast<std::size_t>(ch - u'а'));
     };
-    if (col == 1) {
+    if (col == CellColor::MayPlace) {
         ShowOnly(activeImage, cell.Child(3));
         color = cell.Child(3);
-    } else if (col == 0 && IsLetter(ch)) {
+    } else if (col == CellColor::None && IsLetter(ch)) {
         ShowOnly(activeImage, letterPicture(0));
         color = cell.Child(0);
-    } else if (col == 2 && IsLetter(ch)) {
+    } else if (col == CellColor::InWord && IsLetter(ch)) {
         ShowOnly(activeImage, letterPicture(1));
         if (color != cell.Child(1) && sounds != nullptr && GetWorldOrNull() != nullptr)
             PlayRandomChild(*sounds, GetWorld());
         color = cell.Child(1);
-    } else if (col == 3) {
+    } else if (col == CellColor::NewLetter) {
         GameObject* placed = cell.Child(2);
         ShowOnly(activeImage, IsLetter(ch) ? letterPicture(2) : placed->Child(placed->ChildCount() - 1));
         color = placed;
-    } else if (col == 0) {
+    } else if (col == CellColor::None) {
         ShowOnly(activeImage, nullptr);
         color = nullptr;
     }
     const int32_t arrow = (*Lettrix::arrows)(x, y);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < CellArrow::count; ++k)
         if (GameObject* picture = cell.Child(4 + static_cast<std::size_t>(k))) picture->SetActive(k == arrow);
 }
 
@@ -104,7 +105,7 @@ void Bonus::Update() {
     if (GetWorld().Time().gameSeconds - startSeconds_ < 5 && !isOnCorner_) ReadPosition();
     if (!Lettrix::bonuses || !Lettrix::bonuses->Contains(x, y)) return;
     auto* animator = Owner().GetComponent<Platform::Animator>();
-    if ((*Lettrix::bonuses)(x, y) != -1) {
+    if ((*Lettrix::bonuses)(x, y) != BonusKind::None) {
         if (animator == nullptr || !animator->IsPlaying()) FollowTile();
         return;
     }
@@ -118,7 +119,7 @@ void Bonus::Update() {
 
 void Bonus::FollowTile() {
     if (!Lettrix::field || !Lettrix::colors) return;
-    const bool isCovered = (*Lettrix::field)(x, y) != u' ' || (*Lettrix::colors)(x, y) == 3;
+    const bool isCovered = (*Lettrix::field)(x, y) != emptyCell || (*Lettrix::colors)(x, y) == CellColor::NewLetter;
     if (isCovered == isOnCorner_) return;
     isOnCorner_ = isCovered;
     Platform::Transform& place = Owner().transform;
@@ -187,8 +188,8 @@ void BoardSlots::Update() {
     for (int32_t x = 0; x < slots.Width(); ++x) {
         for (int32_t y = 0; y < slots.Height(); ++y) {
             if (!Lettrix::field->Contains(x, y) || slots(x, y) == nullptr) continue;
-            const bool isBare =
-                (*Lettrix::field)(x, y) == u' ' && (*Lettrix::colors)(x, y) != 1 && (*Lettrix::colors)(x, y) != 3;
+            const bool isBare = (*Lettrix::field)(x, y) == u' ' && (*Lettrix::colors)(x, y) != CellColor::MayPlace &&
+                                (*Lettrix::colors)(x, y) != CellColor::NewLetter;
             if (slots(x, y)->ActiveSelf() != isBare) slots(x, y)->SetActive(isBare);
         }
     }
@@ -238,10 +239,10 @@ void FieldScript::Init() {
                     },
                     &field);
             };
-            if (usesGivenBonuses || Lettrix::gameMode == 0) {
-                const int32_t kind = Lettrix::bonuses ? (*Lettrix::bonuses)(x, y) : -1;
-                if (kind >= 0 && static_cast<std::size_t>(kind) < bonusPrefs.size()) placeBonus(kind);
-            } else if (Lettrix::gameType == 1) {
+            if (usesGivenBonuses || Lettrix::gameMode == GameMode::Online) {
+                const int32_t kind = Lettrix::bonuses ? (*Lettrix::bonuses)(x, y) : BonusKind::None;
+                if (kind >= BonusKind::first && static_cast<std::size_t>(kind) < bonusPrefs.size()) placeBonus(kind);
+            } else if (Lettrix::gameType == GameType::WithBonuses) {
                 if (world.GetRandom().Range(0, 5) == 3 && (*Lettrix::field)(x, y) == u' ' && !bonusPrefs.empty()) {
                     const int32_t kind = world.GetRandom().Range(0, static_cast<int>(bonusPrefs.size()));
                     Platform::Log::Debug("bonus" + std::to_string(kind));

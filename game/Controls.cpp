@@ -66,7 +66,7 @@ GameObject* Buttons::Remembered(GameObject* hit) const {
 }
 
 void Buttons::Update() {
-    if (script != nullptr && Lettrix::gameMode != 2) {
+    if (script != nullptr && Lettrix::gameMode != GameMode::TwoOnOneDevice) {
         if (!script->isPlayerTurn && isAct) EnableTurnButtons(false);
         else if (script->isPlayerTurn && !isAct) EnableTurnButtons(true);
     }
@@ -114,7 +114,7 @@ void Buttons::Act(GameObject& button) {
         else if (hasClient) world.SendMessage("Client", "LoadLevel", std::any(std::string("NewMenu")));
         else world.SendMessage("InGameUI", "ShowIngameMenu");  // no menu screen yet: the game's own menu
     } else if (name == "OKPlayAgain") {
-        if (Lettrix::gameMode == 0) world.SendMessage("Client", "GetRevenge");
+        if (Lettrix::gameMode == GameMode::Online) world.SendMessage("Client", "GetRevenge");
         else if (hasClient) world.SendMessage("Client", "LoadLevel", std::any(std::string("Game")));
         else world.LoadScene("Game");
     }
@@ -277,7 +277,7 @@ void InGameUIScript::ShowIngameMenu() {
 }
 
 void InGameUIScript::ShowActions() {
-    if (Lettrix::gameMode != 0) return;
+    if (Lettrix::gameMode != GameMode::Online) return;
     GetWorld().SendMessage("Client", Lettrix::opponentIsFriend ? "ShowOpponentFriendActions" : "ShowOpponentActions");
 }
 

@@ -12,6 +12,7 @@
 #include "game/MessageStrip.h"
 
 #include "engine/Lettrix.h"
+#include "engine/Scoring.h"
 
 #include "connector/UserProfile.h"
 
@@ -51,29 +52,15 @@ bool IsUsed(const std::u16string& text) {
     return false;
 }
 
-// The direction from which a word entered cell `to` from `from`: 0 from below, 1 from the
-// left, 2 from above, 3 from the right.
+// The direction from which a word entered cell `to` from `from`.
 int32_t ArrowFrom(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
-    if (fromY < toY) return 0;
-    if (fromX < toX) return 1;
-    if (fromY > toY) return 2;
-    return 3;
+    if (fromY < toY) return CellArrow::FromBelow;
+    if (fromX < toX) return CellArrow::FromLeft;
+    if (fromY > toY) return CellArrow::FromAbove;
+    return CellArrow::FromRight;
 }
 
 }  // namespace
-
-int32_t Game::TurnScore(int32_t length, int32_t bonus) {
-    switch (bonus) {
-        case 0: return length - 3;
-        case 1: return length - 2;
-        case 2: return length - 1;
-        case 3: return length + 1;
-        case 4: return length + 2;
-        case 5: return length + 3;
-        case 6: return 2 * length;
-        default: return length;
-    }
-}
 
 void Game::Awake() {
     RegisterOperation("SetChar", [this](const std::any& c) { SetChar(std::any_cast<char16_t>(c)); });
@@ -99,7 +86,7 @@ void Game::Start() {
     if (dictionary) UseDictionary(dictionary);
     Platform::Log::Debug("GameType" + std::to_string(Lettrix::gameType));
     fieldSize = Lettrix::fieldSize;
-    if (Lettrix::gameMode != 0) resumed_ = TakeResumeRequest();
+    if (Lettrix::gameMode != GameMode::Online) resumed_ = TakeResumeRequest();
     if (resumed_ && !resumed_->field.HasShape(fieldSize, fieldSize)) {
         Platform::Log::Warning("the saved game is for another board size; a new game starts");
         resumed_.reset();
@@ -115,18 +102,19 @@ void Game::Start() {
 
     SetUpBoard();
 
-    if (Lettrix::gameMode == 0 && Lettrix::isServerBot && Lettrix::gameOverStatus == -2)
+    if (Lettrix::gameMode == GameMode::Online && Lettrix::isServerBot &&
+        Lettrix::gameOverStatus == GameOverStatus::OpponentMovesFirst)
         if (GameClient* controller = Client()) controller->SimulateOpponentTurn();
-    Lettrix::gameOverStatus = -2;
+    Lettrix::gameOverStatus = GameOverStatus::InProgress;
     if (playerWins != nullptr) playerWins->text = NumberText(Lettrix::win);
     if (botWins != nullptr) botWins->text = NumberText(Lettrix::defeat);
 
     turnStart = static_cast<float>(world.Time().gameSeconds);
     Lettrix::realTurnStart = Lettrix::gameStart;
-    Lettrix::serverTimeCorrect = INT64_MIN;
+    Lettrix::serverTimeCorrect = noServerTimeCorrect;
     // The opponent's first move may have been applied while this screen loaded; it has handed
     // the move over already.
-    if (Lettrix::gameMode != 0 || !Lettrix::opponentTurn[0]) Lettrix::isPlayerTurn = isPlayerTurn;
+    if (Lettrix::gameMode != GameMode::Online || !Lettrix::opponentTurn[0]) Lettrix::isPlayerTurn = isPlayerTurn;
 
     Platform::Log::Debug("lastword" + std::to_string(Lettrix::lastWord));
     if (hasNoStartWord_) {
@@ -144,13 +132,13 @@ void Game::Start() {
 }
 
 void Game::ShowNames() {
-    if (Lettrix::gameMode == 1) {
+    if (Lettrix::gameMode == GameMode::AgainstComputer) {
         ShowName(leftPlate_, u"Человек");
     } else if (resumed_) {
         ShowName(leftPlate_, resumed_->leftName);
         ShowName(rightPlate_, resumed_->rightName);
     } else {
-        if (Lettrix::gameMode == 0) Lettrix::turnTime = 116;
+        if (Lettrix::gameMode == GameMode::Online) Lettrix::turnTime = TurnTime::Online;
         ShowName(leftPlate_, Lettrix::userName.value_or(u""));
         ShowName(rightPlate_, Lettrix::opponentName.value_or(u""));
     }
@@ -162,16 +150,16 @@ std::u16string Game::PlateName(bool isLeft) const {
 }
 
 void Game::SetUpBoard() {
-    const bool isOffline = Lettrix::gameMode != 0;
+    const bool isOffline = Lettrix::gameMode != GameMode::Online;
     if (isOffline) {
         Lettrix::field = Grid<char16_t>(fieldSize, fieldSize, emptyCell);
-        Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, -1);
+        Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, BonusKind::None);
     }
-    Lettrix::colors = Grid<int32_t>(fieldSize, fieldSize, 0);
-    Lettrix::arrows = Grid<int32_t>(fieldSize, fieldSize, -1);
-    Lettrix::count = Grid<int32_t>(fieldSize, fieldSize, 1);
+    Lettrix::colors = Grid<int32_t>(fieldSize, fieldSize, CellColor::None);
+    Lettrix::arrows = Grid<int32_t>(fieldSize, fieldSize, CellArrow::None);
+    Lettrix::count = Grid<int32_t>(fieldSize, fieldSize, VisitMark::Free);
     if (!Lettrix::field) Lettrix::field = Grid<char16_t>(fieldSize, fieldSize, emptyCell);
-    if (!Lettrix::bonuses) Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, -1);
+    if (!Lettrix::bonuses) Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, BonusKind::None);
 
     if (isOffline && resumed_) {
         RestoreBoard(*resumed_);
@@ -185,7 +173,7 @@ void Game::SetUpBoard() {
         return;
     }
     const auto restoreLists = [this](bool sameParityIsPlayer) {
-        if (Lettrix::gameOverStatus == -2) {
+        if (Lettrix::gameOverStatus == GameOverStatus::OpponentMovesFirst) {
             isPlayerTurn = false;  // the opponent moves now
             // The opponent's first move may be echoed between the table's message and this
             // screen's start; that echo has already handed the move on, and "the opponent moves
@@ -201,8 +189,8 @@ void Game::SetUpBoard() {
             played_.push_back({isPlayers, played, std::nullopt});  // the bonuses used are gone
         }
     };
-    if (Lettrix::gameOverStatus == -2) restoreLists(true);
-    else if (Lettrix::gameOverStatus == -3) restoreLists(false);
+    if (Lettrix::gameOverStatus == GameOverStatus::OpponentMovesFirst) restoreLists(true);
+    else if (Lettrix::gameOverStatus == GameOverStatus::PlayerMovesFirst) restoreLists(false);
 }
 
 void Game::RestoreBoard(const SavedGame& saved) {
@@ -222,11 +210,11 @@ void Game::RestoreBoard(const SavedGame& saved) {
 }
 
 void Game::SaveProgress() {
-    if (Lettrix::gameMode == 0 || isAbandoned_ || hasNoStartWord_ || !Lettrix::field) return;
+    if (Lettrix::gameMode == GameMode::Online || isAbandoned_ || hasNoStartWord_ || !Lettrix::field) return;
     Platform::World* world = GetWorldOrNull();
     Platform::DataFolder* folder = world != nullptr ? world->GetServices().dataFolder : nullptr;
     if (folder == nullptr) return;
-    if (Lettrix::gameOverStatus != -2) {
+    if (Lettrix::gameOverStatus != GameOverStatus::InProgress) {
         DeleteSavedGame(*folder);
         return;
     }
@@ -242,7 +230,7 @@ void Game::SaveProgress() {
     saved.words.assign(Lettrix::words.begin(), Lettrix::words.begin() + (Lettrix::lastWord + 1));
     saved.moves = played_;
     // Against the computer its reply is played with the move, so the person moves next.
-    saved.isLeftToMove = Lettrix::gameMode == 1 || isPlayerTurn;
+    saved.isLeftToMove = Lettrix::gameMode == GameMode::AgainstComputer || isPlayerTurn;
     saved.leftName = PlateName(true);
     saved.rightName = PlateName(false);
     saved.leftScore = playerScores != nullptr ? ParseNumber(playerScores->text) : 0;
@@ -253,7 +241,7 @@ void Game::SaveProgress() {
 }
 
 void Game::ForgetSavedGame() {
-    if (Lettrix::gameMode == 0) return;
+    if (Lettrix::gameMode == GameMode::Online) return;
     if (Platform::World* world = GetWorldOrNull())
         if (Platform::DataFolder* folder = world->GetServices().dataFolder) DeleteSavedGame(*folder);
 }
@@ -264,7 +252,8 @@ void Game::Abandon() {
 }
 
 bool Game::IsRunning() const {
-    return !isGameOverShown_ && !hasNoStartWord_ && Lettrix::colors.has_value() && Lettrix::gameOverStatus == -2;
+    return !isGameOverShown_ && !hasNoStartWord_ && Lettrix::colors.has_value() &&
+           Lettrix::gameOverStatus == GameOverStatus::InProgress;
 }
 
 void Game::AskThen(Question question, std::function<void()> onYes) {
@@ -272,14 +261,15 @@ void Game::AskThen(Question question, std::function<void()> onYes) {
         onYes();
         return;
     }
-    const bool isOnline = Lettrix::gameMode == 0;
+    const bool isOnline = Lettrix::gameMode == GameMode::Online;
     const std::u16string thrownAway =
         isOnline ? u"Эта партия будет засчитана как поражение." : u"Эта партия будет брошена.";
     switch (question) {
         case Question::Surrender:
             confirmWindow->Ask(u"Сдаться?",
-                               Lettrix::gameMode == 2 ? PlateName(isPlayerTurn) + u" проигрывает эту партию."
-                                                      : u"Партия будет засчитана как поражение.",
+                               Lettrix::gameMode == GameMode::TwoOnOneDevice
+                                   ? PlateName(isPlayerTurn) + u" проигрывает эту партию."
+                                   : u"Партия будет засчитана как поражение.",
                                std::move(onYes));
             break;
         case Question::NewGame: confirmWindow->Ask(u"Начать новую игру?", thrownAway, std::move(onYes)); break;
@@ -299,7 +289,7 @@ void Game::AskToSurrender() {
 void Game::GiveUp() {
     if (!IsRunning()) return;
     Surrender();
-    if (Lettrix::gameMode != 0) return;
+    if (Lettrix::gameMode != GameMode::Online) return;
     hasSentSurrender_ = true;  // the reason of the loss the server's result will bring
     if (GameClient* controller = Client()) controller->Surrender();
 }
@@ -327,8 +317,8 @@ void Game::Redraw(int32_t x, int32_t y) {
 void Game::ClearSelection() {
     for (int32_t x = 0; x < fieldSize; ++x) {
         for (int32_t y = 0; y < fieldSize; ++y) {
-            (*Lettrix::colors)(x, y) = 0;
-            (*Lettrix::arrows)(x, y) = -1;
+            (*Lettrix::colors)(x, y) = CellColor::None;
+            (*Lettrix::arrows)(x, y) = CellArrow::None;
             Redraw(x, y);
         }
     }
@@ -337,8 +327,9 @@ void Game::ClearSelection() {
 void Game::MarkAvailable() {
     for (int32_t x = 0; x < fieldSize; ++x) {
         for (int32_t y = 0; y < fieldSize; ++y) {
-            if (CheckForLetters(x, y) == 1 && (*Lettrix::colors)(x, y) != 3 && (*Lettrix::colors)(x, y) != 1) {
-                (*Lettrix::colors)(x, y) = 1;
+            if (CheckForLetters(x, y) == 1 && (*Lettrix::colors)(x, y) != CellColor::NewLetter &&
+                (*Lettrix::colors)(x, y) != CellColor::MayPlace) {
+                (*Lettrix::colors)(x, y) = CellColor::MayPlace;
                 Redraw(x, y);
             }
         }
@@ -366,8 +357,8 @@ void Game::PlaySound(std::string_view objectName) {
 }
 
 void Game::SetChar(char16_t c) {
-    if (playerSqr.x < 0 || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != 3) return;
-    if (c == u' ') (*Lettrix::colors)(playerSqr.x, playerSqr.y) = 2;
+    if (playerSqr.x < 0 || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != CellColor::NewLetter) return;
+    if (c == u' ') (*Lettrix::colors)(playerSqr.x, playerSqr.y) = CellColor::InWord;
     else (*Lettrix::field)(playerSqr.x, playerSqr.y) = c;
     Redraw(playerSqr.x, playerSqr.y);
 }
@@ -389,13 +380,14 @@ int32_t Game::CheckDist(Coords pos1, Coords pos2) const {
 
 void Game::AcceptTurn() {
     const std::u16string traced = word != nullptr ? word->text : u"";
-    const bool isOffline = Lettrix::gameMode != 0;
+    const bool isOffline = Lettrix::gameMode != GameMode::Online;
     const bool hasCell = playerSqr.x >= 0;
-    const bool isRejected = !hasCell || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2 ||
+    const bool isRejected = !hasCell || (*Lettrix::colors)(playerSqr.x, playerSqr.y) != CellColor::InWord ||
                             (isOffline && Lettrix::CheckPlayerTurn(traced) == 0);
     if (isRejected) {
         if (!hasCell || (*Lettrix::field)(playerSqr.x, playerSqr.y) == emptyCell) ShowMessage(u"Поставьте букву");
-        else if ((*Lettrix::colors)(playerSqr.x, playerSqr.y) != 2) ShowMessage(u"Выделите поставленную букву");
+        else if ((*Lettrix::colors)(playerSqr.x, playerSqr.y) != CellColor::InWord)
+            ShowMessage(u"Выделите поставленную букву");
         else if (IsUsed(traced)) ShowMessage(u"Слово уже использовано");
         else if (traced.size() < 2) ShowMessage(u"Нет такого слова");
         else if (GameClient* controller = Client()) controller->ShowNoWord(traced);
@@ -420,17 +412,17 @@ void Game::AcceptTurn() {
     Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = traced;
     (isPlayerTurn ? playerWords : botWords)->text += traced + u"\n";
     const int32_t points =
-        TurnScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y));
+        WordScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y));
     AddScore(isPlayerTurn ? playerScores : botScores, points);
     played_.push_back({isPlayerTurn, traced, points});
-    (*Lettrix::bonuses)(playerSqr.x, playerSqr.y) = -1;
+    (*Lettrix::bonuses)(playerSqr.x, playerSqr.y) = BonusKind::None;
     isPlayerTurn = !isPlayerTurn;
     turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
     playerSqr = {};
     lastSqr = {};
     ClearSelection();
     PlaySound("AcceptedWord");
-    if (Lettrix::gameMode == 1) {
+    if (Lettrix::gameMode == GameMode::AgainstComputer) {
         OpponentTurn(std::nullopt);
     } else if (!Lettrix::GetTurn()) {
         EndByScore();
@@ -441,19 +433,20 @@ void Game::AcceptTurn() {
 void Game::EndByScore() {
     const int32_t left = playerScores != nullptr ? ParseNumber(playerScores->text) : 0;
     const int32_t right = botScores != nullptr ? ParseNumber(botScores->text) : 0;
-    Lettrix::gameOverStatus = left == right ? -1 : (left > right ? 1 : 0);
+    Lettrix::gameOverStatus =
+        left == right ? GameOverStatus::Draw : (left > right ? GameOverStatus::Won : GameOverStatus::Lost);
     endReason_ = EndByScoreReason(IsBoardFull(*Lettrix::field));
 }
 
 void Game::OpponentTurn(std::optional<Turn> turn) {
-    const bool isOffline = Lettrix::gameMode != 0;
+    const bool isOffline = Lettrix::gameMode != GameMode::Online;
     if (isOffline) {
         std::optional<Turn> best = Lettrix::GetTurn();
         if (!best) {
             EndByScore();
             return;
         }
-        if (Lettrix::gameMode == 1) turn = std::move(best);
+        if (Lettrix::gameMode == GameMode::AgainstComputer) turn = std::move(best);
     }
     isVisualizing = true;
     if (turn && !turn->wrd.empty() && turn->wrd != skipMarker) {
@@ -461,11 +454,11 @@ void Game::OpponentTurn(std::optional<Turn> turn) {
         (*Lettrix::field)(turn->i, turn->j) = turn->c;
         Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn->wrd;
         if (botWords != nullptr) botWords->text += turn->wrd + u"\n";
-        const int32_t points = TurnScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j));
+        const int32_t points = WordScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j));
         AddScore(botScores, points);
         played_.push_back({false, turn->wrd, points});
         if (word != nullptr) word->text = turn->wrd;
-        (*Lettrix::bonuses)(turn->i, turn->j) = -1;
+        (*Lettrix::bonuses)(turn->i, turn->j) = BonusKind::None;
         GetWorld().SendMessage("ButtonsScript", "CloseWordsList");
         if (!isOffline) isPlayerTurn = Lettrix::isPlayerTurn;
         botTurn = *turn;
@@ -474,9 +467,9 @@ void Game::OpponentTurn(std::optional<Turn> turn) {
         for (int32_t x = 0; x < fieldSize && f; ++x) {
             for (int32_t y = 0; y < fieldSize && f; ++y) {
                 if (field(x, y) != turn->wrd[0]) continue;
-                (*Lettrix::count)(x, y) = 0;
+                (*Lettrix::count)(x, y) = VisitMark::OnPath;
                 FindBotTurn(turn->wrd, 0, {x}, {y});
-                (*Lettrix::count)(x, y) = 1;
+                (*Lettrix::count)(x, y) = VisitMark::Free;
             }
         }
         if (f) FinishUntracedWord();
@@ -499,21 +492,21 @@ void Game::FinishUntracedWord() {
     Platform::Log::Warning("the opponent's word cannot be traced on the board: " + ToUtf8(botTurn.wrd));
     for (int32_t x = 0; x < fieldSize; ++x) {
         for (int32_t y = 0; y < fieldSize; ++y) {
-            (*Lettrix::colors)(x, y) = 0;
-            (*Lettrix::arrows)(x, y) = -1;
+            (*Lettrix::colors)(x, y) = CellColor::None;
+            (*Lettrix::arrows)(x, y) = CellArrow::None;
             Redraw(x, y);
         }
     }
-    isPlayerTurn = Lettrix::gameMode != 0 ? Lettrix::isPlayerTurn : true;
+    isPlayerTurn = Lettrix::gameMode != GameMode::Online ? Lettrix::isPlayerTurn : true;
     turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
-    if (Lettrix::gameMode != 0 && !Lettrix::GetTurn()) EndByScore();
+    if (Lettrix::gameMode != GameMode::Online && !Lettrix::GetTurn()) EndByScore();
     isVisualizing = false;
 }
 
 void Game::FindBotTurn(const std::u16string& str, int32_t i, std::vector<int32_t> x, std::vector<int32_t> y) {
     if (!f) return;
     const int32_t length = static_cast<int32_t>(str.size());
-    if (i == length - 1 && (*Lettrix::count)(botTurn.i, botTurn.j) == 0) {
+    if (i == length - 1 && (*Lettrix::count)(botTurn.i, botTurn.j) == VisitMark::OnPath) {
         f = false;
         StartTask(ShowBotTurn(std::move(x), std::move(y)));
         return;
@@ -524,37 +517,37 @@ void Game::FindBotTurn(const std::u16string& str, int32_t i, std::vector<int32_t
     for (const auto& step : steps) {
         const int32_t nx = cx + step[0], ny = cy + step[1];
         if (!Lettrix::field->Contains(nx, ny) || (*Lettrix::field)(nx, ny) != str[static_cast<std::size_t>(i + 1)] ||
-            (*Lettrix::count)(nx, ny) < 1)
+            (*Lettrix::count)(nx, ny) < VisitMark::Free)
             continue;
-        (*Lettrix::count)(nx, ny) = 0;
+        (*Lettrix::count)(nx, ny) = VisitMark::OnPath;
         std::vector<int32_t> longerX = x, longerY = y;
         longerX.push_back(nx);
         longerY.push_back(ny);
         FindBotTurn(str, i + 1, std::move(longerX), std::move(longerY));
-        (*Lettrix::count)(nx, ny) = 1;
+        (*Lettrix::count)(nx, ny) = VisitMark::Free;
         if (!f) return;
     }
 }
 
 Platform::Task Game::ShowBotTurn(std::vector<int32_t> x, std::vector<int32_t> y) {
-    const bool isOffline = Lettrix::gameMode != 0;
+    const bool isOffline = Lettrix::gameMode != GameMode::Online;
     if (!isOffline) isPlayerTurn = Lettrix::isPlayerTurn;
-    (*Lettrix::colors)(x[0], y[0]) = 2;
+    (*Lettrix::colors)(x[0], y[0]) = CellColor::InWord;
     Redraw(x[0], y[0]);
-    (*Lettrix::colors)(botTurn.i, botTurn.j) = 3;
+    (*Lettrix::colors)(botTurn.i, botTurn.j) = CellColor::NewLetter;
     (*Lettrix::field)(botTurn.i, botTurn.j) = botTurn.c;
     Redraw(botTurn.i, botTurn.j);
     for (std::size_t k = 1; k < x.size(); ++k) {
         co_await Platform::WaitForSeconds{0.33};
-        if (!(x[k] == botTurn.i && y[k] == botTurn.j)) (*Lettrix::colors)(x[k], y[k]) = 2;
+        if (!(x[k] == botTurn.i && y[k] == botTurn.j)) (*Lettrix::colors)(x[k], y[k]) = CellColor::InWord;
         (*Lettrix::arrows)(x[k], y[k]) = ArrowFrom(x[k - 1], y[k - 1], x[k], y[k]);
         Redraw(x[k], y[k]);
     }
     co_await Platform::WaitForSeconds{1.25};
     for (int32_t i = 0; i < fieldSize; ++i) {
         for (int32_t j = 0; j < fieldSize; ++j) {
-            if ((*Lettrix::field)(i, j) != emptyCell) (*Lettrix::colors)(i, j) = 0;
-            (*Lettrix::arrows)(i, j) = -1;
+            if ((*Lettrix::field)(i, j) != emptyCell) (*Lettrix::colors)(i, j) = CellColor::None;
+            (*Lettrix::arrows)(i, j) = CellArrow::None;
             Redraw(i, j);
         }
     }
@@ -570,10 +563,10 @@ void Game::AcceptTurn(const Turn& turn) {
     if (turn.wrd != skipMarker) {
         (*Lettrix::field)(turn.i, turn.j) = turn.c;
         Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn.wrd;
-        const int32_t points = TurnScore(static_cast<int32_t>(turn.wrd.size()), (*Lettrix::bonuses)(turn.i, turn.j));
+        const int32_t points = WordScore(static_cast<int32_t>(turn.wrd.size()), (*Lettrix::bonuses)(turn.i, turn.j));
         AddScore(playerScores, points);
         RecordOwnEcho(turn, points);
-        (*Lettrix::bonuses)(turn.i, turn.j) = -1;
+        (*Lettrix::bonuses)(turn.i, turn.j) = BonusKind::None;
     } else {
         RecordOwnEcho(turn, std::nullopt);
         if (playerSqr.x >= 0) (*Lettrix::field)(playerSqr.x, playerSqr.y) = emptyCell;
@@ -599,7 +592,7 @@ void Game::RecordOwnEcho(const Turn& turn, std::optional<int32_t> points) {
 
 void Game::SkipTurn() {
     Platform::World& world = GetWorld();
-    if (Lettrix::gameMode == 0) {
+    if (Lettrix::gameMode == GameMode::Online) {
         Lettrix::isPlayerTurn = false;
         isPlayerTurn = false;
         turnStart = static_cast<float>(world.Time().gameSeconds);
@@ -619,16 +612,18 @@ void Game::SkipTurn() {
     lastSqr = {};
     ClearSelection();
     if (letterBoard != nullptr) letterBoard->SetActive(false);
-    if (Lettrix::gameMode == 1) OpponentTurn(std::nullopt);
+    if (Lettrix::gameMode == GameMode::AgainstComputer) OpponentTurn(std::nullopt);
     world.SendMessage("ButtonsScript", "CloseWordsList");
     SaveProgress();
 }
 
 void Game::Surrender() {
-    if (Lettrix::gameMode == 0) return;  // the server's result ends an online game
-    Lettrix::gameOverStatus = Lettrix::gameMode == 1 || isPlayerTurn ? 0 : 1;
+    if (Lettrix::gameMode == GameMode::Online) return;  // the server's result ends an online game
+    // The side to move gives up: against the computer that is always the person.
+    const bool isLeftGivingUp = Lettrix::gameMode == GameMode::AgainstComputer || isPlayerTurn;
+    Lettrix::gameOverStatus = isLeftGivingUp ? GameOverStatus::Lost : GameOverStatus::Won;
     endReason_ = EndReason::Surrender;
-    surrenderer_ = PlateName(Lettrix::gameMode == 1 || isPlayerTurn);
+    surrenderer_ = PlateName(isLeftGivingUp);
 }
 
 // The traced word goes with the move, so a refused word does not stay above the board.

@@ -94,8 +94,6 @@ public:
     Platform::Task ShowBotTurn(std::vector<int32_t> x, std::vector<int32_t> y);
     Platform::Task AdsLoading();
 
-    // Score of a word of `length` letters placed on a cell of bonus kind `bonus` (-1 none).
-    static int32_t TurnScore(int32_t length, int32_t bonus);
     // The countdown text: mm:ss of what remains of `turnTime`, or "--:--" without a limit.
     static std::u16string CountdownText(float turnTime, double elapsedSeconds, bool clampsAtZero);
     bool IsGameOverShown() const { return isGameOverShown_; }

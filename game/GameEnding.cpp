@@ -4,6 +4,9 @@
 // the result does.
 #include "game/GameEnding.h"
 
+#include "engine/Letters.h"
+#include "engine/Lettrix.h"
+
 #include <algorithm>
 
 namespace LettrixGame {
@@ -21,20 +24,20 @@ bool EndsInSkips(const std::vector<PlayedMove>& moves, std::optional<bool> side,
 }
 
 int32_t ScoreResult(int32_t left, int32_t right) {
-    return left == right ? -1 : (left > right ? 1 : 0);
+    return left == right ? GameOverStatus::Draw : (left > right ? GameOverStatus::Won : GameOverStatus::Lost);
 }
 
 }  // namespace
 
 EndReason OnlineEndReason(const OnlineEndView& view) {
     const bool matchesScores = view.result == ScoreResult(view.leftScore, view.rightScore);
-    if (view.result == 0 && view.hasSentSurrender) return EndReason::Surrender;
+    if (view.result == GameOverStatus::Lost && view.hasSentSurrender) return EndReason::Surrender;
     if (view.isBoardFull && matchesScores) return EndReason::BoardFull;
     if (EndsInSkips(view.moves, std::nullopt, 6, false) && matchesScores) return EndReason::SixSkips;
-    if (view.result == 0 && EndsInSkips(view.moves, true, 3, true)) return EndReason::Timeouts;
-    if (view.result == 1 && EndsInSkips(view.moves, false, 3, false)) return EndReason::OpponentSkips;
+    if (view.result == GameOverStatus::Lost && EndsInSkips(view.moves, true, 3, true)) return EndReason::Timeouts;
+    if (view.result == GameOverStatus::Won && EndsInSkips(view.moves, false, 3, false)) return EndReason::OpponentSkips;
     if (!view.canSideToMoveMove && matchesScores) return EndReason::NoMoves;
-    if (view.result == 1) return EndReason::OpponentGaveUp;
+    if (view.result == GameOverStatus::Won) return EndReason::OpponentGaveUp;
     if (matchesScores) return EndReason::ByScore;
     return EndReason::Unexplained;
 }
@@ -42,7 +45,7 @@ EndReason OnlineEndReason(const OnlineEndView& view) {
 bool IsBoardFull(const Grid<char16_t>& field) {
     for (int32_t x = 0; x < field.Width(); ++x)
         for (int32_t y = 0; y < field.Height(); ++y)
-            if (field(x, y) == u' ') return false;
+            if (field(x, y) == emptyCell) return false;
     return true;
 }
 
@@ -52,7 +55,8 @@ EndReason EndByScoreReason(bool isBoardFull) {
 
 std::u16string EndReasonText(EndReason reason, int32_t gameMode, const std::u16string& surrenderer) {
     switch (reason) {
-        case EndReason::Surrender: return gameMode == 2 ? surrenderer + u" сдаётся" : u"Вы сдались";
+        case EndReason::Surrender:
+            return gameMode == GameMode::TwoOnOneDevice ? surrenderer + u" сдаётся" : u"Вы сдались";
         case EndReason::OpponentGaveUp: return u"Соперник сдался или вышел из игры";
         case EndReason::Timeouts: return u"Время хода вышло три раза подряд";
         case EndReason::OpponentSkips: return u"Соперник пропустил три хода подряд";

@@ -3,6 +3,7 @@
 // what this app saw of the game.
 #pragma once
 #include "engine/Grid.h"
+#include "engine/Lettrix.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,7 +36,7 @@ struct PlayedMove {
 
 // What the app saw of an online game when the server's result came.
 struct OnlineEndView {
-    int32_t result = 0;  // 1 won, 0 lost, -1 draw
+    int32_t result = GameOverStatus::Lost;  // Won, Lost or Draw
     bool hasSentSurrender = false;
     bool isBoardFull = false;
     bool canSideToMoveMove = true;  // the app's own search finds a word for the side to move

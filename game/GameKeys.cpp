@@ -7,6 +7,7 @@
 #include "game/Controls.h"
 #include "game/Game.h"
 
+#include "engine/Letters.h"
 #include "engine/Lettrix.h"
 
 #include "platform/World.h"
@@ -19,13 +20,11 @@ namespace {
 using Platform::GameObject;
 using Platform::Key;
 
-constexpr char16_t emptyCell = u' ';
-
 int32_t ArrowInto(BoardCell from, BoardCell to) {
-    if (from.y < to.y) return 0;
-    if (from.x < to.x) return 1;
-    if (from.y > to.y) return 2;
-    return 3;
+    if (from.y < to.y) return CellArrow::FromBelow;
+    if (from.x < to.x) return CellArrow::FromLeft;
+    if (from.y > to.y) return CellArrow::FromAbove;
+    return CellArrow::FromRight;
 }
 
 bool IsShowing(const Platform::World& world, std::string_view name) {
@@ -97,11 +96,11 @@ void Game::TypeLetter(char16_t letter) {
         TraceTyped(letter);
         return;
     }
-    if (!(hasChosenCell && colors(playerSqr.x, playerSqr.y) == 3)) {
+    if (!(hasChosenCell && colors(playerSqr.x, playerSqr.y) == CellColor::NewLetter)) {
         // No cell waits for its letter: the cursor's cell takes it, if a letter may go there.
         const bool wasShown = isCursorShown_;
         MoveCursor(0, 0);
-        if (!wasShown || colors(cursor_.x, cursor_.y) != 1) {
+        if (!wasShown || colors(cursor_.x, cursor_.y) != CellColor::MayPlace) {
             ShowMessage(u"Выберите стрелками свободную клетку");
             PlaySound("IncorrectWord");
             return;
@@ -129,18 +128,18 @@ void Game::TraceTyped(char16_t letter) {
     Grid<int32_t>& arrows = *Lettrix::arrows;
     for (int32_t x = 0; x < fieldSize; ++x) {
         for (int32_t y = 0; y < fieldSize; ++y) {
-            if (colors(x, y) != 2) continue;
-            colors(x, y) = 0;
-            arrows(x, y) = -1;
+            if (colors(x, y) != CellColor::InWord) continue;
+            colors(x, y) = CellColor::None;
+            arrows(x, y) = CellArrow::None;
             Redraw(x, y);
         }
     }
-    colors(playerSqr.x, playerSqr.y) = 3;
-    arrows(playerSqr.x, playerSqr.y) = -1;
+    colors(playerSqr.x, playerSqr.y) = CellColor::NewLetter;
+    arrows(playerSqr.x, playerSqr.y) = CellArrow::None;
     Redraw(playerSqr.x, playerSqr.y);
     for (std::size_t k = 0; k < path->size(); ++k) {
         const BoardCell cell = (*path)[k];
-        colors(cell.x, cell.y) = 2;
+        colors(cell.x, cell.y) = CellColor::InWord;
         if (k > 0) arrows(cell.x, cell.y) = ArrowInto((*path)[k - 1], cell);
         Redraw(cell.x, cell.y);
     }

@@ -3,6 +3,8 @@
 
 #include "game/GameText.h"
 
+#include "engine/Lettrix.h"
+
 #include <algorithm>
 
 namespace LettrixGame {
@@ -54,7 +56,7 @@ std::u16string LongestWordText(const std::vector<PlayedMove>& moves) {
 }
 
 std::u16string ExperienceText(int32_t gameMode, int32_t before, int32_t after) {
-    if (gameMode == 2) return u"Игра вдвоём: опыт не меняется";
+    if (gameMode == GameMode::TwoOnOneDevice) return u"Игра вдвоём: опыт не меняется";
     return u"Опыт: " + SignedText(after - before) + u", всего " + NumberText(after);
 }
 

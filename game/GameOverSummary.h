@@ -32,7 +32,7 @@ struct GameOverFacts {
     std::u16string leftName, rightName;
     int32_t leftScore = 0, rightScore = 0;
     std::vector<PlayedMove> moves;
-    int32_t gameMode = 1;
+    int32_t gameMode = GameMode::AgainstComputer;
     int32_t experienceBefore = 0, experienceAfter = 0;
     int32_t wins = 0, defeats = 0;
 };

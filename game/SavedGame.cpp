@@ -5,6 +5,9 @@
 
 #include "game/GameText.h"
 
+#include "engine/Letters.h"
+#include "engine/Lettrix.h"
+#include "engine/Scoring.h"
 #include "engine/Utf.h"
 
 #include "platform/DataFolder.h"
@@ -23,14 +26,10 @@ using Platform::StoredValues;
 constexpr int32_t formatVersion = 1;
 std::optional<SavedGame> resumeRequest;
 
-bool IsLetter(char16_t c) {
-    return c >= u'а' && c <= u'я';
-}
-
 bool IsWord(std::u16string_view word) {
     if (word.empty()) return false;
     for (const char16_t c : word)
-        if (!IsLetter(c)) return false;
+        if (!IsBoardLetter(c)) return false;
     return true;
 }
 
@@ -112,8 +111,9 @@ std::string FormatSavedGame(const SavedGame& game) {
     values["GameType"] = game.gameType;
     values["Difficulty"] = game.difficulty;
     values["TurnTime"] = game.turnTime;
-    values["Field"] = Rows(game.field, [](char16_t c) { return c == u' ' ? u'.' : c; });
-    values["Bonuses"] = Rows(game.bonuses, [](int32_t k) { return k < 0 ? u'.' : static_cast<char16_t>(u'0' + k); });
+    values["Field"] = Rows(game.field, [](char16_t c) { return c == emptyCell ? u'.' : c; });
+    values["Bonuses"] =
+        Rows(game.bonuses, [](int32_t k) { return k == BonusKind::None ? u'.' : static_cast<char16_t>(u'0' + k); });
     std::u16string words, moves;
     for (const std::u16string& word : game.words) words += (words.empty() ? u"" : u"\n") + word;
     for (const PlayedMove& move : game.moves) {
@@ -149,21 +149,23 @@ std::optional<SavedGame> ParseSavedGame(std::string_view text) {
     if (!mode || !type || !difficulty || !leftToMove || !turnTime || !field || !bonuses || !words || !moves ||
         !leftName || !rightName || !leftScore || !rightScore || !wins || !defeats)
         return std::nullopt;
-    if ((*mode != 1 && *mode != 2) || (*type != 1 && *type != 2) || *difficulty < 0 || *difficulty > 3 ||
-        !(*turnTime >= 0))
+    if ((*mode != GameMode::AgainstComputer && *mode != GameMode::TwoOnOneDevice) ||
+        (*type != GameType::WithBonuses && *type != GameType::WithoutBonuses) || *difficulty < Difficulty::Infant ||
+        *difficulty >= Difficulty::levelCount || !(*turnTime >= 0))
         return std::nullopt;
     game.gameMode = *mode;
     game.gameType = *type;
     game.difficulty = *difficulty;
     game.turnTime = *turnTime;
     auto grid = ParseRows<char16_t>(*field, [](char16_t c) -> std::optional<char16_t> {
-        if (c == u'.') return u' ';
-        if (IsLetter(c)) return c;
+        if (c == u'.') return emptyCell;
+        if (IsBoardLetter(c)) return c;
         return std::nullopt;
     });
     auto kinds = ParseRows<int32_t>(*bonuses, [](char16_t c) -> std::optional<int32_t> {
-        if (c == u'.') return -1;
-        if (c >= u'0' && c <= u'6') return c - u'0';
+        if (c == u'.') return BonusKind::None;
+        const int32_t kind = c - u'0';
+        if (kind >= BonusKind::first && kind <= BonusKind::last) return kind;
         return std::nullopt;
     });
     if (!grid || !kinds || !kinds->HasShape(grid->Width(), grid->Height())) return std::nullopt;

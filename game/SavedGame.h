@@ -21,12 +21,12 @@ namespace LettrixGame {
 inline constexpr std::string_view savedGameFile = "SavedGame.txt";
 
 struct SavedGame {
-    int32_t gameMode = 1;  // 1 against the computer, 2 two people on one device
-    int32_t gameType = 1;
-    int32_t difficulty = 0;
-    float turnTime = 0;
-    Grid<char16_t> field;               // ' ' empty
-    Grid<int32_t> bonuses;              // -1 none, 0..6
+    int32_t gameMode = GameMode::AgainstComputer;  // or TwoOnOneDevice
+    int32_t gameType = GameType::WithBonuses;
+    int32_t difficulty = Difficulty::Infant;
+    float turnTime = TurnTime::Unlimited;
+    Grid<char16_t> field;               // emptyCell or a board letter
+    Grid<int32_t> bonuses;              // a BonusKind
     std::vector<std::u16string> words;  // the start word, then every accepted word
     std::vector<PlayedMove> moves;      // both sides' moves and skips, in order
     bool isLeftToMove = true;

@@ -135,7 +135,8 @@ void GameServer::Shutdown() {
     tickTimer_.cancel();
     slowTickTimer_.cancel();
     for (const auto& [id, table] : tables_) {
-        if (table->IsRunning()) Checkpoint(*table);
+        // A table whose move is being stored has that newer state on its way already.
+        if (table->IsRunning() && !table->isSaving) Checkpoint(*table);
     }
     const std::vector<SessionPtr> open(sessions_.begin(), sessions_.end());
     for (const SessionPtr& session : open) session->Close();
@@ -272,6 +273,7 @@ void GameServer::Tick() {
     std::vector<int32_t> due;
     for (const auto& [id, table] : tables_) {
         if (table->IsRunning()) {
+            if (table->isSaving) continue;  // its clock restarts once the move is stored
             const double moveSeconds = std::chrono::duration<double>(now - table->moveStartedAt).count();
             const Seat& toMove = table->seats[static_cast<std::size_t>(table->game.SeatToMove())];
             const bool isClockOut = !toMove.IsBot() && moveSeconds >= config_.moveSeconds + config_.moveGraceSeconds;
@@ -318,10 +320,11 @@ void GameServer::Tick() {
         if (table->seats[static_cast<std::size_t>(toMove)].IsBot()) {
             PlayBotMove(id);
         } else {
-            // The app sends its own skip at 116 s; after the grace the server plays it.
-            const AppliedMove skip = table->game.PlaySkip(true);
-            Broadcast(*table, skip, toMove);
-            AfterMove(*table);
+            // The app sends its own skip at 116 s; after the grace the server plays it, as any
+            // move: the clock restarts for the other seat and the table is checkpointed.
+            GameTable next = table->game;
+            const AppliedMove skip = next.PlaySkip(true);
+            PlayMove(*table, std::move(next), skip, toMove);
         }
     }
     // Invitations to play that nobody answered simply expire.
@@ -393,87 +396,51 @@ int32_t GameServer::NextTableId() {
     return nextTableId_++;
 }
 
-template <typename Work>
-auto GameServer::RunOnNetwork(Work work) -> decltype(work()) {
-    using Result = decltype(work());
-    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
-    auto result = task->get_future();
-    asio::post(network_, [task] { (*task)(); });
-    // A network thread that has stopped (shutdown) never runs the task: give up rather than hang
-    // the HTTP thread, and with it the HTTP side's own stop.
-    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return Result{};
-    return result.get();
-}
-
 bool GameServer::TakeUploadToken(int32_t accountId, int64_t token) {
-    return RunOnNetwork([this, accountId, token]() {
-        // The presented token is used up by this attempt whoever it was issued to; every stored
-        // token is compared, each in constant time.
-        auto match = uploadTokens_.end();
-        for (auto it = uploadTokens_.begin(); it != uploadTokens_.end(); ++it) {
-            if (SameUploadToken(it->second.token, token)) match = it;
-        }
-        if (match == uploadTokens_.end()) return false;
-        const int32_t owner = match->first;
-        const UploadToken issued = match->second;
-        uploadTokens_.erase(match);
-        const bool isValid = owner == accountId && Now() - issued.issuedAt < 10min;
-        if (isValid && issued.isOverLimit) uploadsOverLimit_.insert(accountId);
-        return isValid;
-    });
+    // The presented token is used up by this attempt whoever it was issued to; every stored
+    // token is compared, each in constant time.
+    auto match = uploadTokens_.end();
+    for (auto it = uploadTokens_.begin(); it != uploadTokens_.end(); ++it) {
+        if (SameUploadToken(it->second.token, token)) match = it;
+    }
+    if (match == uploadTokens_.end()) return false;
+    const int32_t owner = match->first;
+    const UploadToken issued = match->second;
+    uploadTokens_.erase(match);
+    const bool isValid = owner == accountId && Now() - issued.issuedAt < 10min;
+    if (isValid && issued.isOverLimit) uploadsOverLimit_.insert(accountId);
+    return isValid;
 }
 
-UploadVerdict GameServer::StorePicture(int32_t accountId, std::vector<uint8_t> jpeg) {
-    const bool isAllowed = RunOnNetwork([this, accountId]() {
-        const bool wasOverLimit = uploadsOverLimit_.erase(accountId) > 0;
-        return !wasOverLimit && accounts_.contains(accountId) && uploadsStored_.TryAdd(accountId, Now());
-    });
-    if (!isAllowed) return UploadVerdict::TooMany;
+asio::awaitable<UploadVerdict> GameServer::StorePicture(int32_t accountId, std::vector<uint8_t> jpeg) {
+    const bool wasOverLimit = uploadsOverLimit_.erase(accountId) > 0;
+    if (wasOverLimit || !accounts_.contains(accountId) || !uploadsStored_.TryAdd(accountId, Now()))
+        co_return UploadVerdict::TooMany;
     const int64_t version =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    std::promise<bool> committed;
     auto stored = std::make_shared<ServedPicture>(ServedPicture{std::move(jpeg), version});
-    store_.Submit([stored, accountId](Store& s) { s.SetAvatar(accountId, stored->jpeg, stored->version, 2); },
-                  [&committed](bool ok) { committed.set_value(ok); });
-    if (!committed.get_future().get()) return UploadVerdict::Failed;
-    {
-        const std::lock_guard hold(pictureLock_);
-        pictures_[accountId] = stored;
-    }
-    RunOnNetwork([this, accountId]() {
-        if (Account* account = FindAccount(accountId)) account->avatarStatus = 2;
-        return 0;
-    });
-    return UploadVerdict::Stored;
+    StoreWorker::Work save = [stored, accountId](Store& s) {
+        s.SetAvatar(accountId, stored->jpeg, stored->version, 2);
+    };
+    if (!co_await store_.Run(std::move(save))) co_return UploadVerdict::Failed;
+    pictures_[accountId] = stored;
+    if (Account* account = FindAccount(accountId)) account->avatarStatus = 2;
+    co_return UploadVerdict::Stored;
 }
 
-std::shared_ptr<const ServedPicture> GameServer::Picture(int32_t accountId) {
-    {
-        const std::lock_guard hold(pictureLock_);
-        const auto found = pictures_.find(accountId);
-        if (found != pictures_.end()) return found->second;
-    }
-    const int32_t status = RunOnNetwork([this, accountId]() {
-        const Account* account = FindAccount(accountId);
-        return account ? account->avatarStatus : 0;
-    });
+asio::awaitable<std::shared_ptr<const ServedPicture>> GameServer::Picture(int32_t accountId) {
+    if (const auto found = pictures_.find(accountId); found != pictures_.end()) co_return found->second;
     // Hidden pictures (state 3) are not served: everybody but the owner is told there is none.
-    if (status != 2) return nullptr;
+    const Account* account = FindAccount(accountId);
+    if (account == nullptr || account->avatarStatus != 2) co_return nullptr;
     auto record = std::make_shared<std::optional<PictureRecord>>();
-    std::promise<bool> loaded;
-    store_.Submit([record, accountId](Store& s) { *record = s.Picture(accountId); },
-                  [&loaded](bool ok) { loaded.set_value(ok); });
-    std::shared_ptr<const ServedPicture> picture;
-    if (loaded.get_future().get() && *record) {
-        picture = std::make_shared<const ServedPicture>(ServedPicture{std::move((*record)->jpeg), (*record)->version});
-    }
-    if (picture) {
-        const std::lock_guard hold(pictureLock_);
-        if (pictures_.size() > 20000) pictures_.clear();  // a cache, not a copy of the store
-        pictures_[accountId] = picture;
-    }
-    return picture;
+    StoreWorker::Work load = [record, accountId](Store& s) { *record = s.Picture(accountId); };
+    if (!co_await store_.Run(std::move(load)) || !*record) co_return nullptr;
+    auto picture = std::make_shared<const ServedPicture>(ServedPicture{std::move((*record)->jpeg), (*record)->version});
+    if (pictures_.size() > 20000) pictures_.clear();  // a cache, not a copy of the store
+    pictures_[accountId] = picture;
+    co_return picture;
 }
 
 void GameServer::CountReport(const ReportKey& key) {

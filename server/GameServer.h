@@ -72,10 +72,10 @@ public:
     std::size_t SessionCount() const { return sessions_.size(); }
     const ServerCounters& Counters() const { return counters_; }
 
-    // HttpBackend, called from HTTP threads.
+    // HttpBackend: the HTTP side runs on the network thread too.
     bool TakeUploadToken(int32_t accountId, int64_t token) override;
-    UploadVerdict StorePicture(int32_t accountId, std::vector<uint8_t> jpeg) override;
-    std::shared_ptr<const ServedPicture> Picture(int32_t accountId) override;
+    asio::awaitable<UploadVerdict> StorePicture(int32_t accountId, std::vector<uint8_t> jpeg) override;
+    asio::awaitable<std::shared_ptr<const ServedPicture>> Picture(int32_t accountId) override;
     void CountReport(const ReportKey& key) override;
 
 private:
@@ -144,13 +144,19 @@ private:
     void Broadcast(LiveTable& table, const AppliedMove& move, int moverSeat);
     void AfterMove(LiveTable& table);
     void StartEndTest(LiveTable& table);
+    // Every move (a player's, a forced skip, a computer player's) is taken here: the clock
+    // restarts for the seat to move, the table is checkpointed and the move echoed, then the end
+    // test. In strict mode (checkpoint_before_echo) the echo waits for the checkpoint's commit.
+    void PlayMove(LiveTable& table, GameTable next, const AppliedMove& move, int moverSeat);
     void Announce(LiveTable& table, const AppliedMove& move, int moverSeat);  // echo, then the end test
+    asio::awaitable<void> SaveThenAnnounce(int32_t tableId, GameTable next, AppliedMove move, int moverSeat);
     void Rematch(int32_t tableId);
     void SendEndGame(const SessionPtr& session, int32_t result);
     void ScheduleBot(LiveTable& table);
     void PlayBotMove(int32_t tableId);
     void EndGame(LiveTable& table, const GameEnding& ending);
     asio::awaitable<void> StoreEnding(int32_t tableId, GameEnding ending);
+    static TableCheckpoint CheckpointOf(const LiveTable& table, const GameTable& game);
     void Checkpoint(const LiveTable& table);
     void CloseTable(int32_t tableId);
     bool HasLiked(int32_t giver, int32_t receiver) const;
@@ -172,8 +178,6 @@ private:
     int64_t UnixNow() const;
     int64_t Today() const { return UnixNow() / 86400; }
     SteadyTime Now() const { return std::chrono::steady_clock::now(); }
-    template <typename Work>
-    auto RunOnNetwork(Work work) -> decltype(work());
 
     asio::io_context& network_;
     const ServerConfig& config_;
@@ -218,8 +222,7 @@ private:
     WindowCounter<int32_t> likesByAccount_;
     WindowCounter<int32_t> suggestionsByAccount_;
 
-    std::mutex pictureLock_;  // the picture cache is shared with the HTTP threads
-    std::unordered_map<int32_t, std::shared_ptr<const ServedPicture>> pictures_;
+    std::unordered_map<int32_t, std::shared_ptr<const ServedPicture>> pictures_;  // a cache of the store's
 };
 
 }  // namespace LettrixServer

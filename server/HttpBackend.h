@@ -1,7 +1,9 @@
-// What the HTTP side needs from the game side. Calls come from HTTP threads and may block them;
-// the implementation hops to the network and store threads as it needs.
+// What the HTTP side needs from the game side. Both run on the network thread; the calls that
+// wait for the store are coroutines.
 #pragma once
 #include "server/StoreRecords.h"
+
+#include <asio/awaitable.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -25,9 +27,9 @@ public:
     // either way); true when the upload may go on.
     virtual bool TakeUploadToken(int32_t accountId, int64_t token) = 0;
     // The hourly upload limit, then the store; returns once the picture is durable.
-    virtual UploadVerdict StorePicture(int32_t accountId, std::vector<uint8_t> jpeg) = 0;
+    virtual asio::awaitable<UploadVerdict> StorePicture(int32_t accountId, std::vector<uint8_t> jpeg) = 0;
     // The account's picture if one may be shown; nullptr for none.
-    virtual std::shared_ptr<const ServedPicture> Picture(int32_t accountId) = 0;
+    virtual asio::awaitable<std::shared_ptr<const ServedPicture>> Picture(int32_t accountId) = 0;
     virtual void CountReport(const ReportKey& key) = 0;
 };
 

@@ -1,20 +1,24 @@
 // The HTTP side: the port list, picture upload and download, the promo feeds and the report
-// receiver, on cpp-httplib's own thread pool.
+// receiver, served by the network thread's own loop (llhttp cuts the requests). Connections are
+// capped in all and per address, and every wait on a peer has a deadline (HttpConnection), so
+// slow or oversized requests cost a little memory for a few seconds and never hold up others.
 #pragma once
 #include "server/HttpBackend.h"
+#include "server/HttpConnection.h"
 #include "server/PromoFeeds.h"
 #include "server/ServerConfig.h"
 
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <unordered_map>
-#include <vector>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/thread_pool.hpp>
 
-namespace httplib {
-class Server;
-}
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace LettrixServer {
 
@@ -26,28 +30,45 @@ struct GamePort {
 // "7284 1\n" for each port, in order.
 std::string PortList(const std::vector<GamePort>& ports);
 
+// The most body a request to the path may carry: the picture upload's cap, 8 KiB elsewhere.
+std::size_t BodyCapOf(std::string_view path);
+
 class HttpSide {
 public:
-    HttpSide(const ServerConfig& config, std::vector<GamePort> ports, const PromoFeeds& promo, HttpBackend& backend);
-    ~HttpSide();  // stops and joins
+    HttpSide(asio::io_context& network, const ServerConfig& config, std::vector<GamePort> ports,
+             const PromoFeeds& promo, HttpBackend& backend);
+    ~HttpSide();
     HttpSide(const HttpSide&) = delete;
     HttpSide& operator=(const HttpSide&) = delete;
 
-    // Binds the configured address; returns the port (the chosen one for port 0) or nullopt.
+    // Binds the configured address and accepts on the network thread; returns the port (the
+    // chosen one for port 0) or nullopt.
     std::optional<uint16_t> Start();
+    // Stops accepting and closes every connection (on the network thread, or once it has stopped).
     void Stop();
 
 private:
-    void Routes();
+    void OnAccepted(asio::ip::tcp::socket socket);
+    void OnEnded(HttpConnection& connection);
+    asio::awaitable<HttpResponse> Route(HttpRequest& request);
+    asio::awaitable<HttpResponse> Upload(HttpRequest& request);
+    asio::awaitable<HttpResponse> AvatarPicture(const HttpRequest& request, int32_t accountId);
+    HttpResponse PromoPicture(const std::string& name) const;
+    HttpResponse Feed(const HttpRequest& request, PromoFeed which) const;
+    HttpResponse Report(const HttpRequest& request);
     bool AllowReport(const std::string& address);
 
+    asio::io_context& network_;
     const ServerConfig& config_;
     std::vector<GamePort> ports_;
     const PromoFeeds& promo_;
     HttpBackend& backend_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
-    std::mutex reportLock_;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::thread_pool pictureWork_;  // the JPEG check and re-encoding of uploads
+    std::unordered_map<HttpConnection*, std::shared_ptr<HttpConnection>> connections_;
+    std::unordered_map<std::string, uint32_t> connectionsByAddress_;
+    std::chrono::steady_clock::time_point lastRefusalLog_{};
+    uint64_t refusedSinceLog_ = 0;
     std::unordered_map<std::string, std::vector<int64_t>> reportTimes_;  // per address, seconds
 };
 

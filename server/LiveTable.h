@@ -44,7 +44,9 @@ struct LiveTable {
     SteadyTime finishedAt{};
     SteadyTime botDueAt = SteadyTime::max();  // when the computer player's move is played
     bool isBotThinking = false;
-    bool isEnding = false;  // the result is being stored
+    bool isEnding = false;        // the result is being stored
+    bool isSaving = false;        // strict mode: a move waits for its checkpoint; the table takes no other
+    bool hasFailedWrite = false;  // the last move's checkpoint could not be written (logged once)
     int64_t startedAtUnix = 0;
 
     bool IsRunning() const { return !game.IsFinished() && !isEnding; }

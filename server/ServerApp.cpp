@@ -2,8 +2,10 @@
 // listeners, the HTTP side, the signals. The program runs in the foreground and logs to stderr.
 #include "server/ServerApp.h"
 
+#include "server/AcceptLoop.h"
 #include "server/Credentials.h"
 #include "server/Dictionary.h"
+#include "server/FaultHookStore.h"
 #include "server/GameServer.h"
 #include "server/HttpSide.h"
 #include "server/PromoFeeds.h"
@@ -20,10 +22,8 @@
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/redirect_error.hpp>
 #include <asio/signal_set.hpp>
 #include <asio/ssl/context.hpp>
-#include <asio/use_awaitable.hpp>
 
 #include <sys/resource.h>
 
@@ -101,24 +101,6 @@ std::vector<std::u16string> LoadBotNames(const std::filesystem::path& path) {
     return names;
 }
 
-asio::awaitable<void> AcceptLoop(asio::ip::tcp::acceptor& acceptor, asio::ssl::context* tls, GameServer& game,
-                                 const ServerConfig& config) {
-    uint64_t nextId = 1;
-    for (;;) {
-        std::error_code error;
-        asio::ip::tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, error));
-        if (error == asio::error::operation_aborted || !acceptor.is_open()) co_return;
-        if (error) {
-            // Out of descriptors and the like: keep serving the sessions we have.
-            LogWarning("accept failed: {}", error.message());
-            asio::steady_timer pause(acceptor.get_executor(), std::chrono::milliseconds(50));
-            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
-            continue;
-        }
-        game.OnSessionOpened(std::make_shared<Session>(std::move(socket), tls, game, config, nextId++));
-    }
-}
-
 int Serve(const ServerConfig& config, std::ostream& out) {
     if (!InitCrypto()) {
         LogError("libsodium could not be initialised");
@@ -132,7 +114,8 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     }
     std::error_code folderError;
     std::filesystem::create_directories(config.dataDir, folderError);
-    std::unique_ptr<Store> store = OpenStore(StoreUri(config), config.sqliteFullSync);
+    std::unique_ptr<Store> store =
+        WithFaultHook(OpenStore(StoreUri(config), config.sqliteFullSync), config.storeFaultFile);
     store->Migrate();
     const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
     StoreSnapshot snapshot = store->Load(today - 1);
@@ -152,6 +135,7 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     game->Load(std::move(snapshot), firstTableId, tableIdBlock);
 
     std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
+    auto nextSessionId = std::make_shared<uint64_t>(1);  // one numbering over every listener
     const auto listen = [&](const ListenAddress& address, asio::ssl::context* tls) {
         asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
         auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(network);
@@ -160,7 +144,13 @@ int Serve(const ServerConfig& config, std::ostream& out) {
         acceptor->bind(endpoint);
         acceptor->listen(asio::socket_base::max_listen_connections);
         const uint16_t port = acceptor->local_endpoint().port();
-        asio::co_spawn(network, AcceptLoop(*acceptor, tls, *game, config), asio::detached);
+        asio::co_spawn(network,
+                       AcceptConnections(*acceptor, tls ? "game (TLS)" : "game",
+                                         [&game, &config, tls, nextId = nextSessionId](asio::ip::tcp::socket socket) {
+                                             game->OnSessionOpened(std::make_shared<Session>(
+                                                 std::move(socket), tls, *game, config, (*nextId)++));
+                                         }),
+                       asio::detached);
         acceptors.push_back(std::move(acceptor));
         return port;
     };
@@ -184,7 +174,7 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     }
 
     const PromoFeeds promo(config.dataDir);
-    HttpSide http(config, ports, promo, *game);
+    HttpSide http(network, config, ports, promo, *game);
     const std::optional<uint16_t> httpPort = http.Start();
     if (!httpPort) {
         LogError("the HTTP side cannot listen on {}:{}", config.httpListen.host, config.httpListen.port);
@@ -203,6 +193,7 @@ int Serve(const ServerConfig& config, std::ostream& out) {
             std::error_code ignored;
             acceptor->close(ignored);
         }
+        http.Stop();
         game->Shutdown();
         // Let the closing sessions' last work finish, then stop.
         asio::post(network, [&network] { network.stop(); });

@@ -164,7 +164,18 @@ const std::map<std::string, Setter>& Setters() {
         {"password_queue", Number(&ServerConfig::passwordQueue)},
         {"engine_threads", Number(&ServerConfig::engineThreads)},
         {"http_threads", Number(&ServerConfig::httpThreads)},
+        {"http_header_seconds", Number(&ServerConfig::httpHeaderSeconds)},
+        {"http_keep_alive_seconds", Number(&ServerConfig::httpKeepAliveSeconds)},
+        {"http_body_bytes_per_second", Number(&ServerConfig::httpBodyBytesPerSecond)},
+        {"http_write_seconds", Number(&ServerConfig::httpWriteSeconds)},
+        {"http_max_connections", Number(&ServerConfig::httpMaxConnections)},
+        {"http_max_connections_per_address", Number(&ServerConfig::httpMaxConnectionsPerAddress)},
         {"sqlite_full_sync", Flag(&ServerConfig::sqliteFullSync)},
+        {"store_fault_file",
+         [](ServerConfig& c, const std::string& v) {
+             c.storeFaultFile = v;
+             return true;
+         }},
     };
     return setters;
 }

@@ -61,8 +61,17 @@ struct ServerConfig {
     int passwordThreads = 2;
     int passwordQueue = 64;
     int engineThreads = 1;
-    int httpThreads = 16;  // one per open HTTP connection (cpp-httplib's model)
     bool sqliteFullSync = false;
+    std::filesystem::path storeFaultFile;  // tests: while this file exists every store commit fails
+
+    // The HTTP side, served on the network thread.
+    double httpHeaderSeconds = 5;          // the request line and headers, once a request has begun
+    double httpKeepAliveSeconds = 2;       // an idle connection between requests
+    double httpBodyBytesPerSecond = 8192;  // the slowest body taken, on top of httpHeaderSeconds
+    double httpWriteSeconds = 10;          // an answer still unsent after this ends the connection
+    uint32_t httpMaxConnections = 4096;    // open at once, in all
+    uint32_t httpMaxConnectionsPerAddress = 64;
+    int httpThreads = 2;  // check and re-encode uploaded pictures
 };
 
 // Applies one "key = value" setting; returns an error text for an unknown key or a bad value.

@@ -70,32 +70,30 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const PlayerMoveRequest
         LogInfo("table {}: move by account {} out of turn; dropped", table->id, accountId);
         co_return;
     }
-    AppliedMove move;
-    if (request.word == skipMarker) {
-        move = table->game.PlaySkip(false);
-    } else {
+    if (table->isSaving) {
+        LogInfo("table {}: move by account {} while the last one is being stored; dropped", table->id, accountId);
+        co_return;
+    }
+    const bool isSkip = request.word == skipMarker;
+    if (!isSkip) {
         const MoveVerdict verdict =
             table->game.Check(dictionary_.MainWords(), request.row, request.column, request.c, request.word);
         if (verdict != MoveVerdict::Accepted) {
             session->Send(CheckWordMessage{static_cast<uint8_t>(verdict)});
             co_return;
         }
-        move = table->game.PlayWord(request.row, request.column, request.c, request.word);
     }
+    GameTable next = table->game;
+    const AppliedMove move =
+        isSkip ? next.PlaySkip(false) : next.PlayWord(request.row, request.column, request.c, request.word);
     if (!config_.checkpointBeforeEcho) {
-        Announce(*table, move, seat);
+        PlayMove(*table, std::move(next), move, seat);
         co_return;
     }
-    // Strict mode: the echo waits for the commit of the tick that holds this move's checkpoint.
-    const int32_t tableId = table->id;
-    table->moveStartedAt = Now();
-    Checkpoint(*table);
-    StoreWorker::Work commitTick = [](Store&) {};
-    co_await store_.Run(std::move(commitTick));
-    table = FindTable(tableId);
-    if (!table) co_return;
-    Broadcast(*table, move, seat);
-    if (table->IsRunning()) AfterMove(*table);
+    // Strict mode: the echo waits for the commit of this move's checkpoint, and the session's
+    // next request waits with it.
+    table->isSaving = true;
+    co_await SaveThenAnnounce(table->id, std::move(next), move, seat);
 }
 
 asio::awaitable<void> GameServer::On(SessionPtr session, const UserFoldRequest& request) {

@@ -6,6 +6,7 @@
 
 #include "engine/MoveSearch.h"
 #include "engine/Utf.h"
+#include "engine/WireRows.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -135,7 +136,8 @@ void GameServer::SendTableStart(LiveTable& table, int seat) {
     // The start message reads the board from the bottom row up.
     for (int y = 0; y < boardSide; ++y) {
         for (int x = 0; x < boardSide; ++x)
-            message.letters.push_back(board[static_cast<std::size_t>(boardSide - 1 - y)][static_cast<std::size_t>(x)]);
+            message.letters.push_back(
+                board[static_cast<std::size_t>(LettrixGame::WireRow(y))][static_cast<std::size_t>(x)]);
     }
     const BonusGrid& bonuses = table.game.Bonuses();
     for (int r = 0; r < boardSide; ++r) {
@@ -206,9 +208,12 @@ bool GameServer::HasLiked(int32_t giver, int32_t receiver) const {
     return likes_.contains({giver, receiver, Today()});
 }
 
+TableCheckpoint GameServer::CheckpointOf(const LiveTable& table, const GameTable& game) {
+    return {table.id, game.GameType(), table.seats[0].accountId, table.seats[1].accountId, game.Encode()};
+}
+
 void GameServer::Checkpoint(const LiveTable& table) {
-    store_.Checkpoint(
-        {table.id, table.game.GameType(), table.seats[0].accountId, table.seats[1].accountId, table.game.Encode()});
+    store_.Checkpoint(CheckpointOf(table, table.game));
 }
 
 void GameServer::Broadcast(LiveTable& table, const AppliedMove& move, int moverSeat) {
@@ -223,11 +228,49 @@ void GameServer::Broadcast(LiveTable& table, const AppliedMove& move, int moverS
     }
 }
 
+void GameServer::PlayMove(LiveTable& table, GameTable next, const AppliedMove& move, int moverSeat) {
+    if (!config_.checkpointBeforeEcho) {
+        table.game = std::move(next);
+        Announce(table, move, moverSeat);
+        return;
+    }
+    table.isSaving = true;
+    asio::co_spawn(network_, SaveThenAnnounce(table.id, std::move(next), move, moverSeat), asio::detached);
+}
+
 void GameServer::Announce(LiveTable& table, const AppliedMove& move, int moverSeat) {
     table.moveStartedAt = Now();
     Checkpoint(table);
     Broadcast(table, move, moverSeat);
     AfterMove(table);
+}
+
+asio::awaitable<void> GameServer::SaveThenAnnounce(int32_t tableId, GameTable next, AppliedMove move, int moverSeat) {
+    LiveTable* table = FindTable(tableId);
+    if (!table) co_return;
+    table->isSaving = true;
+    TableCheckpoint checkpoint = CheckpointOf(*table, next);
+    const bool isWritten = co_await store_.SaveCheckpoint(std::move(checkpoint));
+    table = FindTable(tableId);
+    if (!table) co_return;
+    table->isSaving = false;
+    // Ended meanwhile (a surrender, abandonment): the result stands without the move.
+    if (!table->IsRunning()) co_return;
+    if (!isWritten) {
+        // Not taken, as any move the server could not take: no echo, the clock runs on, and the
+        // table as it stands stays due for a checkpoint.
+        if (!table->hasFailedWrite) LogWarning("table {}: a move could not be stored; it is not taken", tableId);
+        table->hasFailedWrite = true;
+        Checkpoint(*table);
+        ScheduleBot(*table);  // a computer player thinks again rather than at once
+        co_return;
+    }
+    if (table->hasFailedWrite) LogInfo("table {}: moves are stored again", tableId);
+    table->hasFailedWrite = false;
+    table->game = std::move(next);
+    table->moveStartedAt = Now();
+    Broadcast(*table, move, moverSeat);
+    AfterMove(*table);
 }
 
 void GameServer::AfterMove(LiveTable& table) {
@@ -279,23 +322,24 @@ void GameServer::PlayBotMove(int32_t tableId) {
                 !table->seats[static_cast<std::size_t>(seat)].IsBot()) {
                 return;
             }
+            GameTable next = table->game;
             AppliedMove move;
             if (turn && turn->wrd != skipMarker) {
-                const int32_t r = boardSide - 1 - turn->j;
+                const int32_t r = LettrixGame::WireRow(turn->j);
                 const int32_t x = turn->i;
-                const MoveVerdict verdict = table->game.Check(dictionary_.MainWords(), r, x, turn->c, turn->wrd);
+                const MoveVerdict verdict = next.Check(dictionary_.MainWords(), r, x, turn->c, turn->wrd);
                 if (verdict == MoveVerdict::Accepted) {
-                    move = table->game.PlayWord(r, x, turn->c, turn->wrd);
+                    move = next.PlayWord(r, x, turn->c, turn->wrd);
                 } else {
                     LogWarning("table {}: the computer's word \"{}\" fails the move check ({}); it skips", tableId,
                                Utf16ToUtf8(turn->wrd), static_cast<int>(verdict));
-                    move = table->game.PlaySkip(false);
+                    move = next.PlaySkip(false);
                 }
             } else {
-                move = table->game.PlaySkip(false);
+                move = next.PlaySkip(false);
             }
             ++counters_.botMoves;
-            Announce(*table, move, seat);
+            PlayMove(*table, std::move(next), move, seat);
         });
     });
 }

@@ -26,16 +26,20 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -541,7 +545,7 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
                         player->board = EmptyBoard();
                         for (int y = 0; y < boardSide; ++y) {
                             for (int x = 0; x < boardSide; ++x)
-                                (*player->board)[static_cast<std::size_t>(boardSide - 1 - y)]
+                                (*player->board)[static_cast<std::size_t>(LettrixGame::WireRow(y))]
                                                 [static_cast<std::size_t>(x)] =
                                                     start->letters[static_cast<std::size_t>(y * boardSide + x)];
                         }
@@ -902,6 +906,113 @@ void Http(LoadGen& gen, ServerUnderTest* server) {
     network.join();
 }
 
+// A plain blocking socket to the HTTP port from a loopback address of its own; -1 on failure.
+int HttpSocket(uint16_t port, const char* from) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+        connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// One /slist.txt on a new connection, as the app asks for it; false when no whole answer came.
+bool PortListOnce(uint16_t port) {
+    const int socket = HttpSocket(port, "127.0.0.1");
+    if (socket < 0) return false;
+    const std::string request =
+        "GET /slist.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: Lettrix\r\nAccept: */*\r\n\r\n";
+    std::string answer;
+    if (send(socket, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        pollfd watch{socket, POLLIN, 0};
+        char bytes[1024];
+        while (answer.find(" 1\n") == std::string::npos && poll(&watch, 1, 5000) > 0) {
+            const ssize_t got = recv(socket, bytes, sizeof bytes, 0);
+            if (got <= 0) break;
+            answer.append(bytes, static_cast<std::size_t>(got));
+        }
+    }
+    close(socket);
+    return answer.starts_with("HTTP/1.1 200 ") && answer.find(" 1\n") != std::string::npos;
+}
+
+// The port list while the HTTP side is abused from 127.0.0.2: slow requests trickling a header
+// line a second (--sessions of them) and eight requests of 300,000 headers; the answer times
+// of the port list alone and meanwhile, and the server's memory around the floods.
+void HttpAbuse(LoadGen& gen, ServerUnderTest* server) {
+    if (!server) throw std::runtime_error("the http-abuse scenario starts its own server");
+    const uint16_t port = server->HttpPort();
+    const auto measure = [&](Clock::duration length, Latencies& latencies, int& failures) {
+        const auto end = Clock::now() + length;
+        while (Clock::now() < end) {
+            const auto sent = Clock::now();
+            if (PortListOnce(port)) {
+                latencies.Add(Clock::now() - sent);
+            } else {
+                ++failures;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    };
+    const auto phase = std::chrono::seconds(std::max(1, gen.options_.seconds / 2));
+    Latencies alone, abused;
+    int aloneFailures = 0, abusedFailures = 0;
+    measure(phase, alone, aloneFailures);
+    const long rssBefore = server->RssKiB();
+    std::atomic<bool> isAbusing{true};
+    std::atomic<int> slowClosed{0};
+    std::vector<std::thread> abusers;
+    for (int k = 0; k < gen.options_.sessions; ++k) {
+        abusers.emplace_back([&] {
+            const int socket = HttpSocket(port, "127.0.0.2");
+            if (socket < 0) return;
+            std::string line = "GET /slist.txt HTTP/1.1\r\n";
+            bool isClosed = false;
+            while (isAbusing && !isClosed) {
+                isClosed = send(socket, line.data(), line.size(), MSG_NOSIGNAL) <= 0;
+                line = "X-Slow: 1\r\n";
+                pollfd watch{socket, POLLIN, 0};
+                char byte = 0;
+                if (!isClosed && poll(&watch, 1, 1000) > 0) isClosed = recv(socket, &byte, 1, 0) <= 0;
+            }
+            if (isClosed) ++slowClosed;
+            close(socket);
+        });
+    }
+    std::string flood = "GET /slist.txt HTTP/1.1\r\nHost: x\r\n";
+    for (int k = 0; k < 300000; ++k) flood += "X-Filler-" + std::to_string(100000 + k) + ": y\r\n";
+    flood += "\r\n";
+    for (int k = 0; k < 8; ++k) {
+        abusers.emplace_back([&] {
+            const int socket = HttpSocket(port, "127.0.0.2");
+            if (socket < 0) return;
+            send(socket, flood.data(), flood.size(), MSG_NOSIGNAL);
+            close(socket);
+        });
+    }
+    measure(phase, abused, abusedFailures);
+    const long rssAfter = server->RssKiB();
+    isAbusing = false;
+    for (auto& thread : abusers) thread.join();
+    char line[500];
+    std::snprintf(line, sizeof line,
+                  "http-abuse: /slist.txt on a new connection alone: %s (%d failed); with %d slow requests and 8 "
+                  "requests of 300,000 headers: %s (%d failed); slow requests cut by the server: %d; server RSS "
+                  "%.1f MB before the abuse, %.1f MB during it",
+                  alone.Summary().c_str(), aloneFailures, gen.options_.sessions, abused.Summary().c_str(),
+                  abusedFailures, slowClosed.load(), static_cast<double>(rssBefore) / 1024.0,
+                  static_cast<double>(rssAfter) / 1024.0);
+    gen.report.push_back(line);
+}
+
 // Many running tables checkpointed, a clean stop, a start: how long until rejoins are answered.
 void Restart(LoadGen& gen, ServerUnderTest* server) {
     if (!server) throw std::runtime_error("the restart scenario starts its own server");
@@ -977,7 +1088,7 @@ constexpr const char* usage =
     "usage: lettrix-loadgen SCENARIO [--sessions N] [--seconds S] [--rate MOVES_PER_SECOND] [--port P | --server "
     "PATH]\n"
     "                       [--config k=v;k=v]\n"
-    "scenarios: idle, autoreg, hash-signin, moves, bots, password, abuse, http, restart\n"
+    "scenarios: idle, autoreg, hash-signin, moves, bots, password, abuse, http, http-abuse, restart\n"
     "Starts its own server on loopback (pinned to two cores) unless --port is given. At most 12000\n"
     "sessions and 120 seconds.\n";
 
@@ -1029,6 +1140,7 @@ int main(int argc, char** argv) {
         else if (options.scenario == "password") Password(gen, server.get());
         else if (options.scenario == "abuse") Abuse(gen, server.get());
         else if (options.scenario == "http") Http(gen, server.get());
+        else if (options.scenario == "http-abuse") HttpAbuse(gen, server.get());
         else if (options.scenario == "restart") Restart(gen, server.get());
         else {
             std::cerr << usage;

@@ -20,7 +20,7 @@ using namespace LettrixGame;
 namespace ArtNs = LettrixGame::Art;
 
 std::u16string ModeText() {
-    return Lettrix::gameMode == 2 ? u"Человек рядом" : u"Компьютер";
+    return Lettrix::gameMode == GameMode::TwoOnOneDevice ? u"Человек рядом" : u"Компьютер";
 }
 
 // One row: its title, the value between two arrows; returns the value label.
@@ -66,7 +66,8 @@ void BuildSettingsPanel(World& world, GameObject& parent) {
     ChangeGameSettings& strength = panel.CreateChild("Strength").AddComponent<ChangeGameSettings>();
     ChangeGameSettings& clock = panel.CreateChild("Clock").AddComponent<ChangeGameSettings>();
     TextLabel& modeValue = AddRow(panel, "GameMode", u"Соперник", 3.45f, [&mode](int) {
-        mode.SetGameMode(3 - Lettrix::gameMode);
+        // The computer and a second person alternate.
+        mode.SetGameMode(GameMode::AgainstComputer + GameMode::TwoOnOneDevice - Lettrix::gameMode);
         if (mode.textField != nullptr) mode.textField->text = ModeText();
     });
     modeValue.text = ModeText();

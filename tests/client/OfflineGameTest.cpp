@@ -78,7 +78,7 @@ TEST(OfflineGame, AGameForTwoOnOneDeviceLeavesTheAccountsExperienceAndRankAlone)
     ASSERT_TRUE(harness.App().Tap("Surrender"));
     ASSERT_TRUE(GameTests::AnswerQuestion(harness.App(), true));
     harness.App().RunFrames(3);
-    EXPECT_EQ(Lettrix::gameOverStatus, 1);
+    EXPECT_EQ(Lettrix::gameOverStatus, LettrixGame::GameOverStatus::Won);
     EXPECT_EQ(harness.Label("Experience").substr(0, 29), u"Игра вдвоём: опыт не меняется");
     EXPECT_EQ(Lettrix::userExp, 50);
     ASSERT_TRUE(harness.App().Tap("OKToMenu"));
@@ -118,7 +118,7 @@ TEST(OfflineGame, AGameTheAppWasClosedInIsOfferedAtTheNextStartAndContinues) {
         ASSERT_TRUE(harness.WaitForScene("Game"));
         harness.App().RunFor(2s);
         GameTests::GameDriver driver(harness.App());
-        EXPECT_EQ(Lettrix::gameMode, 1);
+        EXPECT_EQ(Lettrix::gameMode, LettrixGame::GameMode::AgainstComputer);
         EXPECT_EQ(*Lettrix::field, board);
         EXPECT_EQ(driver.Label("PlayerWords"), playerWords);
         EXPECT_EQ(driver.Label("BotWords"), botWords);

@@ -13,7 +13,7 @@ using LettrixGame::Turn;
 
 TEST(ComputerMove, LightsUpItsWordBeforeTheGameOverWindowOpens) {
     Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
-    StartTinyGame(app, 1);
+    StartTinyGame(app, GameMode::AgainstComputer);
     GameDriver driver(app);
     driver.EnterMove(Turn{u'м', 2, 3, u"ом"});
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -25,23 +25,23 @@ TEST(ComputerMove, LightsUpItsWordBeforeTheGameOverWindowOpens) {
     EXPECT_EQ(driver.Label("BotScores"), u"2");
     EXPECT_EQ(driver.Label("Word"), u"во");
     const Turn move = game.botTurn;
-    EXPECT_EQ((*Lettrix::colors)(move.i, move.j), 3);
+    EXPECT_EQ((*Lettrix::colors)(move.i, move.j), CellColor::NewLetter);
     app.RunFor(std::chrono::milliseconds(500));
     int lit = 0;
     for (int32_t x = 0; x < 5; ++x)
-        for (int32_t y = 0; y < 5; ++y) lit += (*Lettrix::colors)(x, y) == 2 ? 1 : 0;
+        for (int32_t y = 0; y < 5; ++y) lit += (*Lettrix::colors)(x, y) == CellColor::InWord ? 1 : 0;
     EXPECT_GE(lit, 1);
     // Nobody can move after "ом" and "во"; the window waits for the animation to end.
-    EXPECT_EQ(Lettrix::gameOverStatus, -2);
+    EXPECT_EQ(Lettrix::gameOverStatus, GameOverStatus::InProgress);
     EXPECT_FALSE(app.Find("GameOver")->ActiveSelf());
     app.RunFor(std::chrono::milliseconds(1500));
     EXPECT_FALSE(game.isVisualizing);
-    EXPECT_EQ(Lettrix::gameOverStatus, -1);
+    EXPECT_EQ(Lettrix::gameOverStatus, GameOverStatus::Draw);
     app.RunFrames(2);
     EXPECT_TRUE(app.Find("GameOver")->ActiveSelf());
     EXPECT_TRUE(app.Find("GameOver")->Child(5)->ActiveSelf());
     for (int32_t x = 0; x < 5; ++x)
-        for (int32_t y = 0; y < 5; ++y) EXPECT_EQ((*Lettrix::arrows)(x, y), -1);
+        for (int32_t y = 0; y < 5; ++y) EXPECT_EQ((*Lettrix::arrows)(x, y), CellArrow::None);
 }
 
 TEST(ComputerMove, AnOpponentWordThatCannotBeTracedStillFinishes) {
@@ -58,7 +58,7 @@ TEST(ComputerMove, AnOpponentWordThatCannotBeTracedStillFinishes) {
     EXPECT_EQ(driver.Label("BotWords"), u"жук\n");
     EXPECT_TRUE(game.isPlayerTurn);
     app.RunFrames(2);
-    EXPECT_EQ((*Lettrix::colors)(0, 1), 1);  // the local side may move again
+    EXPECT_EQ((*Lettrix::colors)(0, 1), CellColor::MayPlace);  // the local side may move again
 }
 
 TEST(ComputerMove, OnlineTheBoardTakesNoTouchWhileTheOpponentsWordIsShown) {
@@ -85,7 +85,7 @@ TEST(ComputerMove, OnlineTheBoardTakesNoTouchWhileTheOpponentsWordIsShown) {
 // corner, small and in front, until the move is played or taken back.
 TEST(BonusBadge, StaysReadableOnTheTilePlacedOverIt) {
     Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
-    StartOnlineBoard(app, std::pair{Cell{2, 3}, 6});
+    StartOnlineBoard(app, std::pair{Cell{2, 3}, LettrixGame::BonusKind::DoubleWord});
     Lettrix::isPlayerTurn = true;
     app.RunFor(std::chrono::seconds(2));
     GameDriver driver(app);

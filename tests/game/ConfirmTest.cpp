@@ -29,7 +29,7 @@ TEST(Confirmations, EachStepThatThrowsTheGameAwayAsksAndNoChangesNothing) {
     const Platform::DataFolder& folder = *app.GetWorld().GetServices().dataFolder;
     GameDriver driver(app);
     const auto startAndPlayAWord = [&] {
-        StartTinyGame(app, 2);
+        StartTinyGame(app, GameMode::TwoOnOneDevice);
         driver.EnterMove(Turn{u'м', 2, 3, u"ом"});
         driver.PressOk();  // no later OK, so no waiting out its lock
     };
@@ -49,7 +49,7 @@ TEST(Confirmations, EachStepThatThrowsTheGameAwayAsksAndNoChangesNothing) {
         ASSERT_TRUE(AnswerQuestion(app, false));
         app.RunFrames(2);
         // Nothing happened: the same game, its move, its turn, still kept for continuing.
-        EXPECT_EQ(Lettrix::gameOverStatus, -2);
+        EXPECT_EQ(Lettrix::gameOverStatus, GameOverStatus::InProgress);
         EXPECT_FALSE(driver.GameScreen().IsGameOverShown());
         EXPECT_EQ(Lettrix::lastWord, 1);
         EXPECT_EQ(driver.Label("PlayerWords"), u"ом\n");
@@ -62,7 +62,7 @@ TEST(Confirmations, EachStepThatThrowsTheGameAwayAsksAndNoChangesNothing) {
     ASSERT_TRUE(AnswerQuestion(app, true));
     app.RunFrames(2);
     EXPECT_TRUE(driver.GameScreen().IsGameOverShown());
-    EXPECT_EQ(Lettrix::gameOverStatus, 1);
+    EXPECT_EQ(Lettrix::gameOverStatus, GameOverStatus::Won);
 
     startAndPlayAWord();
     open(cases[1]);

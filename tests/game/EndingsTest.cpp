@@ -37,27 +37,32 @@ TEST(OnlineEnding, TheReasonIsReadFromWhatTheAppSaw) {
         std::u16string text;
     };
     const std::vector<Case> cases = {
-        {"this app gave up", 0, true, false, true, 9, 3, "Lw Rw", u"Вы сдались"},
-        {"the last cell filled, the higher score won", 1, false, true, false, 9, 3, "Lw Rw Lw", u"Поле заполнено"},
-        {"the last cell filled, equal scores", -1, false, true, false, 5, 5, "Lw Rw", u"Поле заполнено"},
-        {"six skips in a row", -1, false, false, true, 5, 5, "Lw Rs Ls Rs Ls Rs Ls", u"Шесть пропусков подряд"},
-        {"three of this app's moves passed by the server", 0, false, false, true, 9, 3, "Lw Lf Rw Lf Rw Lf",
-         u"Время хода вышло три раза подряд"},
-        {"one of the three skips this app's own", 0, false, false, true, 3, 9, "Lw Lf Rw Ls Rw Lf",
+        {"this app gave up", GameOverStatus::Lost, true, false, true, 9, 3, "Lw Rw", u"Вы сдались"},
+        {"the last cell filled, the higher score won", GameOverStatus::Won, false, true, false, 9, 3, "Lw Rw Lw",
+         u"Поле заполнено"},
+        {"the last cell filled, equal scores", GameOverStatus::Draw, false, true, false, 5, 5, "Lw Rw",
+         u"Поле заполнено"},
+        {"six skips in a row", GameOverStatus::Draw, false, false, true, 5, 5, "Lw Rs Ls Rs Ls Rs Ls",
+         u"Шесть пропусков подряд"},
+        {"three of this app's moves passed by the server", GameOverStatus::Lost, false, false, true, 9, 3,
+         "Lw Lf Rw Lf Rw Lf", u"Время хода вышло три раза подряд"},
+        {"one of the three skips this app's own", GameOverStatus::Lost, false, false, true, 3, 9, "Lw Lf Rw Ls Rw Lf",
          u"Партия окончена по очкам"},
-        {"the opponent skipped three times", 1, false, false, true, 3, 9, "Rw Rs Lw Rs Lw Rs",
+        {"the opponent skipped three times", GameOverStatus::Won, false, false, true, 3, 9, "Rw Rs Lw Rs Lw Rs",
          u"Соперник пропустил три хода подряд"},
-        {"no word for the side to move", 1, false, false, false, 9, 3, "Lw Rw", u"Ходов больше нет"},
-        {"a win the board does not explain", 1, false, false, true, 3, 9, "Lw Rw",
+        {"no word for the side to move", GameOverStatus::Won, false, false, false, 9, 3, "Lw Rw", u"Ходов больше нет"},
+        {"a win the board does not explain", GameOverStatus::Won, false, false, true, 3, 9, "Lw Rw",
          u"Соперник сдался или вышел из игры"},
-        {"a loss against the scores", 0, false, false, true, 9, 3, "Lw Rw", u"Партия окончена сервером"},
-        {"a draw with words left", -1, false, false, true, 5, 5, "Lw Rw", u"Партия окончена по очкам"},
+        {"a loss against the scores", GameOverStatus::Lost, false, false, true, 9, 3, "Lw Rw",
+         u"Партия окончена сервером"},
+        {"a draw with words left", GameOverStatus::Draw, false, false, true, 5, 5, "Lw Rw",
+         u"Партия окончена по очкам"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LettrixGame::OnlineEndView view{c.result, c.hasSentSurrender, c.isBoardFull, c.canMove, c.left,
                                         c.right,  Moves(c.moves)};
-        EXPECT_EQ(LettrixGame::EndReasonText(LettrixGame::OnlineEndReason(view), 0, u""), c.text);
+        EXPECT_EQ(LettrixGame::EndReasonText(LettrixGame::OnlineEndReason(view), GameMode::Online, u""), c.text);
     }
 }
 
@@ -89,20 +94,21 @@ TEST_F(Endings, TheWindowSaysWhyEachOfflineGameEnded) {
         std::u16string reason;
     };
     const std::vector<Case> cases = {
-        {"the person gives up against the computer", 1, [&] { Surrender(); }, 0, u"", u"Вы сдались"},
-        {"the right side gives up", 2,
+        {"the person gives up against the computer", GameMode::AgainstComputer, [&] { Surrender(); }, 0, u"",
+         u"Вы сдались"},
+        {"the right side gives up", GameMode::TwoOnOneDevice,
          [&] {
              driver_.PlayMove(Turn{u'м', 2, 3, u"ом"});
              Surrender();
          },
          2, u"Левый", u"Правый сдаётся"},
-        {"nobody can make a word", 2,
+        {"nobody can make a word", GameMode::TwoOnOneDevice,
          [&] {
              driver_.PlayMove(Turn{u'м', 2, 3, u"ом"});
              driver_.PlayMove(*Lettrix::GetTurn());
          },
          5, u"", u"Ходов больше нет"},
-        {"the last free cell is taken", 2,
+        {"the last free cell is taken", GameMode::TwoOnOneDevice,
          [&] {
              for (int32_t x = 0; x < 5; ++x)
                  for (int32_t y = 0; y < 5; ++y)
@@ -132,16 +138,16 @@ TEST_F(Endings, OnlineASurrenderThisAppSentIsTheReasonOfTheLoss) {
     app_.RunFrames(2);
     Surrender();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Lettrix::gameOverStatus, -2);  // the server's result ends an online game
-    Lettrix::gameOverStatus = 0;
+    EXPECT_EQ(Lettrix::gameOverStatus, GameOverStatus::InProgress);  // the server's result ends an online game
+    Lettrix::gameOverStatus = GameOverStatus::Lost;
     app_.RunFrames(2);
     EXPECT_EQ(ShownResult(app_), 3);
     EXPECT_EQ(driver_.Label("GameOver/Reason"), u"Вы сдались");
 }
 
 TEST_F(Endings, TheSummaryListsEachSidesWordsWithThePointsTheyScored) {
-    StartTinyGame(app_, 2);
-    (*Lettrix::bonuses)(2, 3) = 6;  // the word doubled
+    StartTinyGame(app_, GameMode::TwoOnOneDevice);
+    (*Lettrix::bonuses)(2, 3) = BonusKind::DoubleWord;
     driver_.EnterMove(Turn{u'м', 2, 3, u"ом"});
     ASSERT_FALSE(HasFatalFailure());
     // Before OK the board shows what the word would score, bonus included.

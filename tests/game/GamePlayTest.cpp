@@ -76,23 +76,25 @@ int ShownResult(Platform::HeadlessApp& app) {
 }
 
 TEST_F(GamePlay, AgainstTheComputerAtEachEndOfTheScaleToTheGameOverWindow) {
-    for (const int32_t difficulty : {0, 3}) {
+    for (const int32_t difficulty : {Difficulty::Infant, Difficulty::Master}) {
         SCOPED_TRACE(difficulty);
         Lettrix::win = 0;
-        Start(1, difficulty);
+        Start(GameMode::AgainstComputer, difficulty);
         const int32_t winsBefore = Lettrix::win, lossesBefore = Lettrix::defeat;
         const int moves = PlayToTheEnd();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_GT(moves, 3);
         ASSERT_TRUE(driver_.GameScreen().IsGameOverShown());
         const int32_t left = Score("PlayerScores"), right = Score("BotScores");
-        const int32_t expected = left == right ? -1 : (left > right ? 1 : 0);
+        const int32_t expected =
+            left == right ? GameOverStatus::Draw : (left > right ? GameOverStatus::Won : GameOverStatus::Lost);
         EXPECT_EQ(Lettrix::gameOverStatus, expected);
         // The window names the result; experience and the series follow it.
-        EXPECT_EQ(ShownResult(app_), expected == 1 ? 1 : (expected == 0 ? 0 : 5));
-        EXPECT_EQ(Lettrix::win, winsBefore + (expected == 1 ? 1 : 0));
-        EXPECT_EQ(Lettrix::defeat, lossesBefore + (expected == 0 ? 1 : 0));
-        EXPECT_EQ(Lettrix::userExp, expected == 1 ? 10 : 0);
+        const bool isWon = expected == GameOverStatus::Won, isLost = expected == GameOverStatus::Lost;
+        EXPECT_EQ(ShownResult(app_), isWon ? 1 : (isLost ? 0 : 5));
+        EXPECT_EQ(Lettrix::win, winsBefore + (isWon ? 1 : 0));
+        EXPECT_EQ(Lettrix::defeat, lossesBefore + (isLost ? 1 : 0));
+        EXPECT_EQ(Lettrix::userExp, isWon ? 10 : 0);
         EXPECT_EQ(driver_.Label("PlayerWins"), LettrixGame::NumberText(Lettrix::win));
         // Every accepted word is in the lists, and nobody can move any more.
         EXPECT_EQ(LettrixGame::CountLineFeeds(driver_.Label("PlayerWords")) +

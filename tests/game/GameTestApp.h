@@ -22,6 +22,15 @@
 
 namespace GameTests {
 
+namespace BonusKind = LettrixGame::BonusKind;
+namespace CellArrow = LettrixGame::CellArrow;
+namespace CellColor = LettrixGame::CellColor;
+namespace Difficulty = LettrixGame::Difficulty;
+namespace GameMode = LettrixGame::GameMode;
+namespace GameOverStatus = LettrixGame::GameOverStatus;
+namespace GameType = LettrixGame::GameType;
+namespace TurnTime = LettrixGame::TurnTime;
+
 struct Cell {
     int32_t x = 0, y = 0;
 };
@@ -132,7 +141,9 @@ public:
         for (int frame = 0; frame < maxFrames; ++frame) {
             LettrixGame::Game& game = GameScreen();
             if (game.IsGameOverShown()) return false;
-            if ((game.isPlayerTurn || LettrixGame::Lettrix::gameMode == 2) && !game.isVisualizing) return true;
+            if ((game.isPlayerTurn || LettrixGame::Lettrix::gameMode == GameMode::TwoOnOneDevice) &&
+                !game.isVisualizing)
+                return true;
             app_.RunFrames(1);
         }
         return false;

@@ -52,7 +52,7 @@ TEST(KeyboardPlay, ATypedWordTakesAPathThroughTheNewLetterWhenThereIsOne) {
 
 class Keys : public ::testing::Test {
 protected:
-    void SetUp() override { StartTinyGame(app_, 2); }
+    void SetUp() override { StartTinyGame(app_, GameMode::TwoOnOneDevice); }
     void Press(Key key) {
         app_.PressKey(key);
         app_.RunFrames(1);
@@ -80,7 +80,7 @@ TEST_F(Keys, AMoveByArrowsLettersAndEnterThenOneTakenBackWithBackspace) {
     // "v" is where "м" is on a Russian keyboard; the letter needs no on-screen keyboard.
     Type(u"v");
     EXPECT_EQ((*Lettrix::field)(2, 3), u'м');
-    EXPECT_EQ((*Lettrix::colors)(2, 3), 3);
+    EXPECT_EQ((*Lettrix::colors)(2, 3), CellColor::NewLetter);
     EXPECT_FALSE(app_.Find("LetterBoard")->ActiveInHierarchy());
     // The word is typed; "о" alone lies in two places, "ом" only through the new letter.
     Type(u"о");
@@ -90,9 +90,9 @@ TEST_F(Keys, AMoveByArrowsLettersAndEnterThenOneTakenBackWithBackspace) {
     EXPECT_EQ(driver_.Label("Word"), u"о");
     Type(u"м");
     EXPECT_EQ(driver_.Label("Word"), u"ом");
-    EXPECT_EQ((*Lettrix::colors)(2, 2), 2);
-    EXPECT_EQ((*Lettrix::colors)(2, 3), 2);
-    EXPECT_EQ((*Lettrix::arrows)(2, 3), 0);  // entered from below
+    EXPECT_EQ((*Lettrix::colors)(2, 2), CellColor::InWord);
+    EXPECT_EQ((*Lettrix::colors)(2, 3), CellColor::InWord);
+    EXPECT_EQ((*Lettrix::arrows)(2, 3), CellArrow::FromBelow);
     EXPECT_EQ(driver_.Label("WordPoints/Points"), u"+2");
     Press(Key::Enter);
     EXPECT_EQ(driver_.Label("PlayerWords"), u"ом\n");
@@ -112,7 +112,7 @@ TEST_F(Keys, AMoveByArrowsLettersAndEnterThenOneTakenBackWithBackspace) {
     Press(Key::Backspace);
     EXPECT_EQ((*Lettrix::field)(3, 3), u' ');
     EXPECT_EQ(driver_.Label("Word"), u"");
-    EXPECT_EQ((*Lettrix::colors)(3, 2), 0);
+    EXPECT_EQ((*Lettrix::colors)(3, 2), CellColor::None);
     EXPECT_EQ(Lettrix::lastWord, 1);
     EXPECT_FALSE(Game().isPlayerTurn);  // still the right side's move
 }

@@ -18,16 +18,16 @@ using LettrixGame::Turn;
 
 SavedGame SampleGame() {
     SavedGame game;
-    game.gameMode = 2;
-    game.gameType = 1;
-    game.difficulty = 3;
-    game.turnTime = 120;
+    game.gameMode = GameMode::TwoOnOneDevice;
+    game.gameType = GameType::WithBonuses;
+    game.difficulty = Difficulty::Master;
+    game.turnTime = TurnTime::TwoMinutes;
     game.field = LettrixGame::Grid<char16_t>(5, 5, u' ');
     for (int32_t x = 0; x < 5; ++x) game.field(x, 2) = u"слово"[x];
     game.field(2, 3) = u'м';
-    game.bonuses = LettrixGame::Grid<int32_t>(5, 5, -1);
-    game.bonuses(0, 0) = 0;
-    game.bonuses(4, 4) = 6;
+    game.bonuses = LettrixGame::Grid<int32_t>(5, 5, BonusKind::None);
+    game.bonuses(0, 0) = BonusKind::MinusThree;
+    game.bonuses(4, 4) = BonusKind::DoubleWord;
     game.words = {u"слово", u"ом"};
     game.moves = {{true, u"ом", -1}, {false, u"...", std::nullopt}};
     game.isLeftToMove = true;
@@ -73,7 +73,7 @@ TEST(SavedGame, AGameOnTheBoardIsKeptAfterEachMoveAndContinuesWhereItStood) {
     Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
     const Platform::DataFolder& folder = *app.GetWorld().GetServices().dataFolder;
     GameDriver driver(app);
-    StartTinyGame(app, 2);
+    StartTinyGame(app, GameMode::TwoOnOneDevice);
     driver.PlayMove(Turn{u'м', 2, 3, u"ом"});
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // The right side places a letter and is interrupted before OK: that letter is no part of it.
@@ -90,7 +90,7 @@ TEST(SavedGame, AGameOnTheBoardIsKeptAfterEachMoveAndContinuesWhereItStood) {
     // The app goes (the screen with it) and comes back with the kept game.
     Lettrix::Reset();
     Lettrix::dict = *TinyWordList();
-    Lettrix::gameMode = 2;
+    Lettrix::gameMode = GameMode::TwoOnOneDevice;
     LettrixGame::RequestResume(*kept);
     app.LoadScene(LettrixScreens::gameScene);
     driver.GameScreen().dictionary = TinyWordList();

@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(Screens, ShowTheGameFromTheBoardToTheGameOverWindow) {
-    StartGame(app_, 1, 1);
+    StartGame(app_, GameMode::AgainstComputer, Difficulty::Schoolboy);
     for (int move = 0; move < 3; ++move) {
         ASSERT_TRUE(driver_.WaitForOwnMove());
         driver_.PlayMove(*Lettrix::GetTurn());
@@ -83,7 +83,7 @@ TEST_F(Screens, ShowTheGameFromTheBoardToTheGameOverWindow) {
 TEST_F(Screens, ShowAMoveTypedOnTheKeyboardInAGameForTwo) {
     app_.App().Settings().SetString("Player1", u"Аня");
     app_.App().Settings().SetString("Player2", u"Борис");
-    StartGame(app_, 2, 0);
+    StartGame(app_, GameMode::TwoOnOneDevice, Difficulty::Infant);
     const LettrixGame::Turn move = *Lettrix::GetTurn();
     app_.PressKey(Platform::Key::Up);  // shows the cursor
     app_.RunFrames(1);
@@ -110,7 +110,7 @@ TEST_F(Screens, ShowAMoveTypedOnTheKeyboardInAGameForTwo) {
 }
 
 TEST_F(Screens, ShowTheHelpAndTheSettings) {
-    StartGame(app_, 1, 0);
+    StartGame(app_, GameMode::AgainstComputer, Difficulty::Infant);
     ASSERT_TRUE(app_.Tap("HelpButton"));
     app_.RunFrames(3);
     ASSERT_TRUE(app_.Tap("NextPageButton"));

@@ -10,7 +10,7 @@ namespace {
 using LettrixGame::Lettrix;
 
 void StartInMode(Platform::HeadlessApp& app, int32_t mode) {
-    if (mode == 0) StartOnlineBoard(app);
+    if (mode == GameMode::Online) StartOnlineBoard(app);
     else StartTinyGame(app, mode);
 }
 
@@ -22,17 +22,20 @@ TEST(StatusLine, SaysWhoMovesInEveryModeAndTurn) {
     };
     // The mover's half shows the countdown, the other one whose move it is.
     const std::vector<Case> cases = {
-        {0, true, u"--:--", u"Ваш ход"},     {0, false, u"Ходит Вера", u"--:--"},
-        {1, true, u"--:--", u"Ваш ход"},     {1, false, u"Ходит компьютер", u"--:--"},
-        {2, true, u"--:--", u"Ходит Левый"}, {2, false, u"Ходит Правый", u"--:--"},
+        {GameMode::Online, true, u"--:--", u"Ваш ход"},
+        {GameMode::Online, false, u"Ходит Вера", u"--:--"},
+        {GameMode::AgainstComputer, true, u"--:--", u"Ваш ход"},
+        {GameMode::AgainstComputer, false, u"Ходит компьютер", u"--:--"},
+        {GameMode::TwoOnOneDevice, true, u"--:--", u"Ходит Левый"},
+        {GameMode::TwoOnOneDevice, false, u"Ходит Правый", u"--:--"},
     };
     Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
     GameDriver driver(app);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.isLeftToMove ? " left" : " right"));
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.isLeftToMove ? ", left" : ", right"));
         StartInMode(app, c.mode);
-        Lettrix::turnTime = 0;  // online the screen sets 116 s; the clock's text is not the point here
-        if (c.mode == 0) Lettrix::isPlayerTurn = c.isLeftToMove;
+        Lettrix::turnTime = TurnTime::Unlimited;  // the clock's text is not the point here
+        if (c.mode == GameMode::Online) Lettrix::isPlayerTurn = c.isLeftToMove;
         else driver.GameScreen().isPlayerTurn = c.isLeftToMove;
         app.RunFrames(1);
         EXPECT_EQ(driver.Label("Status"), c.status);
@@ -48,10 +51,10 @@ TEST(StatusLine, TellsWhenAMoveClockRunsOut) {
         std::u16string message;
     };
     const std::vector<Case> cases = {
-        {"the person against the computer", 1, true, u"Ваше время вышло, ход пропущен"},
-        {"the player online", 0, true, u"Ваше время вышло, ход пропущен"},
-        {"the opponent online", 0, false, u"Время соперника вышло"},
-        {"the left of two on one device", 2, true, u"Время хода вышло, ходит Правый"},
+        {"the person against the computer", GameMode::AgainstComputer, true, u"Ваше время вышло, ход пропущен"},
+        {"the player online", GameMode::Online, true, u"Ваше время вышло, ход пропущен"},
+        {"the opponent online", GameMode::Online, false, u"Время соперника вышло"},
+        {"the left of two on one device", GameMode::TwoOnOneDevice, true, u"Время хода вышло, ходит Правый"},
     };
     Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless());
     GameDriver driver(app);
@@ -59,7 +62,7 @@ TEST(StatusLine, TellsWhenAMoveClockRunsOut) {
         SCOPED_TRACE(c.name);
         StartInMode(app, c.mode);
         Lettrix::turnTime = 20;  // short, to keep the test quick
-        if (c.mode == 0) Lettrix::isPlayerTurn = c.isLeftToMove;
+        if (c.mode == GameMode::Online) Lettrix::isPlayerTurn = c.isLeftToMove;
         const std::uint64_t shownBefore = Messages(app).ShownCount();
         RunGameSeconds(app, 15);  // the screen's start was two seconds ago
         EXPECT_EQ(Messages(app).ShownCount(), shownBefore);

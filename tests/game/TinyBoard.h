@@ -15,14 +15,14 @@ inline std::shared_ptr<const std::u16string> TinyWordList() {
 }
 
 // Loads the game screen on a fresh record with the tiny list in place of the shipped ones.
-inline void StartTinyGame(Platform::HeadlessApp& app, int32_t mode, float turnTime = 0) {
+inline void StartTinyGame(Platform::HeadlessApp& app, int32_t mode, float turnTime = TurnTime::Unlimited) {
     LettrixGame::Lettrix::Reset();
     LettrixGame::Lettrix::gameMode = mode;
     LettrixGame::Lettrix::dict = *TinyWordList();
     LettrixScreens::RegisterGameScreen(app.GetWorld());
     app.LoadScene(LettrixScreens::gameScene);
     LettrixGame::Lettrix::turnTime = turnTime;
-    LettrixGame::Lettrix::gameType = 2;  // no bonus cells: every score is the word's length
+    LettrixGame::Lettrix::gameType = GameType::WithoutBonuses;  // every score is the word's length
     app.Find("Game")->GetComponent<LettrixGame::Game>()->dictionary = TinyWordList();
     app.RunFrames(1);
     app.RunFor(std::chrono::seconds(2));
@@ -33,15 +33,15 @@ inline void StartTinyGame(Platform::HeadlessApp& app, int32_t mode, float turnTi
 inline void StartOnlineBoard(Platform::HeadlessApp& app, std::optional<std::pair<Cell, int32_t>> bonus = {}) {
     using LettrixGame::Lettrix;
     Lettrix::Reset();
-    Lettrix::gameMode = 0;
+    Lettrix::gameMode = LettrixGame::GameMode::Online;
     Lettrix::dict = *TinyWordList();
     Lettrix::field = LettrixGame::Grid<char16_t>(5, 5, u' ');
     for (int32_t x = 0; x < 5; ++x) (*Lettrix::field)(x, 2) = u"слово"[x];
-    Lettrix::bonuses = LettrixGame::Grid<int32_t>(5, 5, -1);
+    Lettrix::bonuses = LettrixGame::Grid<int32_t>(5, 5, LettrixGame::BonusKind::None);
     if (bonus) (*Lettrix::bonuses)(bonus->first.x, bonus->first.y) = bonus->second;
     Lettrix::words[0] = u"слово";
     Lettrix::lastWord = 0;
-    Lettrix::gameOverStatus = -2;  // the opponent moves first
+    Lettrix::gameOverStatus = LettrixGame::GameOverStatus::OpponentMovesFirst;
     LettrixScreens::RegisterGameScreen(app.GetWorld());
     app.LoadScene(LettrixScreens::gameScene);
     app.Find("Game")->GetComponent<LettrixGame::Game>()->dictionary = TinyWordList();

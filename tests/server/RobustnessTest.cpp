@@ -191,5 +191,42 @@ TEST_F(MoveClockTest, SkipsForAPlayerWhoseClockRanOutAndTheThirdTimeLoses) {
     EXPECT_EQ(quick->WaitFor<EndGameMessage>(3s)->result, 1);
 }
 
+TEST_F(MoveClockTest, TwoIdlePlayersAreSkippedOneClockApartUntilTheThirdSkipInARowOfOneSeat) {
+    Player a = NewPlayer();
+    Player b = NewPlayer();
+    SeatTogether(a, b);
+    Player& first = a.table->isMyMove ? a : b;
+    Player& second = a.table->isMyMove ? b : a;
+    // Every forced skip restarts the clock for the other seat: 0.5 s between skips, and only
+    // the fifth skip (the first mover's third in a row) ends the game, before the sixth would.
+    const auto clock = 500ms;
+    std::vector<std::chrono::steady_clock::time_point> seenAt;
+    for (int skip = 0; skip < 5; ++skip) {
+        const auto forced = first->WaitFor<PlayerMoveMessage>(5s);
+        ASSERT_TRUE(forced.has_value()) << skip;
+        seenAt.push_back(std::chrono::steady_clock::now());
+        EXPECT_EQ(forced->word, u"...");
+        EXPECT_EQ(forced->mover, skip % 2 == 0 ? 0 : 1) << skip;  // the seats take turns
+    }
+    for (std::size_t k = 1; k < seenAt.size(); ++k) {
+        // Generous below (the server's tick is 50 ms), nothing asserted above: a loaded machine is slow.
+        EXPECT_GE(seenAt[k] - seenAt[k - 1], clock - 100ms) << "skip " << k + 1 << " came too soon";
+    }
+    const auto lost = first->WaitFor<EndGameMessage>(3s);
+    ASSERT_TRUE(lost.has_value());
+    EXPECT_EQ(lost->result, 0);
+    // The opponent saw the same five skips, then its win, and nothing between them.
+    const std::vector<ServerMessage> seen = second->Collect(500ms);
+    ASSERT_EQ(seen.size(), 6u);
+    for (std::size_t k = 0; k < 5; ++k) {
+        const auto* skip = std::get_if<PlayerMoveMessage>(&seen[k]);
+        ASSERT_NE(skip, nullptr) << k;
+        EXPECT_EQ(skip->word, u"...");
+    }
+    const auto* won = std::get_if<EndGameMessage>(&seen[5]);
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->result, 1);
+}
+
 }  // namespace
 }  // namespace LettrixServer

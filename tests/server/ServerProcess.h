@@ -26,8 +26,11 @@ public:
     // SIGTERM (a clean stop) or SIGKILL (a crash); waits for the process to end. Returns its exit status.
     int Stop(int signal = 15);
     bool IsRunning() const { return pid_ > 0; }
+    int Pid() const { return pid_; }
     // Later starts listen on the ports of the current run again, so a client keeps finding the server.
     void KeepPortsOnRestart();
+    // A setting for the next start (one that names a file in the data folder, say).
+    void SetSetting(const std::string& key, const std::string& value) { settings_[key] = value; }
 
     uint16_t TcpPort() const { return tcpPort_; }
     uint16_t HttpPort() const { return httpPort_; }
