@@ -278,8 +278,12 @@ Platform::Task ClientLogic::Ask(const LettrixGame::PacketBaseOutput& request,
     wait = answers_.Open(answers);
     if (sConnector) sConnector->Send(request);
     const double start = GetWorld().Time().gameSeconds;
-    co_await WaitUntil{
+    // Named, not a temporary of the co_await: GCC 12 destroys a lambda made inside a co_await
+    // expression twice, and the captured wait would be released once too often (freed while the
+    // caller still holds it).
+    WaitUntil answered{
         [this, wait, start, seconds] { return wait->IsAnswered() || GetWorld().Time().gameSeconds - start > seconds; }};
+    co_await answered;
 }
 
 Platform::Task ClientLogic::SignIn(const LettrixGame::PacketBaseOutput& request, bool& isSignedIn) {
