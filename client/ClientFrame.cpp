@@ -70,6 +70,10 @@ void ClientLogic::ApplyNextServerMessage() {
 // Only with none showing does the key ask before quitting (or open the in-game menu).
 bool ClientLogic::HandleBackKey() {
     if (!GetWorld().GetInput().IsBackPressed()) return true;
+    // An open question on the game screen is answered "Нет" by the Back key, and no more.
+    if (LettrixGame::Game* screen = IsOnScreen(gameScene) ? FindGameScreen() : nullptr;
+        screen != nullptr && screen->CloseQuestion())
+        return false;
     if (Platform::ClosedByBack* window = Platform::TopmostClosedByBack(GetWorld())) {
         const bool isSearch = waitWindow.get() == &window->Owner();
         window->Close();

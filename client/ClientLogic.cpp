@@ -8,6 +8,8 @@
 
 #include "game/DictionaryCache.h"
 #include "game/Game.h"
+#include "game/GameText.h"
+#include "game/SavedGame.h"
 
 #include "content/ContentFiles.h"
 
@@ -60,6 +62,10 @@ void ClientLogic::RegisterOperations() {
     };
     RegisterTaskOperation("LoadLevel", [this](const std::any& name) { return LoadLevel(SceneArgument(name)); });
     plain("StartOfflineGame", &ClientLogic::StartOfflineGame);
+    plain("AskNewGame", &ClientLogic::AskNewGame);
+    plain("AskLeaveGame", &ClientLogic::AskLeaveGame);
+    plain("ContinueSavedGame", &ClientLogic::ContinueSavedGame);
+    plain("DropSavedGame", &ClientLogic::DropSavedGame);
     plain("LoadAvatarEditor", &ClientLogic::LoadAvatarEditor);
     plain("LoadMenuThenOnline", &ClientLogic::LoadMenuThenOnline);
     RegisterOperation("UploadAvatar", [this](const std::any& bytes) {
@@ -136,7 +142,7 @@ void ClientLogic::RegisterOperations() {
 }
 
 void ClientLogic::Start() {
-    RetireOlderController();
+    const bool isAppStart = RetireOlderController();
     Lettrix::userHasLike = false;
     Lettrix::scores = 0;
     Lettrix::opponentScores = 0;
@@ -151,6 +157,7 @@ void ClientLogic::Start() {
     BuildDictionaries();
     KeepSharedWindows();
     MarkCrossPromotionWindows();
+    if (isAppStart) OfferSavedGame();
     GoOnline();
 }
 
@@ -163,12 +170,13 @@ void ClientLogic::MarkCrossPromotionWindows() {
 
 // Exactly one controller: a kept one from before (under its own name, or renamed for a
 // reconnect) gives up its online game and goes.
-void ClientLogic::RetireOlderController() {
+bool ClientLogic::RetireOlderController() {
     Platform::World& world = GetWorld();
     Owner().name = "!";
     Platform::GameObject* older = world.Find("Client");
     if (older == nullptr) older = world.Find("Reconnect");
-    if (older != nullptr && older != &Owner()) {
+    const bool isFirst = older == nullptr || older == &Owner();
+    if (!isFirst) {
         older->SendMessage("Surrender");
         // Its end-of-life save would come only at the end of this frame, after this controller
         // has read the store; what the player earned since the last save would be lost.
@@ -179,6 +187,7 @@ void ClientLogic::RetireOlderController() {
         world.Destroy(*older);
     }
     Owner().name = "Client";
+    return isFirst;
 }
 
 void ClientLogic::RestoreProfile() {
@@ -280,6 +289,80 @@ void ClientLogic::StartOfflineGame() {
         Lettrix::userName = settings != nullptr ? settings->GetString("Player1", u"") : u"";
     }
     StartTask(LoadLevel(gameScene));
+}
+
+// Throwing a running game away (a new game, leaving it) is asked by the game screen first; an
+// online game so given up is lost at the server.
+void ClientLogic::AskNewGame() {
+    DeactivateAllWindows();
+    const auto startNew = [this] {
+        LettrixGame::Game* screen = FindGameScreen();
+        if (screen != nullptr) screen->Abandon();
+        if (Lettrix::gameMode == LettrixGame::GameMode::Online) {
+            // The old game's end comes on this board while the new opponent is looked for.
+            if (screen != nullptr) screen->GiveUp();
+            else Surrender();
+            StartOnlineGame();
+        } else {
+            StartTask(LoadLevel(gameScene));
+        }
+    };
+    LettrixGame::Game* screen = IsOnScreen(gameScene) ? FindGameScreen() : nullptr;
+    if (screen != nullptr) screen->AskThen(LettrixGame::Question::NewGame, startNew);
+    else startNew();
+}
+
+void ClientLogic::AskLeaveGame() {
+    DeactivateAllWindows();
+    const auto leave = [this] {
+        if (LettrixGame::Game* screen = FindGameScreen()) screen->Abandon();
+        Surrender();
+        StartTask(LoadLevel(menuScene));
+    };
+    LettrixGame::Game* screen = IsOnScreen(gameScene) ? FindGameScreen() : nullptr;
+    if (screen != nullptr) screen->AskThen(LettrixGame::Question::LeaveGame, leave);
+    else leave();
+}
+
+void ClientLogic::OfferSavedGame() {
+    Platform::DataFolder* folder = GetWorld().GetServices().dataFolder;
+    if (folder == nullptr) return;
+    const std::optional<LettrixGame::SavedGame> saved = LettrixGame::LoadSavedGame(*folder);
+    if (!saved) {
+        LettrixGame::DeleteSavedGame(*folder);  // a damaged file is not offered again
+        return;
+    }
+    const std::u16string score =
+        LettrixGame::NumberText(saved->leftScore) + u" : " + LettrixGame::NumberText(saved->rightScore);
+    const std::u16string which = saved->gameMode == LettrixGame::GameMode::AgainstComputer
+                                     ? u"Против компьютера, счёт " + score
+                                     : saved->leftName + u"  " + score + u"  " + saved->rightName;
+    if (Platform::GameObject* window = resumeWindow.get())
+        if (Platform::GameObject* text = window->FindChild("Text"))
+            if (auto* label = text->GetComponent<Platform::TextLabel>()) label->text = which;
+    resumeWindow.SetActive(true);
+    blockRect.SetActive(true);
+}
+
+void ClientLogic::ContinueSavedGame() {
+    resumeWindow.SetActive(false);
+    blockRect.SetActive(false);
+    Platform::DataFolder* folder = GetWorld().GetServices().dataFolder;
+    std::optional<LettrixGame::SavedGame> saved =
+        folder != nullptr ? LettrixGame::LoadSavedGame(*folder) : std::nullopt;
+    if (!saved) return;
+    Lettrix::gameMode = saved->gameMode;
+    Lettrix::gameType = saved->gameType;
+    Lettrix::difficulty = saved->difficulty;
+    Lettrix::turnTime = saved->turnTime;
+    LettrixGame::RequestResume(std::move(*saved));
+    StartOfflineGame();
+}
+
+void ClientLogic::DropSavedGame() {
+    resumeWindow.SetActive(false);
+    blockRect.SetActive(false);
+    if (Platform::DataFolder* folder = GetWorld().GetServices().dataFolder) LettrixGame::DeleteSavedGame(*folder);
 }
 
 void ClientLogic::RestoreAccountName() {

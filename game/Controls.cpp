@@ -109,8 +109,7 @@ void Buttons::Act(GameObject& button) {
     } else if (name == "SkipTurn") {
         world.SendMessage("Game", "SkipTurn");
     } else if (name == "Surrender") {
-        world.SendMessage("Game", "Surrender");
-        world.SendMessage("Client", "Surrender");
+        if (script != nullptr) script->AskToSurrender();
     } else if (name == "OKToMenu" || name == "FindNewGame") {
         const bool isRematchOffered =
             okPlayAgain != nullptr && okPlayAgain->Child(0) != nullptr && okPlayAgain->Child(0)->ActiveSelf();

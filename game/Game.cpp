@@ -6,6 +6,7 @@
 
 #include "game/Board.h"
 #include "game/ChangeStatusBarColor.h"
+#include "game/ConfirmWindow.h"
 #include "game/DictionaryCache.h"
 #include "game/GameText.h"
 #include "game/MessageStrip.h"
@@ -16,6 +17,7 @@
 #include "connector/UserProfile.h"
 
 #include "platform/Audio.h"
+#include "platform/DataFolder.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -84,6 +86,13 @@ void Game::Start() {
     if (dictionary) UseDictionary(dictionary);
     Platform::Log::Debug("GameType" + std::to_string(Lettrix::gameType));
     fieldSize = Lettrix::fieldSize;
+    if (Lettrix::gameMode != GameMode::Online) resumed_ = TakeResumeRequest();
+    if (resumed_ && !resumed_->field.HasShape(fieldSize, fieldSize)) {
+        Platform::Log::Warning("the saved game is for another board size; a new game starts");
+        resumed_.reset();
+    }
+    leftPlate_ = PlateLabel(world, "Player1");
+    rightPlate_ = PlateLabel(world, "Player2");
 
     ShowNames();
     if (playerWords != nullptr) playerWords->text.clear();
@@ -114,20 +123,30 @@ void Game::Start() {
         ShowMessage(std::u16string(u"В словаре нет слова из ") + NumberText(fieldSize) + u" букв");
         return;
     }
-    if (fieldScript != nullptr) fieldScript->Init();
+    if (fieldScript != nullptr) {
+        fieldScript->usesGivenBonuses = resumed_.has_value();
+        fieldScript->Init();
+    }
     for (int32_t x = 0; x < fieldSize; ++x)
         for (int32_t y = 0; y < fieldSize; ++y) Redraw(x, y);
 }
 
 void Game::ShowNames() {
-    Platform::World& world = GetWorld();
     if (Lettrix::gameMode == GameMode::AgainstComputer) {
-        ShowName(PlateLabel(world, "Player1"), u"Человек");
+        ShowName(leftPlate_, u"Человек");
+    } else if (resumed_) {
+        ShowName(leftPlate_, resumed_->leftName);
+        ShowName(rightPlate_, resumed_->rightName);
     } else {
         if (Lettrix::gameMode == GameMode::Online) Lettrix::turnTime = TurnTime::Online;
-        ShowName(PlateLabel(world, "Player1"), Lettrix::userName.value_or(u""));
-        ShowName(PlateLabel(world, "Player2"), Lettrix::opponentName.value_or(u""));
+        ShowName(leftPlate_, Lettrix::userName.value_or(u""));
+        ShowName(rightPlate_, Lettrix::opponentName.value_or(u""));
     }
+}
+
+std::u16string Game::PlateName(bool isLeft) const {
+    const TextLabel* plate = isLeft ? leftPlate_ : rightPlate_;
+    return plate != nullptr ? plate->text : u"";
 }
 
 void Game::SetUpBoard() {
@@ -142,6 +161,10 @@ void Game::SetUpBoard() {
     if (!Lettrix::field) Lettrix::field = Grid<char16_t>(fieldSize, fieldSize, emptyCell);
     if (!Lettrix::bonuses) Lettrix::bonuses = Grid<int32_t>(fieldSize, fieldSize, BonusKind::None);
 
+    if (isOffline && resumed_) {
+        RestoreBoard(*resumed_);
+        return;
+    }
     if (isOffline) {
         Lettrix::lastWord = 0;
         const std::optional<std::u16string> start = Lettrix::AddStartWord(fieldSize);
@@ -159,12 +182,132 @@ void Game::SetUpBoard() {
         }
         for (int32_t k = 1; k <= Lettrix::lastWord; ++k) {
             const bool sameParity = (k % 2) == (Lettrix::lastWord % 2);
-            TextLabel* list = sameParity == sameParityIsPlayer ? playerWords : botWords;
-            if (list != nullptr) list->text += Lettrix::words[static_cast<std::size_t>(k)] + u"\n";
+            const bool isPlayers = sameParity == sameParityIsPlayer;
+            TextLabel* list = isPlayers ? playerWords : botWords;
+            const std::u16string& played = Lettrix::words[static_cast<std::size_t>(k)];
+            if (list != nullptr) list->text += played + u"\n";
+            played_.push_back({isPlayers, played, std::nullopt});  // the bonuses used are gone
         }
     };
     if (Lettrix::gameOverStatus == GameOverStatus::OpponentMovesFirst) restoreLists(true);
     else if (Lettrix::gameOverStatus == GameOverStatus::PlayerMovesFirst) restoreLists(false);
+}
+
+void Game::RestoreBoard(const SavedGame& saved) {
+    Lettrix::field = saved.field;
+    Lettrix::bonuses = saved.bonuses;
+    Lettrix::lastWord = static_cast<int32_t>(saved.words.size()) - 1;
+    for (std::size_t k = 0; k < saved.words.size(); ++k) Lettrix::words[k] = saved.words[k];
+    played_ = saved.moves;
+    for (const PlayedMove& move : played_)
+        if (TextLabel* list = move.isLeft ? playerWords : botWords) list->text += move.word + u"\n";
+    if (playerScores != nullptr) playerScores->text = NumberText(saved.leftScore);
+    if (botScores != nullptr) botScores->text = NumberText(saved.rightScore);
+    Lettrix::win = saved.wins;
+    Lettrix::defeat = saved.defeats;
+    isPlayerTurn = saved.isLeftToMove;
+    Platform::Log::Debug("the saved game continues");
+}
+
+void Game::SaveProgress() {
+    if (Lettrix::gameMode == GameMode::Online || isAbandoned_ || hasNoStartWord_ || !Lettrix::field) return;
+    Platform::World* world = GetWorldOrNull();
+    Platform::DataFolder* folder = world != nullptr ? world->GetServices().dataFolder : nullptr;
+    if (folder == nullptr) return;
+    if (Lettrix::gameOverStatus != GameOverStatus::InProgress) {
+        DeleteSavedGame(*folder);
+        return;
+    }
+    SavedGame saved;
+    saved.gameMode = Lettrix::gameMode;
+    saved.gameType = Lettrix::gameType;
+    saved.difficulty = Lettrix::difficulty;
+    saved.turnTime = Lettrix::turnTime;
+    saved.field = *Lettrix::field;
+    // A letter placed in a move not yet played is not part of the game.
+    if (playerSqr.x >= 0) saved.field(playerSqr.x, playerSqr.y) = emptyCell;
+    saved.bonuses = *Lettrix::bonuses;
+    saved.words.assign(Lettrix::words.begin(), Lettrix::words.begin() + (Lettrix::lastWord + 1));
+    saved.moves = played_;
+    // Against the computer its reply is played with the move, so the person moves next.
+    saved.isLeftToMove = Lettrix::gameMode == GameMode::AgainstComputer || isPlayerTurn;
+    saved.leftName = PlateName(true);
+    saved.rightName = PlateName(false);
+    saved.leftScore = playerScores != nullptr ? ParseNumber(playerScores->text) : 0;
+    saved.rightScore = botScores != nullptr ? ParseNumber(botScores->text) : 0;
+    saved.wins = Lettrix::win;
+    saved.defeats = Lettrix::defeat;
+    StoreSavedGame(*folder, saved);
+}
+
+void Game::ForgetSavedGame() {
+    if (Lettrix::gameMode == GameMode::Online) return;
+    if (Platform::World* world = GetWorldOrNull())
+        if (Platform::DataFolder* folder = world->GetServices().dataFolder) DeleteSavedGame(*folder);
+}
+
+void Game::Abandon() {
+    isAbandoned_ = true;
+    ForgetSavedGame();
+}
+
+bool Game::IsRunning() const {
+    return !isGameOverShown_ && !hasNoStartWord_ && Lettrix::colors.has_value() &&
+           Lettrix::gameOverStatus == GameOverStatus::InProgress;
+}
+
+void Game::AskThen(Question question, std::function<void()> onYes) {
+    if (!IsRunning() || confirmWindow == nullptr) {
+        onYes();
+        return;
+    }
+    const bool isOnline = Lettrix::gameMode == GameMode::Online;
+    const std::u16string thrownAway =
+        isOnline ? u"Эта партия будет засчитана как поражение." : u"Эта партия будет брошена.";
+    switch (question) {
+        case Question::Surrender:
+            confirmWindow->Ask(u"Сдаться?",
+                               Lettrix::gameMode == GameMode::TwoOnOneDevice
+                                   ? PlateName(isPlayerTurn) + u" проигрывает эту партию."
+                                   : u"Партия будет засчитана как поражение.",
+                               std::move(onYes));
+            break;
+        case Question::NewGame: confirmWindow->Ask(u"Начать новую игру?", thrownAway, std::move(onYes)); break;
+        case Question::LeaveGame:
+            confirmWindow->Ask(u"Выйти в меню?",
+                               isOnline ? u"Выход засчитывается как поражение." : u"Эта партия будет брошена.",
+                               std::move(onYes));
+            break;
+    }
+}
+
+void Game::AskToSurrender() {
+    if (!IsRunning()) return;
+    AskThen(Question::Surrender, [this] { GiveUp(); });
+}
+
+void Game::GiveUp() {
+    if (!IsRunning()) return;
+    Surrender();
+    if (Lettrix::gameMode != GameMode::Online) return;
+    hasSentSurrender_ = true;  // the reason of the loss the server's result will bring
+    if (GameClient* controller = Client()) controller->Surrender();
+}
+
+bool Game::CloseQuestion() {
+    if (confirmWindow == nullptr || !confirmWindow->IsOpen()) return false;
+    confirmWindow->Answer(false);
+    return true;
+}
+
+void Game::OnDisable() {
+    if (Platform::World* world = GetWorldOrNull()) world->GetInput().WantTypedLetters(false);
+}
+
+// Closing the app (or any other way off the screen but the player's own choice) keeps a
+// running offline game for the next start.
+void Game::OnDestroy() {
+    if (IsRunning() && !isAbandoned_) SaveProgress();
 }
 
 void Game::Redraw(int32_t x, int32_t y) {
@@ -268,8 +411,10 @@ void Game::AcceptTurn() {
     }
     Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = traced;
     (isPlayerTurn ? playerWords : botWords)->text += traced + u"\n";
-    AddScore(isPlayerTurn ? playerScores : botScores,
-             WordScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y)));
+    const int32_t points =
+        WordScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y));
+    AddScore(isPlayerTurn ? playerScores : botScores, points);
+    played_.push_back({isPlayerTurn, traced, points});
     (*Lettrix::bonuses)(playerSqr.x, playerSqr.y) = BonusKind::None;
     isPlayerTurn = !isPlayerTurn;
     turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
@@ -282,6 +427,7 @@ void Game::AcceptTurn() {
     } else if (!Lettrix::GetTurn()) {
         EndByScore();
     }
+    SaveProgress();
 }
 
 void Game::EndByScore() {
@@ -289,6 +435,7 @@ void Game::EndByScore() {
     const int32_t right = botScores != nullptr ? ParseNumber(botScores->text) : 0;
     Lettrix::gameOverStatus =
         left == right ? GameOverStatus::Draw : (left > right ? GameOverStatus::Won : GameOverStatus::Lost);
+    endReason_ = EndByScoreReason(IsBoardFull(*Lettrix::field));
 }
 
 void Game::OpponentTurn(std::optional<Turn> turn) {
@@ -307,7 +454,9 @@ void Game::OpponentTurn(std::optional<Turn> turn) {
         (*Lettrix::field)(turn->i, turn->j) = turn->c;
         Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn->wrd;
         if (botWords != nullptr) botWords->text += turn->wrd + u"\n";
-        AddScore(botScores, WordScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j)));
+        const int32_t points = WordScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j));
+        AddScore(botScores, points);
+        played_.push_back({false, turn->wrd, points});
         if (word != nullptr) word->text = turn->wrd;
         (*Lettrix::bonuses)(turn->i, turn->j) = BonusKind::None;
         GetWorld().SendMessage("ButtonsScript", "CloseWordsList");
@@ -329,6 +478,7 @@ void Game::OpponentTurn(std::optional<Turn> turn) {
         isPlayerTurn = true;
         turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
         if (botWords != nullptr) botWords->text += u"...\n";
+        played_.push_back({false, std::u16string(skipMarker), std::nullopt});
         Platform::Log::Debug("...");
     }
     if (!isOffline) isPlayerTurn = Lettrix::isPlayerTurn;
@@ -413,10 +563,13 @@ void Game::AcceptTurn(const Turn& turn) {
     if (turn.wrd != skipMarker) {
         (*Lettrix::field)(turn.i, turn.j) = turn.c;
         Lettrix::words[static_cast<std::size_t>(++Lettrix::lastWord)] = turn.wrd;
-        AddScore(playerScores, WordScore(static_cast<int32_t>(turn.wrd.size()), (*Lettrix::bonuses)(turn.i, turn.j)));
+        const int32_t points = WordScore(static_cast<int32_t>(turn.wrd.size()), (*Lettrix::bonuses)(turn.i, turn.j));
+        AddScore(playerScores, points);
+        RecordOwnEcho(turn, points);
         (*Lettrix::bonuses)(turn.i, turn.j) = BonusKind::None;
-    } else if (playerSqr.x >= 0) {
-        (*Lettrix::field)(playerSqr.x, playerSqr.y) = emptyCell;
+    } else {
+        RecordOwnEcho(turn, std::nullopt);
+        if (playerSqr.x >= 0) (*Lettrix::field)(playerSqr.x, playerSqr.y) = emptyCell;
     }
     isPlayerTurn = Lettrix::isPlayerTurn;
     turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
@@ -427,18 +580,30 @@ void Game::AcceptTurn(const Turn& turn) {
         if (GameClient* controller = Client()) controller->SimulateOpponentTurn();
 }
 
+// A skip this app did not send is one the server played when the move's time ran out.
+void Game::RecordOwnEcho(const Turn& turn, std::optional<int32_t> points) {
+    PlayedMove move{true, turn.wrd, points};
+    if (move.IsSkip()) {
+        move.isForcedSkip = pendingOwnSkips_ == 0;
+        if (pendingOwnSkips_ > 0) --pendingOwnSkips_;
+    }
+    played_.push_back(std::move(move));
+}
+
 void Game::SkipTurn() {
     Platform::World& world = GetWorld();
     if (Lettrix::gameMode == GameMode::Online) {
         Lettrix::isPlayerTurn = false;
         isPlayerTurn = false;
         turnStart = static_cast<float>(world.Time().gameSeconds);
+        ++pendingOwnSkips_;
         if (GameClient* controller = Client())
             controller->SendPlayerTurn(Turn{u' ', -1, 0, std::u16string(skipMarker)});
         world.SendMessage("ButtonsScript", "CloseWordsList");
         return;
     }
     if (TextLabel* list = isPlayerTurn ? playerWords : botWords) list->text += u"...\n";
+    played_.push_back({isPlayerTurn, std::u16string(skipMarker), std::nullopt});
     isPlayerTurn = !isPlayerTurn;
     Lettrix::isPlayerTurn = isPlayerTurn;
     turnStart = static_cast<float>(world.Time().gameSeconds);
@@ -449,19 +614,26 @@ void Game::SkipTurn() {
     if (letterBoard != nullptr) letterBoard->SetActive(false);
     if (Lettrix::gameMode == GameMode::AgainstComputer) OpponentTurn(std::nullopt);
     world.SendMessage("ButtonsScript", "CloseWordsList");
+    SaveProgress();
 }
 
 void Game::Surrender() {
-    if (Lettrix::gameMode == GameMode::AgainstComputer) Lettrix::gameOverStatus = GameOverStatus::Lost;
-    else if (Lettrix::gameMode == GameMode::TwoOnOneDevice)
-        Lettrix::gameOverStatus = isPlayerTurn ? GameOverStatus::Lost : GameOverStatus::Won;
+    if (Lettrix::gameMode == GameMode::Online) return;  // the server's result ends an online game
+    // The side to move gives up: against the computer that is always the person.
+    const bool isLeftGivingUp = Lettrix::gameMode == GameMode::AgainstComputer || isPlayerTurn;
+    Lettrix::gameOverStatus = isLeftGivingUp ? GameOverStatus::Lost : GameOverStatus::Won;
+    endReason_ = EndReason::Surrender;
+    surrenderer_ = PlateName(isLeftGivingUp);
 }
 
+// The traced word goes with the move, so a refused word does not stay above the board.
 void Game::CancelTurn() {
     if (playerSqr.x >= 0) {
         (*Lettrix::field)(playerSqr.x, playerSqr.y) = emptyCell;
         playerSqr = {};
     }
+    lastSqr = {};
+    if (word != nullptr) word->text.clear();
     ClearSelection();
 }
 

@@ -143,6 +143,16 @@ const Sprite& Marker() {
     return marker;
 }
 
+const Sprite& CursorFrame() {
+    static const Sprite frame = [] {
+        PixelImage image(140, 140);
+        Over(image, Platform::RoundedRectImage(136, 136, 26, Color{0, 0, 0, 0}, 10, ink), 2, 2);
+        Over(image, Platform::RoundedRectImage(118, 118, 18, Color{0, 0, 0, 0}, 4, amber), 11, 11);
+        return TileSprite(std::move(image));
+    }();
+    return frame;
+}
+
 const Sprite& Arrow(int direction) {
     static const std::array<Sprite, CellArrow::count> arrows = [] {
         std::array<Sprite, CellArrow::count> made;

@@ -35,6 +35,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_KP_ENTER: return Key::Enter;
         case SDLK_LEFT: return Key::Left;
         case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
         default: return std::nullopt;
     }
 }
@@ -195,9 +197,12 @@ void Application::TakeEvents() {
             default: break;
         }
     }
-    // Text fields ask for the on-screen or IME text input while they have the focus.
-    if (input.WantsTextInput() != (SDL_IsTextInputActive() == SDL_TRUE)) {
-        if (input.WantsTextInput()) SDL_StartTextInput();
+    // Text fields ask for the on-screen or IME text input while they have the focus; the board's
+    // typed letters only where no on-screen keyboard would pop up for them.
+    const bool wantsText =
+        input.WantsTextInput() || (input.WantsTypedLetters() && SDL_HasScreenKeyboardSupport() == SDL_FALSE);
+    if (wantsText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (wantsText) SDL_StartTextInput();
         else SDL_StopTextInput();
     }
 }

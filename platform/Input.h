@@ -10,7 +10,7 @@ namespace Platform {
 
 class GameObject;
 
-enum class Key { Back, Backspace, Enter, Left, Right };
+enum class Key { Back, Backspace, Enter, Left, Right, Up, Down };
 
 // One typing event of the frame: a piece of text (one text-input event), or one key.
 struct Keystroke {
@@ -57,6 +57,10 @@ public:
         if (textFocus_ == holder) textFocus_ = nullptr;
     }
     bool WantsTextInput() const { return textFocus_ != nullptr; }
+    // A screen that reads letters typed on a hardware keyboard (the game's board) wants the
+    // text events as well, apart from any field's focus.
+    void WantTypedLetters(bool wants) { wantsTypedLetters_ = wants; }
+    bool WantsTypedLetters() const { return wantsTypedLetters_; }
     Vector2 PressPosition() const { return pressPosition_; }  // screen pixels where the pointer went down
 
 private:
@@ -80,6 +84,7 @@ private:
     const void* captor_ = nullptr;
     Vector2 pressPosition_;
     const void* textFocus_ = nullptr;
+    bool wantsTypedLetters_ = false;
 };
 
 }  // namespace Platform

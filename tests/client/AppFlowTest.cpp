@@ -27,14 +27,6 @@ namespace {
 
 using LettrixGame::Lettrix;
 
-std::filesystem::path FreshDataDir(const std::string& name) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("lettrix-client-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 TEST(AppFlow, ShowsTheMenuOnlyAfterTheSplashTime) {
     AppHarness harness;
     harness.App().LoadScene("Splash");
@@ -77,6 +69,7 @@ TEST(AppFlow, PlaysAnOfflineGameToTheGameOverWindowAndReturnsByItsButton) {
     EXPECT_EQ(driver.Label("PlayerWords"), move->wrd + u"\n");
     ASSERT_TRUE(driver.WaitForOwnMove());
     ASSERT_TRUE(harness.App().Tap("Surrender"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(harness.App(), true));
     harness.App().RunFrames(3);
     EXPECT_TRUE(driver.GameScreen().IsGameOverShown());
     EXPECT_TRUE(harness.IsShowing("GameOver"));
@@ -99,6 +92,7 @@ TEST(AppFlow, TheBackKeyOpensTheInGameMenuWhichLeadsBackToTheMenu) {
     EXPECT_TRUE(harness.IsShowing("BlockRect"));
     EXPECT_FALSE(harness.IsShowing("Exit"));
     ASSERT_TRUE(harness.App().Tap("ToMenu"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(harness.App(), true));
     ASSERT_TRUE(harness.WaitForScene("NewMenu"));
     harness.App().RunFrames(2);
     EXPECT_FALSE(harness.IsShowing("InGameMenu"));
@@ -303,6 +297,7 @@ TEST(AppFlow, ATwoPlayerGameKeepsTheAccountsStoredName) {
     EXPECT_EQ(harness.App().App().Settings().GetString("UserName"), u"Анна");
 
     ASSERT_TRUE(harness.App().Tap("Surrender"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(harness.App(), true));
     harness.App().RunFrames(3);
     ASSERT_TRUE(harness.App().Tap("OKToMenu"));
     ASSERT_TRUE(harness.WaitForScene("NewMenu"));

@@ -16,6 +16,7 @@
 #include "platform/HeadlessApp.h"
 #include "platform/UrlOpener.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,15 @@
 namespace ClientTests {
 
 using namespace std::chrono_literals;
+
+// An empty data folder of this test process's own, for a harness that a later one reopens.
+inline std::filesystem::path FreshDataDir(const std::string& name) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lettrix-client-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 class AppHarness {
 public:

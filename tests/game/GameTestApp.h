@@ -153,6 +153,17 @@ private:
     Platform::HeadlessApp& app_;
 };
 
+// Answers the question the screen asks before a step that throws the game away ("Да" or
+// "Нет"); false when no question is shown.
+inline bool AnswerQuestion(Platform::HeadlessApp& app, bool isYes) {
+    app.RunFrames(1);
+    Platform::GameObject* window = app.Find("ConfirmWindow");
+    if (window == nullptr || !window->ActiveInHierarchy()) return false;
+    const bool isTapped = app.Tap(isYes ? "ConfirmYes" : "ConfirmNo");
+    app.RunFrames(1);
+    return isTapped;
+}
+
 // Loads the game screen on a fresh record with the given mode and strength.
 inline void StartGame(Platform::HeadlessApp& app, int32_t mode, int32_t difficulty) {
     LettrixGame::Lettrix::Reset();

@@ -122,13 +122,14 @@ TEST_F(Moves, ASurrenderInATwoPersonGameNamesTheOtherSide) {
     driver_.PlayMove(Turn{u'м', 2, 3, u"ом"});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(app_.Tap("Surrender"));  // the right side gives up
+    ASSERT_TRUE(AnswerQuestion(app_, true));
     app_.RunFrames(2);
     EXPECT_EQ(Lettrix::gameOverStatus, GameOverStatus::Won);
     Platform::GameObject* window = app_.Find("GameOver");
     ASSERT_TRUE(window->Child(2)->ActiveSelf());
     EXPECT_EQ(window->Child(2)->Child(0)->GetComponent<Platform::TextLabel>()->text, u"Аня");
     EXPECT_EQ(Lettrix::win, 1);
-    EXPECT_EQ(Lettrix::userExp, 10);
+    EXPECT_EQ(Lettrix::userExp, 0);  // a game for two on one device earns the device's owner nothing
 }
 
 TEST_F(Moves, TheMoveClockPassesTheMoveWhenTheTimeIsUp) {
@@ -144,7 +145,8 @@ TEST_F(Moves, TheMoveClockPassesTheMoveWhenTheTimeIsUp) {
     EXPECT_EQ(driver_.Label("PlayerWords"), u"...\n");
     EXPECT_FALSE(driver_.GameScreen().isPlayerTurn);
     EXPECT_EQ(driver_.Label("Time").substr(0, 4), u"01:5");
-    EXPECT_EQ(driver_.Label("Status"), u"Ждите ход");
+    EXPECT_EQ(driver_.Label("Status"), u"Ходит Правый");
+    EXPECT_EQ(Messages(app_).LastText(), u"Время хода вышло, ходит Правый");
 }
 
 TEST_F(Moves, WithoutALimitTheClockShowsDashesAndNeverPasses) {

@@ -442,9 +442,12 @@ TEST(OnlineGame, ASurrenderEndsTheGameAndARematchStartsTheNextOfTheSeries) {
     ASSERT_TRUE(player.StartAndSignIn());
     ASSERT_TRUE(player.FindOpponent());
     ASSERT_TRUE(player.App().Tap("Surrender"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(player.App(), true));
     ASSERT_TRUE(player.Pump([&] { return player.IsGameOver(); }));
     EXPECT_EQ(Lettrix::gameOverStatus, 0);
     EXPECT_EQ(Lettrix::defeat, 1);
+    // The server's result carries no reason; the app knows its own surrender.
+    EXPECT_EQ(GameTests::GameDriver(player.App()).Label("GameOver/Reason"), u"Вы сдались");
     ASSERT_TRUE(player.Pump([&] { return StoreValue(server.DataDir(), "SELECT count(*) FROM games") == "1"; }));
     const std::int32_t firstTable = player.Client()->tableID;
 
@@ -457,6 +460,7 @@ TEST(OnlineGame, ASurrenderEndsTheGameAndARematchStartsTheNextOfTheSeries) {
 
     // Declined this time: back to the menu, and a new search starts a new series.
     ASSERT_TRUE(player.App().Tap("Surrender"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(player.App(), true));
     ASSERT_TRUE(player.Pump([&] { return player.IsGameOver(); }));
     EXPECT_EQ(Lettrix::defeat, 2);
     ASSERT_TRUE(player.App().Tap("OKToMenu"));
