@@ -8,7 +8,7 @@
 #include "game/DictionaryCache.h"
 #include "game/Game.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "engine/Lettrix.h"
 
