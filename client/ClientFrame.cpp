@@ -14,6 +14,7 @@
 #include "connector/SocketConnector.h"
 
 #include "platform/Animation.h"
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
@@ -21,6 +22,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace GameMode = LettrixGame::GameMode;
+namespace TableID = LettrixGame::TableID;
 using LettrixGame::FriendInfo;
 using LettrixGame::FriendInvite;
 using LettrixGame::Lettrix;
@@ -54,23 +57,28 @@ void ClientLogic::ApplyNextServerMessage() {
     const std::optional<LettrixGame::ServerMessage> message = sConnector->TakeMessage();
     if (!message) return;
     LettrixGame::ApplyServerMessage(*message);
-    answers_.Applied(LettrixGame::IdOf(*message));
+    const LettrixGame::PacketTypeID id = LettrixGame::IdOf(*message);
+    // The table is over or gone: a later start must not ask for it again.
+    if (id == LettrixGame::PACKET_END_GAME || id == LettrixGame::PACKET_DELETE_TABLE ||
+        id == LettrixGame::PACKET_TABLE_NOT_FOUND)
+        ForgetStoredTable();
+    answers_.Applied(id);
+    if (sConnector->HasMessage()) GetWorld().AskForNextFrame();  // one a frame, without rests between
 }
 
+// The topmost window goes first: the rules over the in-game menu, a notice over the board.
+// Only with none showing does the key ask before quitting (or open the in-game menu).
 bool ClientLogic::HandleBackKey() {
     if (!GetWorld().GetInput().IsBackPressed()) return true;
-    for (const ObjectRef* closesAlone : {&crospromoPush, &crospromoV, &exit}) {
-        if (closesAlone->IsShowing()) {
-            closesAlone->SetActive(false);
-            // The exit question came with the shade; left up, it would block the whole menu.
-            if (closesAlone == &exit) blockRect.SetActive(false);
-            return false;
-        }
-    }
-    if (waitWindow.IsShowing()) {
-        waitWindow.SetActive(false);
-        CancelWaitingForTable();
-        return true;
+    // An open question on the game screen is answered "Нет" by the Back key, and no more.
+    if (LettrixGame::Game* screen = IsOnScreen(gameScene) ? FindGameScreen() : nullptr;
+        screen != nullptr && screen->CloseQuestion())
+        return false;
+    if (Platform::ClosedByBack* window = Platform::TopmostClosedByBack(GetWorld())) {
+        const bool isSearch = waitWindow.get() == &window->Owner();
+        window->Close();
+        // The cancelled search goes on with the frame's loop; any other closing ends it.
+        return isSearch;
     }
     DeactivateAllWindows();
     (IsOnScreen(gameScene) ? inGameMenu : exit).SetActive(true);
@@ -91,7 +99,7 @@ void ClientLogic::ShowConnectionState() {
     } else if (mainMenu.IsShowing()) {
         offline.SetActive(true);
         online.SetActive(false);
-    } else if (Lettrix::gameMode == 0 || playOnlineMenu.IsShowing()) {
+    } else if (Lettrix::gameMode == GameMode::Online || playOnlineMenu.IsShowing()) {
         noConnect.SetActive(true);
         blockRect.SetActive(true);
     }
@@ -100,15 +108,16 @@ void ClientLogic::ShowConnectionState() {
 void ClientLogic::StartTableIfReady() {
     const bool isLoading = op && !op->isDone;
     bool startsTable = false;
-    if ((Lettrix::tableID > 0 || Lettrix::newGameInfo) && !isLoading) {
+    if ((Lettrix::tableID > TableID::None || Lettrix::newGameInfo) && !isLoading) {
         startsTable = true;
         Lettrix::opponentHasFriendInvite = false;
         Lettrix::newGameInfo = false;
-        if (Platform::SettingsStore* settings = GetWorld().GetServices().settings)
-            settings->SetInt("TableID", Lettrix::tableID);
-        if (Lettrix::tableID >= 1) tableID = Lettrix::tableID;
-        Lettrix::tableID = 0;
-        Lettrix::gameMode = 0;
+        if (Lettrix::tableID > TableID::None) tableID = Lettrix::tableID;
+        // The table held, also for a rejoined one (whose message carries no number): a start
+        // after the app was closed rejoins it.
+        if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->SetInt("TableID", tableID);
+        Lettrix::tableID = TableID::None;
+        Lettrix::gameMode = GameMode::Online;
         // The turn queues were renewed by the table's message itself: a move that came after
         // it, before this frame, is the new table's first.
         Lettrix::gameStart = LettrixGame::LocalNow();  // the clock the move decoders stamp moves with
@@ -118,10 +127,10 @@ void ClientLogic::StartTableIfReady() {
             for (const FriendInfo& info : *Lettrix::friendsInfo)
                 if (info.userID == Lettrix::opponentID && info.status == FriendInfo::Status::YouAreFriends)
                     Lettrix::opponentIsFriend = true;
-    } else if (Lettrix::tableID == -1) {
+    } else if (Lettrix::tableID == TableID::Deleted) {
         Platform::Log::Error("DELETE TABLE");
-        Lettrix::tableID = 0;
-        tableID = 0;
+        Lettrix::tableID = TableID::None;
+        tableID = TableID::None;
     }
     if (!startsTable) return;
     DeactivateAllWindows();
@@ -139,7 +148,7 @@ void ClientLogic::ShowPlayInvite() {
     bool showsRequest = false;
     std::optional<PlayInvite>& invite = Lettrix::playInvite;
     if (!invite) return;
-    const bool mayShowRequest = !IsOnScreen(gameScene) || Lettrix::gameMode != 0;
+    const bool mayShowRequest = !IsOnScreen(gameScene) || Lettrix::gameMode != GameMode::Online;
     if (mayShowRequest && !playInviteWindow.IsShowing() && invite->action == PlayInvite::Action::Request) {
         invite->action = PlayInvite::Action::None;
         showsRequest = true;

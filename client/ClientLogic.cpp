@@ -4,26 +4,32 @@
 
 #include "shell/AppControl.h"
 #include "shell/MakerAddresses.h"
+#include "shell/OpenLink.h"
 
 #include "game/DictionaryCache.h"
 #include "game/Game.h"
+#include "game/GameText.h"
+#include "game/SavedGame.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "engine/Lettrix.h"
 
 #include "connector/PacketGetMoveTimeOutput.h"
 #include "connector/SocketConnector.h"
 
+#include "platform/ClosedByBack.h"
 #include "platform/DataFolder.h"
 #include "platform/ImageCodecs.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
-#include "platform/UrlOpener.h"
 
 namespace LettrixClient {
 namespace {
 
+namespace GameMode = LettrixGame::GameMode;
+namespace GameOverStatus = LettrixGame::GameOverStatus;
+namespace TableID = LettrixGame::TableID;
 using LettrixGame::Lettrix;
 
 constexpr std::string_view avatarFile = "/UserAvatar.jpg";
@@ -56,6 +62,10 @@ void ClientLogic::RegisterOperations() {
     };
     RegisterTaskOperation("LoadLevel", [this](const std::any& name) { return LoadLevel(SceneArgument(name)); });
     plain("StartOfflineGame", &ClientLogic::StartOfflineGame);
+    plain("AskNewGame", &ClientLogic::AskNewGame);
+    plain("AskLeaveGame", &ClientLogic::AskLeaveGame);
+    plain("ContinueSavedGame", &ClientLogic::ContinueSavedGame);
+    plain("DropSavedGame", &ClientLogic::DropSavedGame);
     plain("LoadAvatarEditor", &ClientLogic::LoadAvatarEditor);
     plain("LoadMenuThenOnline", &ClientLogic::LoadMenuThenOnline);
     RegisterOperation("UploadAvatar", [this](const std::any& bytes) {
@@ -132,7 +142,7 @@ void ClientLogic::RegisterOperations() {
 }
 
 void ClientLogic::Start() {
-    RetireOlderController();
+    const bool isAppStart = RetireOlderController();
     Lettrix::userHasLike = false;
     Lettrix::scores = 0;
     Lettrix::opponentScores = 0;
@@ -146,17 +156,27 @@ void ClientLogic::Start() {
     Lettrix::defeat = 0;
     BuildDictionaries();
     KeepSharedWindows();
+    MarkCrossPromotionWindows();
+    if (isAppStart) OfferSavedGame();
     GoOnline();
+}
+
+// The cross-promotion's windows, where the screen has them, close with the Back key first.
+void ClientLogic::MarkCrossPromotionWindows() {
+    for (const ObjectRef* window : {&crospromoPush, &crospromoV})
+        if (Platform::GameObject* object = window->get(); object && !object->GetComponent<Platform::ClosedByBack>())
+            object->AddComponent<Platform::ClosedByBack>();
 }
 
 // Exactly one controller: a kept one from before (under its own name, or renamed for a
 // reconnect) gives up its online game and goes.
-void ClientLogic::RetireOlderController() {
+bool ClientLogic::RetireOlderController() {
     Platform::World& world = GetWorld();
     Owner().name = "!";
     Platform::GameObject* older = world.Find("Client");
     if (older == nullptr) older = world.Find("Reconnect");
-    if (older != nullptr && older != &Owner()) {
+    const bool isFirst = older == nullptr || older == &Owner();
+    if (!isFirst) {
         older->SendMessage("Surrender");
         // Its end-of-life save would come only at the end of this frame, after this controller
         // has read the store; what the player earned since the last save would be lost.
@@ -167,6 +187,7 @@ void ClientLogic::RetireOlderController() {
         world.Destroy(*older);
     }
     Owner().name = "Client";
+    return isFirst;
 }
 
 void ClientLogic::RestoreProfile() {
@@ -262,12 +283,86 @@ void ClientLogic::SaveAvatar() {
 
 void ClientLogic::StartOfflineGame() {
     banner.SetActive(false);
-    if (Lettrix::gameMode == 2) {
+    if (Lettrix::gameMode == GameMode::TwoOnOneDevice) {
         if (!accountName_) accountName_ = Lettrix::userName;
         Platform::SettingsStore* settings = GetWorld().GetServices().settings;
         Lettrix::userName = settings != nullptr ? settings->GetString("Player1", u"") : u"";
     }
     StartTask(LoadLevel(gameScene));
+}
+
+// Throwing a running game away (a new game, leaving it) is asked by the game screen first; an
+// online game so given up is lost at the server.
+void ClientLogic::AskNewGame() {
+    DeactivateAllWindows();
+    const auto startNew = [this] {
+        LettrixGame::Game* screen = FindGameScreen();
+        if (screen != nullptr) screen->Abandon();
+        if (Lettrix::gameMode == LettrixGame::GameMode::Online) {
+            // The old game's end comes on this board while the new opponent is looked for.
+            if (screen != nullptr) screen->GiveUp();
+            else Surrender();
+            StartOnlineGame();
+        } else {
+            StartTask(LoadLevel(gameScene));
+        }
+    };
+    LettrixGame::Game* screen = IsOnScreen(gameScene) ? FindGameScreen() : nullptr;
+    if (screen != nullptr) screen->AskThen(LettrixGame::Question::NewGame, startNew);
+    else startNew();
+}
+
+void ClientLogic::AskLeaveGame() {
+    DeactivateAllWindows();
+    const auto leave = [this] {
+        if (LettrixGame::Game* screen = FindGameScreen()) screen->Abandon();
+        Surrender();
+        StartTask(LoadLevel(menuScene));
+    };
+    LettrixGame::Game* screen = IsOnScreen(gameScene) ? FindGameScreen() : nullptr;
+    if (screen != nullptr) screen->AskThen(LettrixGame::Question::LeaveGame, leave);
+    else leave();
+}
+
+void ClientLogic::OfferSavedGame() {
+    Platform::DataFolder* folder = GetWorld().GetServices().dataFolder;
+    if (folder == nullptr) return;
+    const std::optional<LettrixGame::SavedGame> saved = LettrixGame::LoadSavedGame(*folder);
+    if (!saved) {
+        LettrixGame::DeleteSavedGame(*folder);  // a damaged file is not offered again
+        return;
+    }
+    const std::u16string score =
+        LettrixGame::NumberText(saved->leftScore) + u" : " + LettrixGame::NumberText(saved->rightScore);
+    const std::u16string which = saved->gameMode == LettrixGame::GameMode::AgainstComputer
+                                     ? u"Против компьютера, счёт " + score
+                                     : saved->leftName + u"  " + score + u"  " + saved->rightName;
+    if (Platform::GameObject* window = resumeWindow.get())
+        if (Platform::GameObject* text = window->FindChild("Text"))
+            if (auto* label = text->GetComponent<Platform::TextLabel>()) label->text = which;
+    resumeWindow.SetActive(true);
+    blockRect.SetActive(true);
+}
+
+void ClientLogic::ContinueSavedGame() {
+    resumeWindow.SetActive(false);
+    blockRect.SetActive(false);
+    Platform::DataFolder* folder = GetWorld().GetServices().dataFolder;
+    std::optional<LettrixGame::SavedGame> saved =
+        folder != nullptr ? LettrixGame::LoadSavedGame(*folder) : std::nullopt;
+    if (!saved) return;
+    Lettrix::gameMode = saved->gameMode;
+    Lettrix::gameType = saved->gameType;
+    Lettrix::difficulty = saved->difficulty;
+    Lettrix::turnTime = saved->turnTime;
+    LettrixGame::RequestResume(std::move(*saved));
+    StartOfflineGame();
+}
+
+void ClientLogic::DropSavedGame() {
+    resumeWindow.SetActive(false);
+    blockRect.SetActive(false);
+    if (Platform::DataFolder* folder = GetWorld().GetServices().dataFolder) LettrixGame::DeleteSavedGame(*folder);
 }
 
 void ClientLogic::RestoreAccountName() {
@@ -286,33 +381,40 @@ void ClientLogic::LoadMenuThenOnline() {
 }
 
 void ClientLogic::OnApplicationFocus(bool hasFocus) {
-    if (!hasFocus || !sConnector || !IsOnScreen(gameScene) || tableID == 0) return;
+    if (!hasFocus || !sConnector || !IsOnScreen(gameScene) || tableID == TableID::None) return;
     sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
 }
 
 void ClientLogic::OnApplicationQuit() {
     if (sConnector) {
-        if (IsOnScreen(gameScene)) Surrender();
+        // A running online game stays with the server, which keeps the seat a while: the next
+        // start rejoins it. A finished one (its rematch offer) is given up as before.
+        if (IsOnScreen(gameScene) && !IsOnlineGameRunning()) Surrender();
         sConnector->Kill();
     }
+}
+
+bool ClientLogic::IsOnlineGameRunning() const {
+    return Lettrix::gameMode == GameMode::Online && tableID > TableID::None &&
+           Lettrix::gameOverStatus < GameOverStatus::Draw;
+}
+
+void ClientLogic::ForgetStoredTable() {
+    Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+    if (settings != nullptr && settings->HasKey("TableID")) settings->DeleteKey("TableID");
 }
 
 void ClientLogic::ExitGame() {
     LettrixShell::Quit();
 }
 
-void ClientLogic::OpenLink(const std::string& url) {
-    Platform::UrlOpener* opener = GetWorld().GetServices().urlOpener;
-    if (opener == nullptr || !opener->Open(url)) Platform::Log::Warning("the link could not be opened: " + url);
-}
-
 void ClientLogic::Rate() {
     if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->SetInt("Lounches", 53);
-    OpenLink(LettrixShell::ShippedMakerAddresses().appStorePage);
+    LettrixShell::OpenLink(GetWorld(), LettrixShell::ShippedMakerAddresses().appStorePage);
 }
 
 void ClientLogic::Zentrik() {
-    OpenLink(LettrixShell::ShippedMakerAddresses().makerStorePage);
+    LettrixShell::OpenLink(GetWorld(), LettrixShell::ShippedMakerAddresses().makerStorePage);
 }
 
 bool ClientLogic::IsOnScreen(std::string_view scene) const {

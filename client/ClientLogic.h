@@ -59,6 +59,7 @@ public:
         friendActionsWindow, friendInviteWindow, opponentActions, opponentFriendActions, message, actionWindows,
         offline, online, noConnect, regMenu, logMenu, waitForAnswer, logInMenu, regByMailMenu, logOut, exit, inGameMenu,
         blockRect, oldVersion, connectOtherDevice, rateWindow, removeFriend;
+    ObjectRef resumeWindow;  // the offer to continue an offline game the app was closed in
     std::shared_ptr<const std::u16string> dictionary, dictionaryBot;  // the word lists
     ObjectRef banner, crospromoV, crospromoPush;
 
@@ -80,6 +81,12 @@ public:
     // Screens.
     Platform::Task LoadLevel(std::string name);
     void StartOfflineGame();
+    // The in-game menu's "Новая игра" and "Выйти в меню": a running game asks first.
+    void AskNewGame();
+    void AskLeaveGame();
+    // The offer of a saved offline game: continue it, or drop it.
+    void ContinueSavedGame();
+    void DropSavedGame();
     void LoadAvatarEditor();
     void LoadMenuThenOnline();
     // The new profile picture, JPEG bytes, to the picture server (UploadAvatar.cpp).
@@ -134,7 +141,7 @@ public:
     void StartOnlineGame();
     void SendPlayerTurn(const LettrixGame::Turn& turn) override;
     void SendBotTurn(const LettrixGame::Turn& turn);
-    void Surrender();
+    void Surrender() override;
     void GetRevenge();
     void SkipRevenge();
     void SimulateOpponentTurn() override;
@@ -143,11 +150,14 @@ public:
     const std::optional<std::u16string>& AccountName() const { return accountName_; }
 
 private:
-    void RetireOlderController();
+    // False when there was an older controller, so this is not the app's start.
+    bool RetireOlderController();
+    void OfferSavedGame();
     void RestoreProfile();
     void LoadLocalAvatar();
     void BuildDictionaries();
     void KeepSharedWindows();
+    void MarkCrossPromotionWindows();
     void RegisterOperations();
 
     // The per-frame loop, step by step; the first returns false when the rest of the frame's
@@ -176,6 +186,9 @@ private:
     Platform::Task SignIn(const LettrixGame::PacketBaseOutput& request, bool& isSignedIn);
     Platform::Task RefreshPort();
     Platform::Task RejoinTable();
+    Platform::Task ResumeStoredTable();
+    void ForgetStoredTable();
+    bool IsOnlineGameRunning() const;
     bool IsConnected() const;
     void StoreSignedInUser();
     std::u16string StoredCredential(std::string_view key) const;
@@ -185,14 +198,14 @@ private:
     bool IsOnScreen(std::string_view scene) const;
     void StartAdvertisement();
     Platform::Task RunAdvertisement();
-    void OpenLink(const std::string& url);
     void RestoreAccountName();
 
     std::optional<std::u16string> accountName_;
     ServerAnswers answers_;
     ServerAddress serverAddress_;
     bool isConnectTaskRunning_ = false;
-    bool hasToldOffline_ = false;  // the menu's strip says once that the app plays without the server
+    bool hasAskedForStoredTable_ = false;  // the server has answered about the table of the last run
+    bool hasToldOffline_ = false;          // the menu's strip says once that the app plays without the server
 };
 
 }  // namespace LettrixClient

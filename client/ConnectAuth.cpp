@@ -35,6 +35,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace TableID = LettrixGame::TableID;
+namespace VersionInfo = LettrixGame::VersionInfo;
 using LettrixGame::Lettrix;
 using Platform::NextFrame;
 using Platform::WaitForSeconds;
@@ -54,6 +56,10 @@ constexpr std::int32_t testPort = 7272;
 constexpr std::array signInAnswers = {LettrixGame::PACKET_USER_INFO, LettrixGame::PACKET_CHECK_PROFILE_DATA};
 constexpr std::array pingAnswer = {LettrixGame::PACKET_PING};
 constexpr std::array versionAnswer = {LettrixGame::PACKET_CHECK_CLIENT_VERSION};
+// The rejoin of the last run's table: the table itself, or its end (END_GAME, then DELETE_TABLE).
+constexpr std::array storedTableAnswers = {LettrixGame::PACKET_FULL_TABLE_INFO, LettrixGame::PACKET_END_GAME,
+                                           LettrixGame::PACKET_DELETE_TABLE, LettrixGame::PACKET_TABLE_NOT_FOUND};
+constexpr double storedTableWait = 15;
 
 constexpr bool IsCredential(std::string_view key) {
     return key == "Password" || key == "PasswordHash";
@@ -135,13 +141,45 @@ Platform::Task ClientLogic::RefreshPort() {
 Platform::Task ClientLogic::RejoinTable() {
     Platform::Log::Error("TABLE_RECONNECT");
     Platform::Log::Error("TableID = " + std::to_string(tableID));
-    if (tableID < 1 || !sConnector) co_return;
+    if (tableID <= TableID::None || !sConnector) co_return;
     std::int32_t user = 0;
     user = Lettrix::userID;
     sConnector->Send(LettrixGame::PacketTableReconnectOutput(user, tableID));
     co_await WaitForSeconds{2};
     if (sConnector) sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
     co_await WaitForSeconds{1};
+}
+
+// The table this app played at when it was closed (the stored "TableID"), asked for once per
+// controller after its sign-in: the server gives it back, and the frame loop takes the app to
+// the board; the move clock is asked for once the board is up (its start resets the clock). A
+// table that is over or unknown is forgotten without a word (the decoders of the answers reset
+// the numbers; the frame loop drops the stored one).
+Platform::Task ClientLogic::ResumeStoredTable() {
+    Platform::SettingsStore* settings = GetWorld().GetServices().settings;
+    const std::int32_t stored = settings != nullptr ? settings->GetInt("TableID", 0) : 0;
+    if (stored <= TableID::None) {
+        hasAskedForStoredTable_ = true;
+        co_return;
+    }
+    Platform::Log::Info("rejoining the table of the last run: " + std::to_string(stored));
+    tableID = stored;  // the table this client plays at, as far as the server knows
+    std::shared_ptr<ServerAnswers::Wait> answer;
+    co_await Ask(LettrixGame::PacketTableReconnectOutput(Lettrix::userID, stored), storedTableAnswers, storedTableWait,
+                 answer);
+    if (!answer->IsAnswered()) co_return;  // asked again after the next sign-in
+    hasAskedForStoredTable_ = true;
+    if (answer->Answer() != LettrixGame::PACKET_FULL_TABLE_INFO) {
+        tableID = TableID::None;
+        ForgetStoredTable();
+        co_return;
+    }
+    const double start = GetWorld().Time().gameSeconds;
+    co_await WaitUntil{[this, start] {
+        const bool isBoardUp = IsOnScreen(gameScene) && !(op && !op->isDone) && FindGameScreen() != nullptr;
+        return isBoardUp || GetWorld().Time().gameSeconds - start > storedTableWait;
+    }};
+    if (sConnector && IsOnScreen(gameScene)) sConnector->Send(LettrixGame::PacketGetMoveTimeOutput(tableID));
 }
 
 Platform::Task ClientLogic::ConnectAuth() {
@@ -199,6 +237,7 @@ Platform::Task ClientLogic::ConnectAuth() {
                 settings.webAddress = LettrixGame::Utf8ToUtf16(serverAddress_.webAddress).value_or(settings.webAddress);
                 settings.useTls = serverAddress_.useTls;
                 settings.tlsCaFile = serverAddress_.tlsCaFile;
+                settings.onMessage = GetWorld().GetServices().wakeFrameLoop;  // a resting app wakes at once
                 sConnector = std::make_unique<LettrixGame::SocketConnector>(settings);
             }
             sConnector->Start();  // ends the previous worker first
@@ -225,7 +264,7 @@ Platform::Task ClientLogic::ConnectAuth() {
             if (Lettrix::isLoggedIn) {
                 co_await CheckVersion();
                 const std::int32_t verdict = Lettrix::versionInfo;
-                if (verdict == -1) {
+                if (verdict == VersionInfo::UpdateRequired) {
                     Platform::Log::Error("NeedUnpdate");
                     DeactivateAllWindows();
                     oldVersion.SetActive(true);
@@ -234,7 +273,7 @@ Platform::Task ClientLogic::ConnectAuth() {
                     noConnection = true;
                     co_return;
                 }
-                if (verdict == 0) {
+                if (verdict == VersionInfo::Unknown) {
                     Platform::Log::Error("NoVersionVerdict");
                     noConnection = true;
                     if (sConnector) sConnector->Kill();
@@ -242,6 +281,7 @@ Platform::Task ClientLogic::ConnectAuth() {
                 }
                 Platform::Log::Debug("UserName " + LettrixGame::Utf16ToUtf8(Lettrix::userName.value_or(u"")));
                 if (IsOnScreen(gameScene)) co_await RejoinTable();
+                else if (!hasAskedForStoredTable_) co_await ResumeStoredTable();
             }
         }
         // FORM SIGN-IN
@@ -276,8 +316,12 @@ Platform::Task ClientLogic::Ask(const LettrixGame::PacketBaseOutput& request,
     wait = answers_.Open(answers);
     if (sConnector) sConnector->Send(request);
     const double start = GetWorld().Time().gameSeconds;
-    co_await WaitUntil{
+    // Named, not a temporary of the co_await: GCC 12 destroys a lambda made inside a co_await
+    // expression twice, and the captured wait would be released once too often (freed while the
+    // caller still holds it).
+    WaitUntil answered{
         [this, wait, start, seconds] { return wait->IsAnswered() || GetWorld().Time().gameSeconds - start > seconds; }};
+    co_await answered;
 }
 
 Platform::Task ClientLogic::SignIn(const LettrixGame::PacketBaseOutput& request, bool& isSignedIn) {
@@ -336,7 +380,7 @@ Platform::Task ClientLogic::CheckVersion() {
     const std::int32_t version = VersionNumber(bundleVersion);
     Platform::Log::Debug("VersionToSend = " + std::to_string(version));
     // A verdict from an earlier connection says nothing about this one.
-    Lettrix::versionInfo = 0;
+    Lettrix::versionInfo = VersionInfo::Unknown;
     std::shared_ptr<ServerAnswers::Wait> verdict;
     co_await Ask(LettrixGame::PacketCheckClientVersionOutput(version), versionAnswer, versionWait, verdict);
 }

@@ -6,6 +6,7 @@
 #include "game/GameArt.h"
 
 #include "platform/Animation.h"
+#include "platform/ClosedByBack.h"
 
 namespace LettrixClient {
 
@@ -57,10 +58,18 @@ GameObject& AddWindow(GameObject& parent, std::string name, Vector3 at, Vector2 
 GameObject& AddCloseButton(World& world, GameObject& window, std::u16string caption, Vector3 at, Vector2 size) {
     GameObject* self = &window;
     World* w = &world;
-    return AddMenuButton(world, window, "Close", std::move(caption), at, size, [self, w] {
+    GameObject& button = AddMenuButton(world, window, "Close", std::move(caption), at, size, [self, w] {
         self->SetActive(false);
         if (GameObject* shade = w->Find("BlockRect")) shade->SetActive(false);
     });
+    ClosedByBackWith(window, button);
+    return button;
+}
+
+void ClosedByBackWith(GameObject& window, GameObject& button) {
+    auto* mark = window.GetComponent<ClosedByBack>();
+    if (mark == nullptr) mark = &window.AddComponent<ClosedByBack>();
+    mark->close = ClosedByBack::Clicking(button);
 }
 
 }  // namespace LettrixClient

@@ -24,8 +24,11 @@ Platform::GameObject& AddClientButton(Platform::World& world, Platform::GameObje
 Platform::GameObject& AddWindow(Platform::GameObject& parent, std::string name, Platform::Vector3 at,
                                 Platform::Vector2 size, std::u16string title, std::u16string text = u"");
 
-// A button that hides `window` and the full-screen shade "BlockRect".
+// A button that hides `window` and the full-screen shade "BlockRect"; the Back key clicks it.
 Platform::GameObject& AddCloseButton(Platform::World& world, Platform::GameObject& window, std::u16string caption,
                                      Platform::Vector3 at, Platform::Vector2 size = {2.2f, 0.8f});
+
+// Marks `window` as closed by the Back key with a click on `button` (its close or back button).
+void ClosedByBackWith(Platform::GameObject& window, Platform::GameObject& button);
 
 }  // namespace LettrixClient

@@ -22,7 +22,7 @@
 
 #include "engine/Lettrix.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "platform/Animation.h"
 #include "platform/Button.h"
@@ -30,6 +30,8 @@
 #include "platform/HitBox.h"
 
 namespace LettrixClient {
+
+namespace GameMode = LettrixGame::GameMode;
 
 using namespace Platform;
 namespace Art = LettrixGame::Art;
@@ -43,7 +45,7 @@ namespace {
 constexpr Color mutedInk = Color::Hex(0x5C5F73);
 
 std::u16string OpponentText() {
-    return Lettrix::gameMode == 2 ? u"Человек рядом" : u"Компьютер";
+    return Lettrix::gameMode == GameMode::TwoOnOneDevice ? u"Человек рядом" : u"Компьютер";
 }
 
 // The player's card: name, rank and three counters, and whether the app is online.
@@ -134,13 +136,14 @@ GameObject& BuildMenuPanel(World& world, GameObject& root, std::string name, std
     }
     World* w = &world;
     GameObject* self = &panel;
-    AddMenuButton(
+    GameObject& back = AddMenuButton(
         world, panel, panel.name + "Back", u"Назад", {menuCentreX, y, 0}, {4.8f, 0.85f},
         [w, self] {
             self->SetActive(false);
             if (GameObject* main = w->Find("MainMenu")) main->SetActive(true);
         },
         0.34f);
+    ClosedByBackWith(panel, back);
     panel.SetActive(false);
     return panel;
 }
@@ -152,13 +155,14 @@ GameObject& BuildOnlineMenu(World& world, GameObject& root) {
     AddClientButton(world, menu, "FindGame", u"Найти соперника", {menuCentreX, 3.6f, 0}, {4.8f, 0.85f},
                     "StartOnlineGame", 0.34f);
     AddClientButton(world, menu, "Friends", u"Друзья", {menuCentreX, 2.55f, 0}, {4.8f, 0.85f}, "FriendsGet", 0.34f);
-    AddMenuButton(
+    GameObject& back = AddMenuButton(
         world, menu, "OnlineBack", u"Назад", {menuCentreX, 1.5f, 0}, {4.8f, 0.85f},
         [w, self] {
             self->SetActive(false);
             if (GameObject* main = w->Find("MainMenu")) main->SetActive(true);
         },
         0.34f);
+    ClosedByBackWith(menu, back);
     menu.SetActive(false);
     return menu;
 }

@@ -19,6 +19,8 @@
 namespace LettrixClient {
 namespace {
 
+namespace GameOverStatus = LettrixGame::GameOverStatus;
+namespace TableID = LettrixGame::TableID;
 using LettrixGame::Lettrix;
 using LettrixGame::Turn;
 
@@ -50,7 +52,7 @@ Platform::Task ClientLogic::FindGame() {
     std::int32_t type = 1;
     Lettrix::win = 0;  // a new series against a new opponent
     Lettrix::defeat = 0;
-    Lettrix::tableID = 0;
+    Lettrix::tableID = TableID::None;
     Lettrix::isWaitingForTable = true;
     type = Lettrix::gameType;
     if (sConnector) sConnector->Send(LettrixGame::PacketFindGameOutput(tableSize, static_cast<std::uint8_t>(type)));
@@ -66,7 +68,7 @@ Platform::Task ClientLogic::FindGame() {
     }
     waitWindow.SetActive(false);
     bool isNotFound = false;
-    isNotFound = Lettrix::tableID == -1;
+    isNotFound = Lettrix::tableID == TableID::Deleted;
     if (isNotFound && !IsOnScreen(gameScene)) ShowMessage(u"Игра не найдена");
 }
 
@@ -89,7 +91,7 @@ void ClientLogic::SendPlayerTurn(const Turn& turn) {
 
 void ClientLogic::SendBotTurn(const Turn& turn) {
     Platform::Log::Debug("Turn " + LettrixGame::Utf16ToUtf8(std::u16string(1, turn.c)));
-    if (turn.c == noOpLetter || tableID <= 0) return;
+    if (turn.c == noOpLetter || tableID <= TableID::None) return;
     if (sConnector) sConnector->Send(MoveRequest(turn, 1, tableID));
     SetPlayingFlagOff();
 }
@@ -104,12 +106,14 @@ Platform::Task ClientLogic::RunServerBotTurn() {
     if (!Lettrix::GetTurn()) --Lettrix::difficulty;
     co_await Platform::WaitForSeconds{static_cast<double>(GetWorld().GetRandom().Range(5, 59))};
     Platform::Log::Debug("BotTurnToServer");
-    if (Lettrix::isPlayerTurn || Lettrix::gameOverStatus >= -1) co_return;
+    if (Lettrix::isPlayerTurn || Lettrix::gameOverStatus >= GameOverStatus::Draw) co_return;
     if (const std::optional<Turn> turn = Lettrix::GetTurn()) SendBotTurn(*turn);
 }
 
 void ClientLogic::Surrender() {
-    if (tableID == 0 || !sConnector) return;
+    if (tableID == TableID::None) return;
+    ForgetStoredTable();  // given up: never rejoined
+    if (!sConnector) return;
     sConnector->Send(LettrixGame::PacketUserFoldOutput(Lettrix::isServerBot ? 1 : 0, 0, tableID));
 }
 
@@ -128,7 +132,7 @@ Platform::Task ClientLogic::RunRevengeRequest() {
 }
 
 void ClientLogic::SkipRevenge() {
-    if (tableID <= 0) return;
+    if (tableID <= TableID::None) return;
     if (sConnector) sConnector->Send(LettrixGame::PacketUserWantRevengeOutput(declinesRematch));
     Lettrix::win = 0;
     Lettrix::defeat = 0;

@@ -1,6 +1,7 @@
 // The controller's windows: the ones kept across screens (wait, failure, loading, refused word
 // and the group of action windows with the shade, the exit confirmation, the in-game menu, the
-// rate offer and the message strip). Their z puts them over every screen's own content.
+// rate offer and the message strip). Their z puts them over every screen's own content. Each
+// window with a close button is closed by the Back key through that button.
 #include "client/ClientLogic.h"
 #include "client/MenuParts.h"
 #include "client/MenuScreen.h"
@@ -10,6 +11,7 @@
 #include "game/GameArt.h"
 
 #include "platform/Animation.h"
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
 
@@ -86,20 +88,13 @@ GameObject& BuildInGameMenu(World& world, GameObject& parent) {
     GameObject* self = &menu;
     World* w = &world;
     AddCloseButton(world, menu, u"Продолжить", {0, 1.35f, -0.01f}, {4.2f, 0.85f});
-    AddMenuButton(world, menu, "NewGame", u"Новая игра", {0, 0.35f, -0.01f}, {4.2f, 0.85f}, [w] {
-        w->SendMessage("Client", "DeactivateAllWindows");
-        w->SendMessage("Client", "LoadLevel", std::any(std::string("Game")));
-    });
+    AddClientButton(world, menu, "NewGame", u"Новая игра", {0, 0.35f, -0.01f}, {4.2f, 0.85f}, "AskNewGame");
     AddMenuButton(world, menu, "Rules", u"Правила", {0, -0.65f, -0.01f}, {4.2f, 0.85f}, [w, self] {
         w->SendMessage("Client", "DeactivateAllWindows");
         if (GameObject* help = w->Find("Help")) help->SetActive(true);
         (void)self;
     });
-    AddMenuButton(world, menu, "ToMenu", u"Выйти в меню", {0, -1.65f, -0.01f}, {4.2f, 0.85f}, [w] {
-        w->SendMessage("Client", "Surrender");
-        w->SendMessage("Client", "DeactivateAllWindows");
-        w->SendMessage("Client", "LoadLevel", std::any(std::string("NewMenu")));
-    });
+    AddClientButton(world, menu, "ToMenu", u"Выйти в меню", {0, -1.65f, -0.01f}, {4.2f, 0.85f}, "AskLeaveGame");
     return menu;
 }
 
@@ -107,6 +102,23 @@ GameObject& BuildExitWindow(World& world, GameObject& parent) {
     GameObject& window = AddWindow(parent, "Exit", {menuCentreX, windowY, -8.5f}, {5.2f, 3.0f}, u"Выйти из игры?");
     AddClientButton(world, window, "Yes", u"Выйти", {-1.25f, -0.55f, -0.01f}, {2.2f, 0.8f}, "ExitGame");
     AddCloseButton(world, window, u"Остаться", {1.25f, -0.55f, -0.01f});
+    return window;
+}
+
+// The offer of an offline game the app was closed in; the line under the title says which.
+GameObject& BuildResumeWindow(World& world, GameObject& parent) {
+    GameObject& window = AddWindow(parent, "ResumeWindow", {menuCentreX, windowY, -8.5f}, {5.4f, 3.6f},
+                                   u"Продолжить партию?", u"Партия не окончена");
+    AddClientButton(world, window, "ContinueGame", u"Продолжить", {-1.3f, -1.0f, -0.01f}, {2.3f, 0.8f},
+                    "ContinueSavedGame");
+    AddClientButton(world, window, "DropGame", u"Нет", {1.3f, -1.0f, -0.01f}, {2.3f, 0.8f}, "DropSavedGame");
+    // The Back key only puts the offer away: the game stays kept for the next start.
+    World* w = &world;
+    GameObject* self = &window;
+    window.AddComponent<ClosedByBack>().close = [w, self] {
+        self->SetActive(false);
+        if (GameObject* shade = w->Find("BlockRect")) shade->SetActive(false);
+    };
     return window;
 }
 
@@ -124,7 +136,7 @@ GameObject& BuildRateWindow(World& world, GameObject& parent) {
     return window;
 }
 
-// A window with a text and one button that closes it.
+// A window with a text and one button that closes it (the Back key as well).
 GameObject& BuildNotice(World& world, GameObject& parent, std::string name, std::u16string title, std::u16string text,
                         float z = -8.5f) {
     GameObject& window =
@@ -161,8 +173,12 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
     client.inGameMenu = BuildInGameMenu(world, windows);
     client.exit = BuildExitWindow(world, windows);
     client.rateWindow = BuildRateWindow(world, windows);
+    client.resumeWindow = BuildResumeWindow(world, windows);
     client.noConnect =
         BuildNotice(world, windows, "NoConnect", u"Нет связи", u"Сервер игры сейчас недоступен. Попробуйте позже.");
+    // Shown again every frame while the connection is missing: the Back key passes it by, so that
+    // the in-game menu (and the way back to the menu) can still be opened.
+    if (auto* mark = client.noConnect->GetComponent<ClosedByBack>()) mark->SetEnabled(false);
     client.oldVersion = BuildNotice(world, windows, "OldVersion", u"Нужно обновление",
                                     u"Эта версия игры устарела. Обновите её в магазине приложений.");
     client.connectOtherDevice = BuildNotice(world, windows, "ConnectOtherDevice", u"Вход с другого устройства",
@@ -187,6 +203,12 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
     GameObject& wait = BuildActions(world, *&world.CreateObject("WaitHolder"), "WaitWindow", u"Ищем соперника…",
                                     {{u"Отменить", "CancelWaitingForTable"}});
     client.waitWindow = wait;
+    // Back while the search waits cancels it, as the window's own "Отменить" does.
+    ClientLogic* controller = &client;
+    wait.GetComponent<ClosedByBack>()->close = [controller] {
+        controller->waitWindow.SetActive(false);
+        controller->CancelWaitingForTable();
+    };
     client.failWindow = BuildNotice(world, world.CreateObject("FailHolder"), "FailWindow", u"Не получилось",
                                     u"Попробуйте ещё раз чуть позже.");
     client.noWordWindow = BuildNotice(world, world.CreateObject("NoWordHolder"), "NoWordWindow", u"Нет такого слова",

@@ -14,7 +14,7 @@ void PacketCheckClientVersionInput::get(ByteReader& reader) {
 }
 
 void PacketCheckClientVersionInput::Apply(const CheckClientVersionMessage& message) {
-    Lettrix::versionInfo = message.verdict == 0 ? 1 : -1;
+    Lettrix::versionInfo = message.verdict == 0 ? VersionInfo::Accepted : VersionInfo::UpdateRequired;
     ProtocolLog(LogLevel::Info, std::to_string(Lettrix::versionInfo));
 }
 

@@ -16,7 +16,7 @@ void PacketDeleteTableInput::get(ByteReader& reader) {
 }
 
 void PacketDeleteTableInput::Apply(const DeleteTableMessage& message) {
-    Lettrix::tableID = -1;
+    Lettrix::tableID = TableID::Deleted;
     KnownTable::Current().End();
     ProtocolLog(LogLevel::Info, "Table" + std::to_string(message.tableID) + "Deleted");
 }

@@ -18,7 +18,7 @@ void PacketEndGameInput::get(ByteReader& reader) {
 
 void PacketEndGameInput::Apply(const EndGameMessage& message) {
     // A result that arrives after the game screen has decided the game leaves its verdict.
-    if (Lettrix::gameOverStatus == -2) Lettrix::gameOverStatus = message.result;
+    if (Lettrix::gameOverStatus == GameOverStatus::InProgress) Lettrix::gameOverStatus = message.result;
     UserProfile::getCurrentUser().setPlaying(false);
     KnownTable::Current().End();
     ProtocolLog(LogLevel::Info, "GameOver=" + std::to_string(Lettrix::gameOverStatus));

@@ -5,6 +5,7 @@
 
 #include "connector/TableRules.h"
 #include "engine/Lettrix.h"
+#include "engine/Scoring.h"
 #include "engine/Utf.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
@@ -37,7 +38,7 @@ void PacketFindGameInput::Apply(const FindGameMessage& message) {
     ProtocolLog(LogLevel::Info, "id " + std::to_string(message.tableID));
     ProtocolLog(LogLevel::Info, "op " + RemoteText(message.opponentName));
     ProtocolTrace("si " + std::to_string(n));
-    Lettrix::bonuses.emplace(n, n, -1);
+    Lettrix::bonuses.emplace(n, n, BonusKind::None);
 
     // The accepted letters in reading order are the start word laid in the middle row.
     std::u16string startWord;
@@ -62,7 +63,8 @@ void PacketFindGameInput::Apply(const FindGameMessage& message) {
     for (const BonusCell& bonus : message.bonuses) PlaceBonus(*Lettrix::bonuses, bonus);
 
     ProtocolLog(LogLevel::Info, "CheyHod" + std::to_string(message.cheyHod));
-    Lettrix::gameOverStatus = message.cheyHod == 1 ? -2 : -3;  // -2 the opponent moves first, -3 the user
+    Lettrix::gameOverStatus =
+        message.cheyHod == 1 ? GameOverStatus::OpponentMovesFirst : GameOverStatus::PlayerMovesFirst;
     Lettrix::opponentID = message.opponentID;
     ProtocolLog(LogLevel::Info, "OpponentID=" + std::to_string(message.opponentID));
     Lettrix::isServerBot = message.opponentID < 0;

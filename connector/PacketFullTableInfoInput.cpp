@@ -5,6 +5,7 @@
 
 #include "connector/TableRules.h"
 #include "engine/Lettrix.h"
+#include "engine/Scoring.h"
 #include "engine/Utf.h"
 #include "protocol/Codec.h"
 #include "protocol/ProtocolLog.h"
@@ -37,9 +38,8 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
     const std::int32_t n = message.boardSize;
     // This grid comes from the top row down; the middle row holds the start word.
     const std::optional<Grid<char16_t>> board = WellFormedBoard(
-        "PACKET_FULL_TABLE_INFO", n, message.letters.size(), false, [&](std::int32_t x, std::int32_t y) {
-            return message.letters[static_cast<std::size_t>((lastServerRow - y) * n + x)];
-        });
+        "PACKET_FULL_TABLE_INFO", n, message.letters.size(), false,
+        [&](std::int32_t x, std::int32_t y) { return message.letters[static_cast<std::size_t>(WireRow(y) * n + x)]; });
     if (!board) return;
 
     Lettrix::scores = message.scores;
@@ -57,10 +57,10 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
     Grid<char16_t>& field = GridOfBoardSize(Lettrix::field, emptyCell);
     field = *board;
     std::u16string startWord;
-    for (std::int32_t x = 0; x < n; ++x) startWord.push_back(field(x, lastServerRow - middleServerRow));
+    for (std::int32_t x = 0; x < n; ++x) startWord.push_back(field(x, GridRow(middleServerRow)));
 
-    Grid<std::int32_t>& bonuses = GridOfBoardSize(Lettrix::bonuses, -1);
-    bonuses.Fill(-1);
+    Grid<std::int32_t>& bonuses = GridOfBoardSize(Lettrix::bonuses, BonusKind::None);
+    bonuses.Fill(BonusKind::None);
     ProtocolTrace("bounusCount=" + std::to_string(message.bonuses.size()));
     for (const BonusCell& bonus : message.bonuses) {
         PlaceBonus(bonuses, bonus);
@@ -68,7 +68,8 @@ void PacketFullTableInfoInput::Apply(const FullTableInfoMessage& message) {
     }
 
     ProtocolLog(LogLevel::Info, "CheyHod" + std::to_string(message.cheyHod));
-    Lettrix::gameOverStatus = message.cheyHod == 1 ? -2 : -3;
+    Lettrix::gameOverStatus =
+        message.cheyHod == 1 ? GameOverStatus::OpponentMovesFirst : GameOverStatus::PlayerMovesFirst;
 
     Lettrix::lastWord = 0;
     Lettrix::words[0] = startWord;

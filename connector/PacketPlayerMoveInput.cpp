@@ -49,7 +49,7 @@ void PacketPlayerMoveInput::Apply(const PlayerMoveMessage& message) {
         return;
     }
     // A skip arrives as r = x = -1, so its j becomes 5; no reader uses a skip's cell.
-    Turn turn{.c = message.c, .i = message.column, .j = lastServerRow - message.row, .wrd = message.word};
+    Turn turn{.c = message.c, .i = message.column, .j = GridRow(message.row), .wrd = message.word};
     if (ProtocolTraceEnabled()) {
         ProtocolTrace("j = " + std::to_string(turn.j));
         ProtocolTrace("i = " + std::to_string(turn.i));

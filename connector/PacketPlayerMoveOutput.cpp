@@ -2,17 +2,13 @@
 #include "connector/PacketPlayerMoveOutput.h"
 
 #include "engine/Utf.h"
+#include "engine/WireRows.h"
 #include "protocol/ProtocolLog.h"
 
 #include <string>
 #include <utility>
 
 namespace LettrixGame {
-namespace {
-
-constexpr std::int32_t lastRow = 4;  // the last index of the 5 by 5 board
-
-}  // namespace
 
 PacketPlayerMoveOutput::PacketPlayerMoveOutput(std::int32_t i, std::int32_t j, char16_t c, std::u16string word,
                                                std::uint8_t isBot, std::uint8_t cheyHod, std::int32_t tableID)
@@ -20,7 +16,7 @@ PacketPlayerMoveOutput::PacketPlayerMoveOutput(std::int32_t i, std::int32_t j, c
 
 PlayerMoveRequest PacketPlayerMoveOutput::Body() const {
     return PlayerMoveRequest{
-        .row = j_ < 0 ? -1 : lastRow - j_,  // the server counts rows from the top, our grids from the bottom
+        .row = j_ < 0 ? -1 : WireRow(j_),  // the server counts rows from the top, our grids from the bottom
         .column = i_,
         .c = c_,
         .word = word_,

@@ -14,7 +14,7 @@ void PacketTableNotFoundInput::get(ByteReader& reader) {
 
 void PacketTableNotFoundInput::Apply(const TableNotFoundMessage&) {
     Lettrix::isWaitingForTable = false;
-    Lettrix::tableID = -1;
+    Lettrix::tableID = TableID::Deleted;
     KnownTable::Current().End();
 }
 

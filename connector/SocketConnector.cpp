@@ -132,6 +132,7 @@ asio::awaitable<void> ReadFrames(Connection* connection, const ConnectorSettings
                 co_return;
             }
             if (!co_await HandOver(connection, inbox, std::move(*message))) co_return;
+            if (settings.onMessage) settings.onMessage();
             connection->pause.expires_after(settings.pauseAfterFrame);
             co_await connection->pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
             continue;
@@ -345,6 +346,10 @@ void SocketConnector::Kill() {
 
 std::optional<ServerMessage> SocketConnector::TakeMessage() {
     return inbox_.TakeOldest();
+}
+
+bool SocketConnector::HasMessage() const {
+    return inbox_.Size() > 0;
 }
 
 bool SocketConnector::IsConnected() const {

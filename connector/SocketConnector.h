@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,8 @@ struct ConnectorSettings {
     // trusted one and name `host`; a connection that fails either never carries a frame.
     bool useTls = false;
     std::string tlsCaFile{};  // PEM file of trusted certificates; empty: the system's own
+    // Called on the worker after each message it has handed over: a main loop at rest wakes.
+    std::function<void()> onMessage{};
 };
 
 class SocketConnector {
@@ -57,6 +60,8 @@ public:
     // The oldest message the worker has decoded and the main loop has not yet taken. Messages
     // outlive a Kill() or a new Start(): what was received is still applied, in order.
     std::optional<ServerMessage> TakeMessage();
+    // Whether a message is waiting to be taken.
+    bool HasMessage() const;
     // Shuts the connection down and ends the worker; returns once it has ended. Does nothing
     // when no worker runs.
     void Kill();

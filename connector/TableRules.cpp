@@ -1,6 +1,7 @@
 // Bounds of the table messages' contents.
 #include "connector/TableRules.h"
 
+#include "engine/Scoring.h"
 #include "protocol/ProtocolError.h"
 #include "protocol/ProtocolLog.h"
 
@@ -10,7 +11,6 @@
 namespace LettrixGame {
 namespace {
 
-constexpr std::int32_t lastBonusKind = 6;
 constexpr std::int32_t middleRow = lastServerRow / 2;  // the same row counted from either side
 
 }  // namespace
@@ -44,13 +44,13 @@ void PlaceBonus(Grid<std::int32_t>& bonuses, const BonusCell& bonus) {
     // The row is range-checked before it is converted: any int may arrive.
     const bool isRowOnBoard = bonus.row >= 0 && bonus.row <= lastServerRow;
     const std::int32_t x = bonus.column;
-    const std::int32_t y = isRowOnBoard ? lastServerRow - bonus.row : -1;
+    const std::int32_t y = isRowOnBoard ? GridRow(bonus.row) : -1;
     if (!bonuses.Contains(x, y)) {
         ProtocolLog(LogLevel::Warning, "bonus cell outside the board dropped: row " + std::to_string(bonus.row) +
                                            " column " + std::to_string(bonus.column));
         return;
     }
-    bonuses(x, y) = bonus.kind >= 0 && bonus.kind <= lastBonusKind ? bonus.kind : -1;
+    bonuses(x, y) = bonus.kind >= BonusKind::first && bonus.kind <= BonusKind::last ? bonus.kind : BonusKind::None;
 }
 
 bool PutInFirstEmptySlot(TurnQueue& queue, Turn turn, std::string_view queueName) {

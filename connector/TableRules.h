@@ -4,6 +4,7 @@
 #include "engine/Grid.h"
 #include "engine/Letters.h"
 #include "engine/Lettrix.h"
+#include "engine/WireRows.h"
 #include "protocol/MessageBodies.h"
 
 #include <cstddef>
@@ -30,7 +31,7 @@ std::optional<Grid<char16_t>> WellFormedBoard(std::string_view messageName, std:
                                               std::size_t letterCount, bool isNewTable,
                                               const std::function<char16_t(std::int32_t x, std::int32_t y)>& letterAt);
 
-// bonuses[x, 4 - r] = kind; a kind outside 0..6 is stored as -1, a cell outside the grid is
+// bonuses[x, GridRow(r)] = kind; a kind outside 0..6 is stored as -1, a cell outside the grid is
 // dropped with a log line.
 void PlaceBonus(Grid<std::int32_t>& bonuses, const BonusCell& bonus);
 

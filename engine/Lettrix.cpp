@@ -58,79 +58,9 @@ Lettrix::Tree Lettrix::Tree::next(std::size_t k) const {
 }
 
 void Lettrix::Reset() {
-    userName.reset();
-    userID = 0;
-    passwordHash.reset();
-    userExp = 0;
-    tableID = 0;
-    opponentName.reset();
-    scores = 0;
-    opponentScores = 0;
-    isPlayerTurn = false;
-    isLoggedIn = false;
-    dict.reset();
-    gameMode = 1;
-    gameType = 1;
-    turnTime = 0.0f;
-    difficulty = 0;
-    fieldSize = 5;
-    field.reset();
-    count.reset();
-    colors.reset();
-    arrows.reset();
-    bonuses.reset();
-    words.fill(std::u16string{});
-    lastWord = -1;
-    gameOverStatus = 0;
-    win = 0;
-    defeat = 0;
-    isWaitingForTable = false;
-    opponentID = 0;
-    opponentIsFriend = false;
-    playInvite.reset();
-    opponentTurn = TurnQueue{};
-    isWaitingForAnswer = false;
-    myTurn = TurnQueue{};
-    serverTimeCorrect = 0;
-    gameStart.reset();
-    realTurnStart.reset();
-    uploadURL = u"http://127.0.0.1:8284";
-    playerLikes = 0;
-    playerRank.reset();
-    friendsCount = 0;
-    opponentLikes = 0;
-    opponentExp = 0;
-    opponentRank.reset();
-    userAvatar.reset();
-    opponentAvatar.reset();
-    friendInvite.reset();
-    friendsInfo.reset();
-    userHasLike = false;
-    isOpponentOnline = false;
-    isServerBot = false;
-    regName.reset();
-    regMail.reset();
-    regPass.reset();
-    regConfPass.reset();
-    inCorrectProfile = false;
-    newUserInfo = false;
-    noRepeatGame = false;
-    opponentAvatarStatus = 0;
-    playerAvatarStatus = 0;
-    newGameInfo = false;
-    regFail = false;
-    pingIsDone = false;
-    noWord = false;
-    versionInfo = 0;
-    opponentHasFriendInvite = false;
-    connectFromOtherDevice = false;
-    hasInvites = false;
-    port = 7284;
+    values = {};
     root = Tree(TrieKind::Forward);
     invRoot = Tree(TrieKind::ReversedPrefix);
-    i = 0;
-    j = 0;
-    maxTurn.reset();
 }
 
 int32_t Lettrix::GetLetterPosition(char16_t c, const std::optional<std::u16string>& str) {
@@ -185,7 +115,7 @@ std::optional<Turn> Lettrix::GetTurn() {
     }
     if (!count || !count->HasShape(field->Width(), field->Height())) {
         count.emplace(field->Width(), field->Height());
-        FillCountArray(1);
+        FillCountArray(VisitMark::Free);
     }
     const Trie& forward = root.Pool();
     const Trie& inverted = invRoot.Pool();
@@ -229,7 +159,7 @@ void Lettrix::Find(const Tree& tree, int32_t x, int32_t y, int32_t f) {
 void Lettrix::CheckNextLetter(const Tree& tree, int32_t x, int32_t y, int32_t f) {
     if (IsAvialable(x, y) != 1) return;
     const int32_t position = GetLetterPosition((*field)(x, y), tree.str());
-    if (position < 0 || (*count)(x, y) < 1) return;
+    if (position < 0 || (*count)(x, y) < VisitMark::Free) return;
     Find(tree.next(static_cast<std::size_t>(position)), x, y, f);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/MoveSearch.h"
 
 #include "engine/Letters.h"
+#include "engine/VisitMarks.h"
 
 #include <array>
 #include <cassert>
@@ -44,13 +45,13 @@ public:
         // Neighbours in the order the search visits them: left, right, below, above.
         offsets_ = {-stride_, stride_, -1, 1};
         letters_.fill(noLetter);
-        marks_.fill(0);  // the border is never free
+        marks_.fill(VisitMark::OnPath);  // the border is never free
         for (int x = 0; x < field.Width(); ++x) {
             for (int y = 0; y < field.Height(); ++y) {
                 const int cell = CellOf(x, y);
                 const char16_t c = field(x, y);
                 letters_[cell] = IsBoardLetter(c) ? static_cast<int8_t>(LetterIndex(c)) : noLetter;
-                marks_[cell] = marks != nullptr ? (*marks)(x, y) : 1;
+                marks_[cell] = marks != nullptr ? (*marks)(x, y) : VisitMark::Free;
             }
         }
         // Each cell's lettered neighbours in visiting order: the walks never look at an empty
@@ -127,7 +128,7 @@ private:
         for (int k = 0; k < neighbourCounts_[cell]; ++k) {
             const int next = neighbours_[cell][k];
             const int8_t letter = letters_[next];
-            if ((mask & (1u << letter)) == 0 || marks_[next] < 1) continue;
+            if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
             const Trie::NodeId child = inverted_.Child(node, letter);
             if (!MayImprove(index_.InvertedRange(child))) continue;
             backward_[depth] = letter;
@@ -148,7 +149,7 @@ private:
         for (int k = 0; k < neighbourCounts_[cell]; ++k) {
             const int next = neighbours_[cell][k];
             const int8_t letter = letters_[next];
-            if ((mask & (1u << letter)) == 0 || marks_[next] < 1) continue;
+            if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
             const Trie::NodeId child = forward_.Child(node, letter);
             const LengthRange childRange = index_.ForwardRange(child);
             if (!MayImprove(childRange)) continue;

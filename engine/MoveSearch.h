@@ -30,8 +30,8 @@ inline constexpr int largestSearchedSide = 14;
 
 // Tries every empty cell (' ') by column, then row, every letter а..я in order, and walks each
 // word through neighbouring letters (left, right, below, above), never through a cell twice.
-// The first best candidate in that order wins. marks are the visit marks (a cell is free while
-// its mark is at least 1; null means every cell is free); they are read, not changed.
+// The first best candidate in that order wins. marks are the visit marks (VisitMark: a cell is
+// free while its mark is at least Free; null means every cell is free); they are read, not changed.
 // Returns nullopt when no word can be made anywhere.
 std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
                                  std::span<const std::u16string> usedWords, int difficulty,

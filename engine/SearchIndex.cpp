@@ -15,10 +15,7 @@ LengthRange Merge(LengthRange a, LengthRange b) {
 }  // namespace
 
 SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
-    : forward_(&forward),
-      inverted_(&inverted),
-      forwardVersion_(forward.Version()),
-      invertedVersion_(inverted.Version()) {
+    : forwardState_(forward.CurrentState()), invertedState_(inverted.CurrentState()), inverted_(&inverted) {
     const std::size_t forwardCount = forward.NodeCount();
     forwardDepths_.assign(forwardCount, 0);
     for (Trie::NodeId node = 0; node < forwardCount; ++node) {
@@ -47,8 +44,7 @@ SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
 }
 
 bool SearchIndex::IsCurrentFor(const Trie& forward, const Trie& inverted) const {
-    return forward_ == &forward && inverted_ == &inverted && forwardVersion_ == forward.Version() &&
-           invertedVersion_ == inverted.Version();
+    return forwardState_ == forward.CurrentState() && invertedState_ == inverted.CurrentState();
 }
 
 std::size_t SearchIndex::Bytes() const {

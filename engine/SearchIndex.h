@@ -38,10 +38,11 @@ public:
 private:
     void Relink(const Trie& forward, const Trie& inverted);
 
-    const Trie* forward_ = nullptr;
-    const Trie* inverted_ = nullptr;
-    uint64_t forwardVersion_ = 0;
-    uint64_t invertedVersion_ = 0;
+    // Keyed on the tries' states, not their addresses: a trie made where a freed one lived may
+    // reach the same version with other words.
+    Trie::State forwardState_;
+    Trie::State invertedState_;
+    const Trie* inverted_ = nullptr;  // read by Link only while the index is current for it
     std::vector<uint8_t> forwardDepths_;
     std::vector<LengthRange> forwardRanges_;
     std::vector<LengthRange> invertedRanges_;

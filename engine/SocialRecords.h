@@ -5,6 +5,14 @@
 
 namespace LettrixGame {
 
+// A profile picture's state as the server sends it (the record's playerAvatarStatus and
+// opponentAvatarStatus, a friend's avatarStatus).
+namespace AvatarStatus {
+inline constexpr int32_t None = 0;       // no picture on the server
+inline constexpr int32_t Available = 2;  // a picture can be downloaded
+inline constexpr int32_t Hidden = 3;     // hidden by an operator: only its owner gets it, shown tinted
+}  // namespace AvatarStatus
+
 struct FriendInfo {
     // Note the spelling "YouInvitationWasDeclined"; FriendInvite's code reads "Your...". Both are fixed names.
     enum class Status : int8_t {
@@ -36,7 +44,7 @@ struct FriendInfo {
     int32_t exp = 0;
     int32_t likes = 0;
     std::u16string rank;
-    int32_t avatarStatus = 0;  // 2 = a picture can be downloaded
+    int32_t avatarStatus = AvatarStatus::None;
     bool operator==(const FriendInfo&) const = default;
 };
 

@@ -2,10 +2,17 @@
 #include "engine/Trie.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <utility>
 
 namespace LettrixGame {
+
+uint64_t Trie::Identity::Next() {
+    // Tries are made on several threads (the server's pools, tests); only uniqueness matters.
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Trie::Trie(TrieKind kind) : kind_(kind) {
     AddNode(0);

@@ -31,8 +31,18 @@ public:
     std::size_t NodeCount() const { return links_.size(); }
     // Bytes held by the pool (capacity, not just size), for the memory figures.
     std::size_t Bytes() const;
-    // Changes whenever a node is added or a node starts storing a string; derived data keys on it.
+    // Changes whenever a node is added or a node starts storing a string.
     uint64_t Version() const { return version_; }
+
+    // One trie in one state. The identity is unique in the process: every trie takes a new one
+    // when it is made, copied or moved (the moved-from trie too), so a trie made later at a freed
+    // one's address never matches what was derived from the freed one. Derived data keys on it.
+    struct State {
+        uint64_t identity = 0;
+        uint64_t version = 0;
+        bool operator==(const State&) const = default;
+    };
+    State CurrentState() const { return {identity_.value, version_}; }
 
     // The child for letter index 0..31, or noNode.
     NodeId Child(NodeId node, int letter) const {
@@ -85,11 +95,11 @@ public:
     const TextStamp& LastText() const { return lastText_; }
     void NoteText(TextStamp stamp) { lastText_ = stamp; }
 
-    // Reversed-prefix tries: the forward trie (and its version) whose every node's path this trie
-    // holds reversed, and nothing else; forward == nullptr when not known to mirror one.
+    // Reversed-prefix tries: the forward trie (in the state it had) whose every node's path this
+    // trie holds reversed, and nothing else; isKnown is false when not known to mirror one.
     struct Mirror {
-        const Trie* forward = nullptr;
-        uint64_t forwardVersion = 0;
+        bool isKnown = false;
+        State forward;
     };
     const Mirror& Mirrors() const { return mirror_; }
     void SetMirror(Mirror mirror) { mirror_ = mirror; }
@@ -109,6 +119,24 @@ private:
     static constexpr uint8_t exactBit = 0x40;     // the block holds exactly its children, no slack
     static constexpr int blockClasses = 6;        // capacities 1, 2, 4 ... 32
 
+    // A number no other trie of the process has had or will have; see State.
+    struct Identity {
+        Identity() : value(Next()) {}
+        Identity(const Identity&) : Identity() {}
+        Identity(Identity&& other) noexcept : Identity() { other.value = Next(); }
+        Identity& operator=(const Identity&) {
+            value = Next();
+            return *this;
+        }
+        Identity& operator=(Identity&& other) noexcept {
+            value = Next();
+            other.value = Next();
+            return *this;
+        }
+        static uint64_t Next();
+        uint64_t value;
+    };
+
     NodeId AddNode(uint32_t rank);
     // Gives a direct-layout trie its block of child ids back, so that it can grow again.
     void MakeIndirect();
@@ -125,6 +153,7 @@ private:
     bool isDirect_ = false;
     TextStamp lastText_;
     Mirror mirror_;
+    Identity identity_;
     uint64_t version_ = 0;
     uint64_t compactedVersion_ = 0;
 };

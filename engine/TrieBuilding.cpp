@@ -44,8 +44,9 @@ void InsertReversedPrefixes(Trie& inverted, const Trie& forward, std::u16string_
     const Trie::TextStamp& last = forward.LastText();
     const Trie::Mirror& mirror = inverted.Mirrors();
     const bool isFresh = inverted.NodeCount() == 1 && last.versionBefore == Trie().Version();
-    const bool mirrorsBefore = mirror.forward == &forward && mirror.forwardVersion == last.versionBefore;
-    const bool mirrorsNow = mirror.forward == &forward && mirror.forwardVersion == forward.Version();
+    const Trie::State now = forward.CurrentState();
+    const bool mirrorsBefore = mirror.isKnown && mirror.forward == Trie::State{now.identity, last.versionBefore};
+    const bool mirrorsNow = mirror.isKnown && mirror.forward == now;
     if (forward.Version() == last.versionAfter && (isFresh || mirrorsBefore || mirrorsNow) &&
         last.hash == TextHash(text)) {
         if (!mirrorsNow) inverted.RebuildFromForward(forward);

@@ -234,7 +234,7 @@ void Trie::RebuildFromForward(const Trie& forward) {
     hasPartialPartners_ = false;
     ++version_;
     compactedVersion_ = version_;
-    mirror_ = {&forward, forward.Version()};
+    mirror_ = {true, forward.CurrentState()};
 }
 
 }  // namespace LettrixGame

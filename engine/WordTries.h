@@ -17,6 +17,9 @@ namespace LettrixGame {
 class WordTries {
 public:
     WordTries();
+    // The index points into this object's own tries: a copy would read the original's.
+    WordTries(const WordTries&) = delete;
+    WordTries& operator=(const WordTries&) = delete;
 
     // Feeds one word-list text to both tries, as the app does for each of its lists.
     void AddList(std::u16string_view text);

@@ -1,6 +1,7 @@
 // The board's pictures and keys, drawn from the shared grids of the Lettrix record.
 #include "game/Board.h"
 
+#include "engine/Letters.h"
 #include "engine/Lettrix.h"
 
 #include "platform/Animation.h"
@@ -58,27 +59,27 @@ void Square::Check() {
         GameObject* pictures = cell.Child(layer);
         return pictures == nullptr ? nullptr : pictures->Child(static_cast<std::size_t>(ch - u'а'));
     };
-    if (col == 1) {
+    if (col == CellColor::MayPlace) {
         ShowOnly(activeImage, cell.Child(3));
         color = cell.Child(3);
-    } else if (col == 0 && IsLetter(ch)) {
+    } else if (col == CellColor::None && IsLetter(ch)) {
         ShowOnly(activeImage, letterPicture(0));
         color = cell.Child(0);
-    } else if (col == 2 && IsLetter(ch)) {
+    } else if (col == CellColor::InWord && IsLetter(ch)) {
         ShowOnly(activeImage, letterPicture(1));
         if (color != cell.Child(1) && sounds != nullptr && GetWorldOrNull() != nullptr)
             PlayRandomChild(*sounds, GetWorld());
         color = cell.Child(1);
-    } else if (col == 3) {
+    } else if (col == CellColor::NewLetter) {
         GameObject* placed = cell.Child(2);
         ShowOnly(activeImage, IsLetter(ch) ? letterPicture(2) : placed->Child(placed->ChildCount() - 1));
         color = placed;
-    } else if (col == 0) {
+    } else if (col == CellColor::None) {
         ShowOnly(activeImage, nullptr);
         color = nullptr;
     }
     const int32_t arrow = (*Lettrix::arrows)(x, y);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < CellArrow::count; ++k)
         if (GameObject* picture = cell.Child(4 + static_cast<std::size_t>(k))) picture->SetActive(k == arrow);
 }
 
@@ -101,14 +102,31 @@ void Bonus::ReadPosition() {
 void Bonus::Update() {
     if (!isWatching_) return;
     // The falling cells settle during the first seconds; the badge follows its place until then.
-    if (GetWorld().Time().gameSeconds - startSeconds_ < 5) ReadPosition();
-    if (!Lettrix::bonuses || !Lettrix::bonuses->Contains(x, y) || (*Lettrix::bonuses)(x, y) != -1) return;
+    if (GetWorld().Time().gameSeconds - startSeconds_ < 5 && !isOnCorner_) ReadPosition();
+    if (!Lettrix::bonuses || !Lettrix::bonuses->Contains(x, y)) return;
     auto* animator = Owner().GetComponent<Platform::Animator>();
+    if ((*Lettrix::bonuses)(x, y) != BonusKind::None) {
+        if (animator == nullptr || !animator->IsPlaying()) FollowTile();
+        return;
+    }
     if (animator != nullptr && animator->IsPlaying()) return;
     if (animator != nullptr) animator->Play("Vanish");
-    Owner().transform.localPosition.z = -1.2f;
+    Owner().transform.localPosition = {static_cast<float>(x), static_cast<float>(y), -1.2f};
+    Owner().transform.localScale = {1, 1};
     if (auto* sound = Owner().GetComponent<Platform::AudioSource>()) sound->Play();
     isWatching_ = false;
+}
+
+void Bonus::FollowTile() {
+    if (!Lettrix::field || !Lettrix::colors) return;
+    const bool isCovered = (*Lettrix::field)(x, y) != emptyCell || (*Lettrix::colors)(x, y) == CellColor::NewLetter;
+    if (isCovered == isOnCorner_) return;
+    isOnCorner_ = isCovered;
+    Platform::Transform& place = Owner().transform;
+    constexpr float corner = 0.33f, cornerScale = 0.55f;
+    place.localPosition = isCovered ? Platform::Vector3{x + corner, y + corner, -0.3f}
+                                    : Platform::Vector3{static_cast<float>(x), static_cast<float>(y), 0.1f};
+    place.localScale = isCovered ? Platform::Vector2{cornerScale, cornerScale} : Platform::Vector2{1, 1};
 }
 
 void LetterSquare::Awake() {
@@ -170,8 +188,8 @@ void BoardSlots::Update() {
     for (int32_t x = 0; x < slots.Width(); ++x) {
         for (int32_t y = 0; y < slots.Height(); ++y) {
             if (!Lettrix::field->Contains(x, y) || slots(x, y) == nullptr) continue;
-            const bool isBare =
-                (*Lettrix::field)(x, y) == u' ' && (*Lettrix::colors)(x, y) != 1 && (*Lettrix::colors)(x, y) != 3;
+            const bool isBare = (*Lettrix::field)(x, y) == u' ' && (*Lettrix::colors)(x, y) != CellColor::MayPlace &&
+                                (*Lettrix::colors)(x, y) != CellColor::NewLetter;
             if (slots(x, y)->ActiveSelf() != isBare) slots(x, y)->SetActive(isBare);
         }
     }
@@ -221,16 +239,16 @@ void FieldScript::Init() {
                     },
                     &field);
             };
-            if (Lettrix::gameMode != 0 && Lettrix::gameType == 1) {
+            if (usesGivenBonuses || Lettrix::gameMode == GameMode::Online) {
+                const int32_t kind = Lettrix::bonuses ? (*Lettrix::bonuses)(x, y) : BonusKind::None;
+                if (kind >= BonusKind::first && static_cast<std::size_t>(kind) < bonusPrefs.size()) placeBonus(kind);
+            } else if (Lettrix::gameType == GameType::WithBonuses) {
                 if (world.GetRandom().Range(0, 5) == 3 && (*Lettrix::field)(x, y) == u' ' && !bonusPrefs.empty()) {
                     const int32_t kind = world.GetRandom().Range(0, static_cast<int>(bonusPrefs.size()));
                     Platform::Log::Debug("bonus" + std::to_string(kind));
                     placeBonus(kind);
                     (*Lettrix::bonuses)(x, y) = kind;
                 }
-            } else if (Lettrix::gameMode == 0 && Lettrix::bonuses) {
-                const int32_t kind = (*Lettrix::bonuses)(x, y);
-                if (kind >= 0 && static_cast<std::size_t>(kind) < bonusPrefs.size()) placeBonus(kind);
             }
         }
     }

@@ -36,8 +36,12 @@ public:
 
 private:
     void ReadPosition();
+    // While a letter of the move being made covers the cell, the badge sits small on the
+    // tile's corner, so the player still sees what the cell gives.
+    void FollowTile();
     double startSeconds_ = 0;
     bool isWatching_ = true;
+    bool isOnCorner_ = false;
 };
 
 // A key of the letter keyboard; a release on it sends its letter to "Game".
@@ -64,6 +68,8 @@ public:
     Platform::GameObject* letters = nullptr;  // the keys' container; its parent is the letter board
     std::vector<Platform::Template> bonusPrefs;
     Grid<Platform::GameObject*> squares;
+    // A continued offline game brings its bonuses in the grid, as an online one does.
+    bool usesGivenBonuses = false;
 
     void Awake() override;
     // Creates the cells, bonus badges and keys; once per game, after the grids are set up.

@@ -36,6 +36,10 @@ void SetTouchable(GameObject* button, bool isTouchable) {
 
 void Buttons::Awake() {
     RegisterTaskOperation("CloseWordsList", [this](const std::any&) { return CloseWordsList(); });
+    // What the keyboard's close button does, for the Back key.
+    RegisterOperation("CloseLetterBoard", [this](const std::any&) {
+        if (closeLetterBoard != nullptr) Act(*closeLetterBoard);
+    });
 }
 
 void Buttons::Start() {
@@ -66,7 +70,7 @@ GameObject* Buttons::Remembered(GameObject* hit) const {
 }
 
 void Buttons::Update() {
-    if (script != nullptr && Lettrix::gameMode != 2) {
+    if (script != nullptr && Lettrix::gameMode != GameMode::TwoOnOneDevice) {
         if (!script->isPlayerTurn && isAct) EnableTurnButtons(false);
         else if (script->isPlayerTurn && !isAct) EnableTurnButtons(true);
     }
@@ -105,8 +109,7 @@ void Buttons::Act(GameObject& button) {
     } else if (name == "SkipTurn") {
         world.SendMessage("Game", "SkipTurn");
     } else if (name == "Surrender") {
-        world.SendMessage("Game", "Surrender");
-        world.SendMessage("Client", "Surrender");
+        if (script != nullptr) script->AskToSurrender();
     } else if (name == "OKToMenu" || name == "FindNewGame") {
         const bool isRematchOffered =
             okPlayAgain != nullptr && okPlayAgain->Child(0) != nullptr && okPlayAgain->Child(0)->ActiveSelf();
@@ -115,7 +118,7 @@ void Buttons::Act(GameObject& button) {
         else if (hasClient) world.SendMessage("Client", "LoadLevel", std::any(std::string("NewMenu")));
         else world.SendMessage("InGameUI", "ShowIngameMenu");  // no menu screen yet: the game's own menu
     } else if (name == "OKPlayAgain") {
-        if (Lettrix::gameMode == 0) world.SendMessage("Client", "GetRevenge");
+        if (Lettrix::gameMode == GameMode::Online) world.SendMessage("Client", "GetRevenge");
         else if (hasClient) world.SendMessage("Client", "LoadLevel", std::any(std::string("Game")));
         else world.LoadScene("Game");
     }
@@ -278,7 +281,7 @@ void InGameUIScript::ShowIngameMenu() {
 }
 
 void InGameUIScript::ShowActions() {
-    if (Lettrix::gameMode != 0) return;
+    if (Lettrix::gameMode != GameMode::Online) return;
     GetWorld().SendMessage("Client", Lettrix::opponentIsFriend ? "ShowOpponentFriendActions" : "ShowOpponentActions");
 }
 

@@ -4,10 +4,11 @@
 #include "engine/Lettrix.h"
 #include "engine/WordListFile.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "platform/Log.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
@@ -15,8 +16,17 @@
 namespace LettrixGame {
 namespace {
 
-std::set<const std::u16string*>& BuiltLists() {
-    static std::set<const std::u16string*> built;
+// The lists built into the record's tries, and which tries those are: a Reset() replaces them
+// with new empty ones (told apart by identity, not by being empty, since anything may have fed
+// them since). Holding the lists keeps another list from taking one's address.
+struct BuiltLists {
+    uint64_t forward = 0;
+    uint64_t inverted = 0;
+    std::set<std::shared_ptr<const std::u16string>> lists;
+};
+
+BuiltLists& Built() {
+    static BuiltLists built;
     return built;
 }
 
@@ -38,13 +48,14 @@ std::shared_ptr<const std::u16string> ShippedWordList(std::string_view relativeP
 void UseDictionary(const std::shared_ptr<const std::u16string>& list) {
     if (!list) return;
     Lettrix::dict = *list;
-    // Kept alive by the cache above, so the address names the list for the whole process.
-    // A Reset() of the record empties the tries; they are then rebuilt.
-    if (Lettrix::root.str().has_value() && BuiltLists().count(list.get()) != 0) return;
-    if (!Lettrix::root.str().has_value()) BuiltLists().clear();
+    BuiltLists& built = Built();
+    const uint64_t forward = Lettrix::root.Pool().CurrentState().identity;
+    const uint64_t inverted = Lettrix::invRoot.Pool().CurrentState().identity;
+    if (built.forward != forward || built.inverted != inverted) built = {forward, inverted, {}};
+    if (built.lists.contains(list)) return;
     Lettrix::BuildTree();
     Lettrix::BuildInvertedTree();
-    BuiltLists().insert(list.get());
+    built.lists.insert(list);
 }
 
 void PrepareOfflineDictionaries() {

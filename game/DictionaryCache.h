@@ -10,7 +10,8 @@ namespace LettrixGame {
 std::shared_ptr<const std::u16string> ShippedWordList(std::string_view relativePath);
 
 // Stores the list in Lettrix::dict and builds both tries from it. The tries only ever grow,
-// so a list already built in this process adds nothing and is not walked again.
+// so a list already built into the record's present tries adds nothing and is not walked again
+// (the list is held until a Reset() of the record replaces the tries).
 void UseDictionary(const std::shared_ptr<const std::u16string>& list);
 
 // What the client controller does at app start when it is not there: the computer's list goes

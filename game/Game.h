@@ -3,12 +3,17 @@
 // the score and the word lists, and runs the screen's per-frame loop (clock, status line,
 // tracing the word with the pointer, the game-over window).
 #pragma once
+#include "game/GameEnding.h"
+#include "game/KeyboardPlay.h"
+#include "game/SavedGame.h"
+
 #include "engine/Turn.h"
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/TextLabel.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +24,11 @@ namespace LettrixGame {
 class FieldScript;
 class GameClient;
 class ChangeStatusBarColor;
+class ConfirmWindow;
+class GameOverSummary;
+
+// The steps that throw a running game away, asked before they are taken.
+enum class Question { Surrender, NewGame, LeaveGame };
 
 class Game : public Platform::Component {
 public:
@@ -45,7 +55,11 @@ public:
     Platform::GameObject* gameOverWindow = nullptr;
     FieldScript* fieldScript = nullptr;
     ChangeStatusBarColor* statusBarColor = nullptr;
-    Platform::TextLabel* gameOverSummary = nullptr;  // experience and series score in the window
+    GameOverSummary* gameOverSummary = nullptr;  // the window's account of the game
+    ConfirmWindow* confirmWindow = nullptr;
+    Platform::GameObject* wordPointsBadge = nullptr;  // the traced word's points, shown before OK
+    Platform::TextLabel* wordPoints = nullptr;
+    Platform::GameObject* cursor = nullptr;  // the keyboard's cell, a frame on the board
 
     int32_t fieldSize = 5;
     bool isPlayerTurn = true;  // the local (left) side is to move
@@ -62,6 +76,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     // Operations of the buttons, keys and the client controller.
     void SetChar(char16_t c);
@@ -78,14 +94,32 @@ public:
     Platform::Task ShowBotTurn(std::vector<int32_t> x, std::vector<int32_t> y);
     Platform::Task AdsLoading();
 
-    // Score of a word of `length` letters placed on a cell of bonus kind `bonus` (-1 none).
-    static int32_t TurnScore(int32_t length, int32_t bonus);
     // The countdown text: mm:ss of what remains of `turnTime`, or "--:--" without a limit.
     static std::u16string CountdownText(float turnTime, double elapsedSeconds, bool clampsAtZero);
     bool IsGameOverShown() const { return isGameOverShown_; }
 
+    // A game is on the board and has not ended: leaving it would lose something.
+    bool IsRunning() const;
+    // Runs `onYes` after the player has said "Да" to the question, at once while no game runs.
+    void AskThen(Question question, std::function<void()> onYes);
+    // The surrender button: asks, then gives up.
+    void AskToSurrender();
+    // Gives the running game up without asking; online the controller tells the server.
+    void GiveUp();
+    // Closes an open question as "Нет"; false when none was open.
+    bool CloseQuestion();
+    // The player threw the game away: it is not kept for continuing.
+    void Abandon();
+    const std::vector<PlayedMove>& PlayedMoves() const { return played_; }
+    const std::optional<EndReason>& EndingReason() const { return endReason_; }
+    bool IsCursorShown() const { return isCursorShown_; }
+    BoardCell CursorCell() const { return cursor_; }
+    // The status line's turn text: "Ваш ход", or who moves.
+    std::u16string TurnText() const;
+
 private:
     void SetUpBoard();
+    void RestoreBoard(const SavedGame& saved);
     void ShowNames();
     void Redraw(int32_t x, int32_t y);
     void ClearSelection();  // every cell colour 0, arrow -1, redrawn
@@ -98,15 +132,45 @@ private:
     void ShowMessage(const std::u16string& text);
     void PlaySound(std::string_view objectName);
     void FinishUntracedWord();
+    std::u16string PlateName(bool isLeft) const;
+    // Keeps an offline game in the data folder, or forgets it once it has ended.
+    void SaveProgress();
+    void ForgetSavedGame();
+    void RecordOwnEcho(const Turn& turn, std::optional<int32_t> points);
 
     // The per-frame loop.
     void FollowOnlineClock();
     void ShowStatus();
     void HandleTouch();
+    void ChooseCell(Coords c, bool opensKeyboard);
     void ShowGameOver();
+    EndReason ReasonOfEnd() const;
+    void TellOpponentTimeout(double elapsed);
+    void ShowWordPoints();
+
+    // Keyboard play (GameKeys.cpp).
+    void HandleKeys();
+    bool IsBoardCovered() const;
+    void MoveCursor(int32_t dx, int32_t dy);
+    void ShowCursor();
+    void TypeLetter(char16_t letter);
+    void TraceTyped(char16_t letter);
+    void CancelFromKeys();
 
     bool isGameOverShown_ = false;
     bool hasNoStartWord_ = false;
+    bool isAbandoned_ = false;
+    std::optional<SavedGame> resumed_;  // the game this screen continues
+    std::vector<PlayedMove> played_;
+    std::optional<EndReason> endReason_;  // offline: known where the game ends
+    std::u16string surrenderer_;          // the side that gave up in a game on one device
+    bool hasSentSurrender_ = false;       // online: this app told the server it gives up
+    int32_t pendingOwnSkips_ = 0;         // online: skips sent and not yet echoed
+    std::size_t toldTimeoutAtMove_ = SIZE_MAX;
+    bool isCursorShown_ = false;
+    BoardCell cursor_{2, 2};
+    Platform::TextLabel* leftPlate_ = nullptr;
+    Platform::TextLabel* rightPlate_ = nullptr;
     // The online countdown runs on the monotonic real clock from the move's start, so that a
     // change of the wall clock during a move does not pass it at once.
     std::optional<double> realTurnStartSeconds_;

@@ -2,6 +2,8 @@
 // shadow; chevrons and the star are filled polygons sampled 4 x 4 per pixel for smooth edges.
 #include "game/GameArt.h"
 
+#include "engine/Lettrix.h"
+
 #include "platform/PixelImage.h"
 #include "platform/Shapes.h"
 
@@ -141,33 +143,43 @@ const Sprite& Marker() {
     return marker;
 }
 
+const Sprite& CursorFrame() {
+    static const Sprite frame = [] {
+        PixelImage image(140, 140);
+        Over(image, Platform::RoundedRectImage(136, 136, 26, Color{0, 0, 0, 0}, 10, ink), 2, 2);
+        Over(image, Platform::RoundedRectImage(118, 118, 18, Color{0, 0, 0, 0}, 4, amber), 11, 11);
+        return TileSprite(std::move(image));
+    }();
+    return frame;
+}
+
 const Sprite& Arrow(int direction) {
-    static const std::array<Sprite, 4> arrows = [] {
-        std::array<Sprite, 4> made;
-        for (int d = 0; d < 4; ++d)
+    static const std::array<Sprite, CellArrow::count> arrows = [] {
+        std::array<Sprite, CellArrow::count> made;
+        for (int d = 0; d < CellArrow::count; ++d)
             made[d] =
                 Sprite::Whole(Platform::MakeTexture(PolygonImage(40, 40, Chevron(40, d), ink.WithAlpha(0.75f))), 128);
         return made;
     }();
-    return arrows[std::clamp(direction, 0, 3)];
+    return arrows[std::clamp(direction, CellArrow::FromBelow, CellArrow::FromRight)];
 }
 
 const Sprite& BonusBadge(int kind) {
-    static const std::array<Sprite, 7> badges = [] {
-        std::array<Sprite, 7> made;
-        for (int k = 0; k < 7; ++k) {
+    static const std::array<Sprite, BonusKind::count> badges = [] {
+        std::array<Sprite, BonusKind::count> made;
+        for (int k = BonusKind::first; k <= BonusKind::last; ++k) {
             PixelImage image(112, 112);
-            if (k == 6) {
+            if (k == BonusKind::DoubleWord) {
                 Over(image, PolygonImage(112, 112, Star(112), gold), 0, 0);
             } else {
-                Over(image, Platform::DiscImage(96, k < 3 ? coral : green), 8, 8);
+                Over(image, Platform::DiscImage(96, k < BonusKind::PlusOne ? coral : green), 8, 8);
                 Over(image, Platform::RingImage(96, 5, Color{255, 255, 255, 200}), 8, 8);
             }
             made[k] = Sprite::Whole(Platform::MakeTexture(std::move(image)), 160);
         }
         return made;
     }();
-    return badges[std::clamp(kind, 0, 6)];
+    return badges[std::clamp(kind, BonusKind::first, BonusKind::last)];
 }
 
 const Sprite& ButtonShape() {

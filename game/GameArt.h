@@ -35,6 +35,8 @@ const Platform::Sprite& EmptyPlacedTile();
 const Platform::Sprite& Slot();
 // The mark of a cell where a letter may go.
 const Platform::Sprite& Marker();
+// The keyboard's cursor cell: a dark frame with an amber edge, seen on every layer of tile.
+const Platform::Sprite& CursorFrame();
 // A chevron pointing along the word: 0 up (entered from below), 1 right, 2 down, 3 left.
 const Platform::Sprite& Arrow(int direction);
 // The badge of bonus kind 0..6 (without its text).

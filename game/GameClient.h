@@ -16,6 +16,8 @@ public:
     virtual void SendPlayerTurn(const Turn& turn) = 0;
     // Online against the server's computer: think of its next move and send it in due time.
     virtual void SimulateOpponentTurn() = 0;
+    // Online: the player gives the game up; the server's end-of-game result follows.
+    virtual void Surrender() = 0;
     virtual void ShowMessage(const std::u16string& text) = 0;
     // The window that offers a word the dictionary does not know.
     virtual void ShowNoWord(const std::u16string& word) = 0;

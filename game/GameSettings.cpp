@@ -36,22 +36,22 @@ int StoredInt(Platform::World& world, std::string_view key, int fallback) {
 }  // namespace
 
 std::u16string GameTypeText(int32_t gameType) {
-    return gameType == 2 ? u"5x5 без бонусов" : u"5x5 с бонусами";
+    return gameType == GameType::WithoutBonuses ? u"5x5 без бонусов" : u"5x5 с бонусами";
 }
 
 std::u16string DifficultyText(int32_t difficulty) {
     switch (difficulty) {
-        case 1: return u"Школьник";
-        case 2: return u"Студент";
-        case 3: return u"Магистр";
+        case Difficulty::Schoolboy: return u"Школьник";
+        case Difficulty::Student: return u"Студент";
+        case Difficulty::Master: return u"Магистр";
         default: return u"Младенец";
     }
 }
 
 std::u16string TurnTimeText(float turnTime) {
-    if (turnTime == 120) return u"2 минуты";
-    if (turnTime == 300) return u"5 минут";
-    if (turnTime == 0) return u"Вечность";
+    if (turnTime == TurnTime::TwoMinutes) return u"2 минуты";
+    if (turnTime == TurnTime::FiveMinutes) return u"5 минут";
+    if (turnTime == TurnTime::Unlimited) return u"Вечность";
     return NumberText(static_cast<int64_t>(turnTime)) + u" с";
 }
 
@@ -86,28 +86,29 @@ void ChangeGameSettings::SetGameMode(int32_t value) {
 }
 
 void ChangeGameSettings::ChangeGameType(int32_t /*value*/) {
-    Lettrix::gameType = 3 - Lettrix::gameType;
+    Lettrix::gameType = GameType::WithBonuses + GameType::WithoutBonuses - Lettrix::gameType;  // they alternate
     if (auto* store = Store(GetWorld())) store->SetInt("GameType", Lettrix::gameType);
     Show(GameTypeText(Lettrix::gameType));
 }
 
 void ChangeGameSettings::ChangeDifficulty(int32_t value) {
-    Lettrix::difficulty = (Lettrix::difficulty + value) % 4;
-    if (Lettrix::difficulty < 0) Lettrix::difficulty += 4;
+    Lettrix::difficulty = (Lettrix::difficulty + value) % Difficulty::levelCount;
+    if (Lettrix::difficulty < 0) Lettrix::difficulty += Difficulty::levelCount;
     if (auto* store = Store(GetWorld())) store->SetInt("Difficulty", Lettrix::difficulty);
     Show(DifficultyText(Lettrix::difficulty));
 }
 
 void ChangeGameSettings::ChangeTurnTime(int32_t value) {
     float& time = Lettrix::turnTime;
+    using namespace TurnTime;
     if (value < 0) {
-        if (time == 0) time = 300;
-        else if (time == 300) time = 120;
-        else if (time == 120) time = 0;
+        if (time == Unlimited) time = FiveMinutes;
+        else if (time == FiveMinutes) time = TwoMinutes;
+        else if (time == TwoMinutes) time = Unlimited;
     } else if (value > 0) {
-        if (time == 0) time = 120;
-        else if (time == 120) time = 300;
-        else if (time == 300) time = 0;
+        if (time == Unlimited) time = TwoMinutes;
+        else if (time == TwoMinutes) time = FiveMinutes;
+        else if (time == FiveMinutes) time = Unlimited;
     }
     if (auto* store = Store(GetWorld())) store->SetInt("TurnTime", static_cast<int>(time));
     Show(TurnTimeText(time));
@@ -122,15 +123,15 @@ void DisplayGameSettings::Load() {
         player2Name->SetText(*Lettrix::opponentName);
     }
     if (gameType != nullptr) {
-        Lettrix::gameType = StoredInt(world, "GameType", 1);
+        Lettrix::gameType = StoredInt(world, "GameType", GameType::WithBonuses);
         gameType->text = GameTypeText(Lettrix::gameType);
     }
     if (difficulty != nullptr) {
-        Lettrix::difficulty = StoredInt(world, "Difficulty", 0);
+        Lettrix::difficulty = StoredInt(world, "Difficulty", Difficulty::Infant);
         difficulty->text = DifficultyText(Lettrix::difficulty);
     }
     if (turnTime != nullptr) {
-        Lettrix::turnTime = static_cast<float>(StoredInt(world, "TurnTime", 0));
+        Lettrix::turnTime = static_cast<float>(StoredInt(world, "TurnTime", static_cast<int>(TurnTime::Unlimited)));
         turnTime->text = TurnTimeText(Lettrix::turnTime);
     }
     if (playerExp != nullptr) playerExp->text = NumberText(Lettrix::userExp);
@@ -153,13 +154,13 @@ void DisplayGameSettings::Update() {
 }
 
 void LoadStoredGameSettings(Platform::World& world) {
-    Lettrix::gameType = StoredInt(world, "GameType", 1);
-    Lettrix::difficulty = StoredInt(world, "Difficulty", 0);
-    Lettrix::turnTime = static_cast<float>(StoredInt(world, "TurnTime", 0));
+    Lettrix::gameType = StoredInt(world, "GameType", GameType::WithBonuses);
+    Lettrix::difficulty = StoredInt(world, "Difficulty", Difficulty::Infant);
+    Lettrix::turnTime = static_cast<float>(StoredInt(world, "TurnTime", static_cast<int>(TurnTime::Unlimited)));
     const std::u16string left = StoredName(world, "Player1", defaultPlayer1);
     Lettrix::opponentName = StoredName(world, "Player2", defaultPlayer2);
     // A game on one device shows the left player's name as the user's, as the menu does.
-    if (Lettrix::gameMode == 2) Lettrix::userName = left;
+    if (Lettrix::gameMode == GameMode::TwoOnOneDevice) Lettrix::userName = left;
 }
 
 }  // namespace LettrixGame

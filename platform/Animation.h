@@ -69,6 +69,7 @@ public:
     // Stops where it is; the animated values stay as they are.
     void Stop() { playing_.reset(); }
     bool IsPlaying() const { return playing_.has_value(); }
+    bool IsMoving() const override { return IsPlaying(); }
     bool IsPlaying(const std::string& clipName) const { return playing_ && *playing_ == clipName; }
     const std::string* CurrentClip() const { return playing_ ? &*playing_ : nullptr; }
     // Puts the clip's values of that moment on the objects without playing (a first frame).

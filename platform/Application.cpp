@@ -35,6 +35,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_KP_ENTER: return Key::Enter;
         case SDLK_LEFT: return Key::Left;
         case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
         default: return std::nullopt;
     }
 }
@@ -92,6 +94,14 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
             return;
         }
         hasInitialisedVideo_ = true;
+        wakeEvent_ = SDL_RegisterEvents(1);
+        if (wakeEvent_ != static_cast<std::uint32_t>(-1)) {
+            services.wakeFrameLoop = [type = wakeEvent_] {
+                SDL_Event wake{};
+                wake.type = type;
+                SDL_PushEvent(&wake);  // thread-safe; a full queue wakes the loop anyway
+            };
+        }
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_ != nullptr) {
@@ -173,12 +183,26 @@ void Application::TakeEvents() {
             case SDL_TEXTINPUT:
                 if (const auto text = LettrixGame::Utf8ToUtf16(event.text.text)) input.Text(*text);
                 break;
+            case SDL_WINDOWEVENT:
+                // The window's pixels may be gone (uncovered, resized): the next frame draws anew.
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_->ForgetLastFrame(); break;
+                    default: break;
+                }
+                break;
             default: break;
         }
     }
-    // Text fields ask for the on-screen or IME text input while they have the focus.
-    if (input.WantsTextInput() != (SDL_IsTextInputActive() == SDL_TRUE)) {
-        if (input.WantsTextInput()) SDL_StartTextInput();
+    // Text fields ask for the on-screen or IME text input while they have the focus; the board's
+    // typed letters only where no on-screen keyboard would pop up for them.
+    const bool wantsText =
+        input.WantsTextInput() || (input.WantsTypedLetters() && SDL_HasScreenKeyboardSupport() == SDL_FALSE);
+    if (wantsText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (wantsText) SDL_StartTextInput();
         else SDL_StopTextInput();
     }
 }
@@ -191,20 +215,33 @@ void Application::RunFrame() {
     world_->BeginFrame(clock_->Now());
     http_->Poll();  // finished replies wake their tasks in this frame's task step
     urlOpener_->ReapFinished();
+    if (UrlOpener* opener = world_->GetServices().urlOpener; opener != nullptr && opener != urlOpener_.get())
+        opener->ReapFinished();  // one a test put in its place
     world_->Advance();
-    renderer_->Draw(*world_);
+    // A frame the same as the last one drawn is not drawn again: the output still shows it.
+    const bool hasDrawn = renderer_->Draw(*world_, !options_.skipsUnchangedFrames.value_or(!options_.isHeadless));
     world_->EndFrame();
     if (settings_->HasUnsavedChanges()) settings_->Save();
     if (fakeClock_ != nullptr) fakeClock_->Advance(Seconds(1.0 / options_.framesPerSecond));
     if (!options_.isHeadless) {
-        SDL_RenderPresent(sdlRenderer_);
-        // The cap is real time: a window must not spin the processor at hundreds of frames.
-        const auto frameLength = std::chrono::duration<double>(1.0 / options_.framesPerSecond);
-        const auto spent = std::chrono::steady_clock::now() - started;
-        if (spent < frameLength)
-            SDL_Delay(static_cast<std::uint32_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(frameLength - spent).count()));
+        if (hasDrawn) SDL_RenderPresent(sdlRenderer_);
+        WaitAfterFrame(started, hasDrawn);
     }
+}
+
+void Application::WaitAfterFrame(std::chrono::steady_clock::time_point started, bool hasDrawn) {
+    using namespace std::chrono;
+    // The cap is real time: a window must not spin the processor at hundreds of frames.
+    const double frameLength = 1.0 / options_.framesPerSecond;
+    const bool isMoving = hasDrawn || http_->RunningCount() > 0;
+    const double rest = isMoving
+                            ? frameLength
+                            : std::max(frameLength, world_->RestSeconds(std::min(options_.longestRestSeconds, 0.25)));
+    const double left = rest - duration<double>(steady_clock::now() - started).count();
+    if (left <= 0) return;
+    const auto milliseconds = static_cast<int>(left * 1000);
+    if (rest <= frameLength) SDL_Delay(static_cast<std::uint32_t>(milliseconds));
+    else SDL_WaitEventTimeout(nullptr, milliseconds);  // input, the window or a wake ends it early
 }
 
 int Application::Run() {

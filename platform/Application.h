@@ -7,6 +7,7 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,7 +33,15 @@ struct AppOptions {
     bool isHeadless = false;
     int width = 540;  // window or surface pixels
     int height = 960;
-    int framesPerSecond = 30;       // the cap, and the fake clock's step
+    int framesPerSecond = 30;  // the cap, and the fake clock's step
+    // In a window, after a frame that changed nothing on screen, the loop may rest up to this
+    // long (less when a task's timed wait ends sooner); input and wakes end the rest at once.
+    // At most the world's longest step (0.25 s), so game time keeps pace with real time.
+    double longestRestSeconds = 0.1;
+    // Whether a frame that would look exactly as the last one drawn is left out. Unset: in a
+    // window yes; headless no, so that a run of N frames draws as it always has (the renderer's
+    // cached copies of pictures change their edge pixels after the first draws).
+    std::optional<bool> skipsUnchangedFrames;
     std::filesystem::path fontDir;  // holds the shipped fonts; empty: content/fonts (see DefaultFontDir)
     std::uint32_t seed = 1;
     std::string title = "Lettrix";
@@ -85,6 +94,9 @@ public:
 
 private:
     void TakeEvents();
+    // The wait after a frame in a window: the frame cap while anything moves, a rest after a
+    // frame that changed nothing (cut short by any event).
+    void WaitAfterFrame(std::chrono::steady_clock::time_point started, bool hasDrawn);
     Vector2 WindowToPixels(float x, float y) const;
 
     AppOptions options_;
@@ -105,6 +117,7 @@ private:
     std::unique_ptr<World> world_;  // last, so it goes first: components may use the services
     bool isQuitRequested_ = false;
     bool hasInitialisedVideo_ = false;
+    std::uint32_t wakeEvent_ = 0;  // the SDL event type that ends a rest
 };
 
 }  // namespace Platform

@@ -38,6 +38,9 @@ public:
     virtual void OnDestroy() {}
     // Called in the frame's animation step, after tasks, for active and enabled components.
     virtual void Animate(double /*deltaSeconds*/) {}
+    // True while the component changes what is drawn by itself from frame to frame (an
+    // animation playing): the frame loop then runs at its full rate instead of resting.
+    virtual bool IsMoving() const { return false; }
 
     GameObject& Owner() const { return *owner_; }
     World& GetWorld() const;

@@ -46,6 +46,7 @@ public:
     void await_suspend(Task::Handle waiting) const {
         Task::promise_type& promise = waiting.promise();
         promise.suspendedOnFrame = promise.clock->frameCount;
+        promise.wake = {TaskWake::Kind::Condition};  // the frame loop runs while a transfer does
         promise.isReady = [exchange = exchange_] { return exchange->isDone; };
     }
     HttpResponse await_resume() const { return Response(); }

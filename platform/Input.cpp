@@ -1,5 +1,5 @@
 // Several events between two frames fold into one frame's state: a tap inside one frame is
-// both pressed and released in it.
+// both pressed and released in it. Text and keys are also kept one by one, in their order.
 #include "platform/Input.h"
 
 #include "platform/GameObject.h"
@@ -22,9 +22,12 @@ void Input::Wheel(float steps) {
 }
 void Input::KeyDown(Key key) {
     pendingKeys_.push_back(key);
+    pendingStrokes_.push_back({u"", key});
 }
 void Input::Text(std::u16string typed) {
+    if (typed.empty()) return;
     pendingText_ += typed;
+    pendingStrokes_.push_back({std::move(typed), std::nullopt});
 }
 
 bool Input::IsKeyPressed(Key key) const {
@@ -49,6 +52,7 @@ void Input::BeginFrame() {
     pendingPointer_.clear();
     keys_ = std::exchange(pendingKeys_, {});
     typed_ = std::exchange(pendingText_, {});
+    strokes_ = std::exchange(pendingStrokes_, {});
     wheelSteps_ = std::exchange(pendingWheel_, 0.0f);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/Geometry.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,13 @@ namespace Platform {
 
 class GameObject;
 
-enum class Key { Back, Backspace, Enter, Left, Right };
+enum class Key { Back, Backspace, Enter, Left, Right, Up, Down };
+
+// One typing event of the frame: a piece of text (one text-input event), or one key.
+struct Keystroke {
+    std::u16string text;  // empty for a key
+    std::optional<Key> key;
+};
 
 class Input {
 public:
@@ -31,6 +38,9 @@ public:
     bool IsBackPressed() const { return IsKeyPressed(Key::Back); }
     bool IsKeyPressed(Key key) const;
     const std::u16string& TypedText() const { return typed_; }
+    // This frame's text and keys in the order they came, however many came between two frames:
+    // a text field replays them so that "а", Backspace, "б" leaves "б".
+    const std::vector<Keystroke>& Keystrokes() const { return strokes_; }
     // The top object under the pointer now, and the one it was over when it went down.
     GameObject* PointerTarget() const { return target_; }
     GameObject* PressTarget() const { return pressTarget_; }
@@ -47,6 +57,10 @@ public:
         if (textFocus_ == holder) textFocus_ = nullptr;
     }
     bool WantsTextInput() const { return textFocus_ != nullptr; }
+    // A screen that reads letters typed on a hardware keyboard (the game's board) wants the
+    // text events as well, apart from any field's focus.
+    void WantTypedLetters(bool wants) { wantsTypedLetters_ = wants; }
+    bool WantsTypedLetters() const { return wantsTypedLetters_; }
     Vector2 PressPosition() const { return pressPosition_; }  // screen pixels where the pointer went down
 
 private:
@@ -61,6 +75,7 @@ private:
     std::vector<PointerEvent> pendingPointer_;
     std::vector<Key> pendingKeys_, keys_;
     std::u16string pendingText_, typed_;
+    std::vector<Keystroke> pendingStrokes_, strokes_;
     float pendingWheel_ = 0, wheelSteps_ = 0;
     bool isHeld_ = false, isPressedThisFrame_ = false, isReleasedThisFrame_ = false;
     Vector2 position_, previousPosition_, worldPosition_;
@@ -69,6 +84,7 @@ private:
     const void* captor_ = nullptr;
     Vector2 pressPosition_;
     const void* textFocus_ = nullptr;
+    bool wantsTypedLetters_ = false;
 };
 
 }  // namespace Platform

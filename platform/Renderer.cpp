@@ -14,8 +14,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -35,6 +38,63 @@ Rect ViewBounds(const Affine& m, const Rect& local) {
 SDL_FRect ToSdl(const Rect& r) {
     return {r.x, r.y, r.width, r.height};
 }
+
+// FNV-1a over everything that decides the pixels of a frame.
+class FrameSignature {
+public:
+    void Bytes(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) value_ = (value_ ^ bytes[i]) * 0x100000001B3ull;
+    }
+    // Plain values without padding only: padding bytes would make equal frames differ.
+    template <typename T>
+    void Add(const T& plain) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&plain, sizeof plain);
+    }
+    void Add(const Rect& r) { Add(std::array{r.x, r.y, r.width, r.height}); }
+    void Add(const Color& c) { Add(std::array{c.r, c.g, c.b, c.a}); }
+    void Add(const Affine& m) { Add(std::array{m.a, m.b, m.c, m.d, m.tx, m.ty}); }
+
+    void Add(const DrawItem& item) {
+        if (item.kind == DrawKind::HitOnly) return;  // not drawn
+        Add(static_cast<int>(item.kind));
+        Add(item.toView);
+        Add(item.local);
+        Add(item.color);
+        Add(std::array{item.preservesAspect, item.isSliced, item.flipX, item.hasClip});
+        if (item.hasClip) Add(item.clip);
+        if (item.sprite != nullptr) {
+            const Texture* texture = item.sprite->texture.get();
+            Add(reinterpret_cast<std::uintptr_t>(texture));
+            if (texture != nullptr) {
+                Add(texture->Stamp());
+                Add(texture->isSmooth);
+            }
+            Add(item.sprite->region);
+            const SpriteBorder& border = item.sprite->border;
+            Add(std::array{border.left, border.bottom, border.right, border.top});
+        }
+        if (item.kind == DrawKind::Text) {
+            const auto& label = static_cast<const TextLabel&>(*item.source);
+            Add(label.text.size());
+            Bytes(label.text.data(), label.text.size() * sizeof(char16_t));
+            Add(std::array{label.fontSize, label.minFontSize});
+            Add(std::array{static_cast<int>(label.style), static_cast<int>(label.horizontalAlign),
+                           static_cast<int>(label.verticalAlign)});
+            Add(std::array{label.wraps, label.shrinksToFit});
+        }
+    }
+    void Add(const std::vector<DrawItem>& items) {
+        Add(items.size());
+        for (const DrawItem& item : items) Add(item);
+    }
+
+    std::uint64_t Value() const { return value_; }
+
+private:
+    std::uint64_t value_ = 0xCBF29CE484222325ull;
+};
 
 }  // namespace
 
@@ -64,39 +124,71 @@ std::vector<DrawItem> Renderer::CollectScreen(const World& world) const {
     return items;
 }
 
-void Renderer::Draw(const World& world) {
-    ++frame_;
+bool Renderer::Draw(const World& world, bool isForced) {
     const std::vector<Camera*> cameras = FindCameras(world);
-    for (const Camera* camera : cameras)
-        if (camera->target) RenderCamera(world, *camera);
-
-    SDL_SetRenderTarget(renderer_, nullptr);
     const Vector2 size = OutputSize();
+    FrameSignature signature;
+    signature.Add(size);
+    // Everything is collected first: the signature says whether it needs drawing at all.
+    std::vector<std::pair<const Camera*, std::vector<DrawItem>>> targets, screens;
+    for (const Camera* camera : cameras) {
+        if (!camera->target) continue;
+        const Vector2 targetSize{static_cast<float>(camera->target->Width()),
+                                 static_cast<float>(camera->target->Height())};
+        targets.emplace_back(camera, CollectWorld(world, *camera, targetSize));
+        signature.Add(reinterpret_cast<std::uintptr_t>(camera->target.get()));
+        signature.Add(camera->target->Stamp());
+        signature.Add(camera->clearsBackground);
+        signature.Add(camera->backgroundColor);
+        signature.Add(targets.back().second);
+    }
     Color background = paperColor;
     for (const Camera* camera : cameras) {
         if (camera->target || !camera->clearsBackground) continue;
         background = camera->backgroundColor;
         break;
     }
+    signature.Add(background);
+    for (const Camera* camera : cameras) {
+        if (camera->target) continue;
+        screens.emplace_back(camera, CollectWorld(world, *camera, size));
+        signature.Add(screens.back().second);
+    }
+    const std::vector<DrawItem> controls = CollectCanvases(world, size);
+    signature.Add(controls);
+    if (!isForced && lastFrame_ == signature.Value()) return false;
+    lastFrame_ = signature.Value();
+
+    ++frame_;
+    for (const auto& [camera, items] : targets) DrawIntoTarget(*camera, items);
+    SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
     SDL_RenderClear(renderer_);
-    for (const Camera* camera : cameras)
-        if (!camera->target) DrawView(CollectWorld(world, *camera, size));
-    DrawView(CollectCanvases(world, size));
+    for (const auto& [camera, items] : screens) DrawView(items);
+    DrawView(controls);
     if (frame_ % 30 == 0) ForgetUnused();
+    return true;
 }
 
 void Renderer::RenderCamera(const World& world, const Camera& camera) {
+    if (!camera.target) return;
+    const Vector2 size{static_cast<float>(camera.target->Width()), static_cast<float>(camera.target->Height())};
+    DrawIntoTarget(camera, CollectWorld(world, camera, size));
+    SDL_SetRenderTarget(renderer_, nullptr);
+    // The target now holds something the last frame's signature does not know of.
+    ForgetLastFrame();
+}
+
+void Renderer::DrawIntoTarget(const Camera& camera, const std::vector<DrawItem>& items) {
     SDL_Texture* target = textures_.For(camera.target);
     if (target == nullptr) return;
     SDL_SetRenderTarget(renderer_, target);
-    const Vector2 size{static_cast<float>(camera.target->Width()), static_cast<float>(camera.target->Height())};
     const Color background = camera.clearsBackground ? camera.backgroundColor : Color{0, 0, 0, 0};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
     SDL_RenderClear(renderer_);
-    DrawView(CollectWorld(world, camera, size));
+    DrawView(items);
     SDL_SetRenderTarget(renderer_, nullptr);
 }
 

@@ -31,10 +31,16 @@ public:
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();
 
-    // Draws the frame into the current output (window or surface); presenting is the caller's.
-    void Draw(const World& world);
+    // Draws the frame into the current output (window or surface), unless it would be exactly
+    // the frame drawn last (the same items, texts, pictures and render targets): the output
+    // still holds that one, and nothing is drawn. True when it drew; presenting is the caller's.
+    bool Draw(const World& world, bool isForced = false);
     // Draws one camera into its render target now (a picture editor's snapshot).
     void RenderCamera(const World& world, const Camera& camera);
+    // The next Draw draws whatever it finds (the output was lost: a window uncovered, resized).
+    void ForgetLastFrame() { lastFrame_.reset(); }
+    // Frames drawn so far (those left out as unchanged not counted).
+    std::uint64_t DrawnFrames() const { return frame_; }
     // The pixels of a render target as last drawn; nullopt for a target never drawn.
     std::optional<PixelImage> ReadPixels(const Texture& target);
     // The screen as last drawn.
@@ -51,6 +57,7 @@ private:
         std::uint64_t lastUsedFrame = 0;
     };
 
+    void DrawIntoTarget(const Camera& camera, const std::vector<DrawItem>& items);
     void DrawView(const std::vector<DrawItem>& items);
     void DrawItemNow(const DrawItem& item);
     void DrawSolid(const DrawItem& item);
@@ -69,6 +76,7 @@ private:
     TextureCache textures_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::uint64_t frame_ = 0;
+    std::optional<std::uint64_t> lastFrame_;  // the signature of the frame the output holds
 };
 
 }  // namespace Platform

@@ -38,6 +38,8 @@ std::optional<Key> KeyNamed(std::string_view name) {
     if (name == "Enter" || name == "Return") return Key::Enter;
     if (name == "Left") return Key::Left;
     if (name == "Right") return Key::Right;
+    if (name == "Up") return Key::Up;
+    if (name == "Down") return Key::Down;
     return std::nullopt;
 }
 
@@ -79,7 +81,7 @@ std::optional<ScriptAction> ParseLine(std::string_view line, std::string& proble
     }
     if (verb == "key") {
         const auto key = words.size() == 2 ? KeyNamed(words[1]) : std::nullopt;
-        if (!key) problem = "key takes one of Escape, Backspace, Enter, Left, Right";
+        if (!key) problem = "key takes one of Escape, Backspace, Enter, Left, Right, Up, Down";
         if (key) return KeyAction{*key};
         return std::nullopt;
     }

@@ -10,6 +10,15 @@ void Task::Begin(const TaskClock& clock) {
     handle_.resume();
 }
 
+std::optional<TaskWake> Task::NextWake() const {
+    if (!handle_ || handle_.done()) return std::nullopt;
+    Handle innermost = handle_;
+    while (innermost.promise().awaitedTask) innermost = innermost.promise().awaitedTask;
+    // Begun but not yet at its first wait, or a wait already over: the next frame.
+    if (!innermost.promise().isReady) return TaskWake{TaskWake::Kind::NextFrame};
+    return innermost.promise().wake;
+}
+
 bool Task::Step() {
     if (!handle_ || handle_.done()) return false;
     Handle innermost = handle_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace Platform {
@@ -19,6 +20,15 @@ struct TaskClock {
     double realSeconds = 0;
 };
 
+// When a waiting task may go on, as far as its wait tells: in the next frame, at a time of the
+// game or the real clock, or whenever a condition holds (looked at in every frame that runs).
+// A frame loop at rest uses it to sleep no longer than it must.
+struct TaskWake {
+    enum class Kind { NextFrame, GameTime, RealTime, Condition };
+    Kind kind = Kind::Condition;
+    double at = 0;  // seconds of that clock, for GameTime and RealTime
+};
+
 class Task {
 public:
     struct promise_type;
@@ -27,6 +37,7 @@ public:
     struct promise_type {
         const TaskClock* clock = nullptr;      // the owner's scheduler clock, inherited by awaited tasks
         std::function<bool()> isReady;         // when set, the task sleeps until it answers true
+        TaskWake wake;                         // what isReady waits for
         std::uint64_t suspendedOnFrame = 0;    // a wait never ends in the frame it began
         Handle awaitedTask;                    // the innermost running part when this one awaits another
         std::coroutine_handle<> continuation;  // who awaits this task
@@ -71,6 +82,8 @@ public:
     bool Step();
     // Set when the task ended by an exception; the scheduler logs it.
     std::exception_ptr Failure() const { return handle_ ? handle_.promise().failure : nullptr; }
+    // What the innermost waiting part waits for; nullopt once the task has ended.
+    std::optional<TaskWake> NextWake() const;
 
     // Awaiting another task runs it at once, in the awaiting task's clock, and resumes the
     // awaiting task when it ends. An exception in it comes out of the co_await.
@@ -111,6 +124,7 @@ struct TaskWait {
     void await_suspend(Task::Handle waiting) {
         Task::promise_type& promise = waiting.promise();
         promise.suspendedOnFrame = promise.clock->frameCount;
+        promise.wake = static_cast<Derived*>(this)->Wake(*promise.clock);
         promise.isReady = static_cast<Derived*>(this)->Condition(*promise.clock);
     }
     void await_resume() const noexcept {}
@@ -121,6 +135,7 @@ struct NextFrame : TaskWait<NextFrame> {
     std::function<bool()> Condition(const TaskClock&) const {
         return [] { return true; };
     }
+    TaskWake Wake(const TaskClock&) const { return {TaskWake::Kind::NextFrame}; }
 };
 
 // Resumes once the game clock (scaled, paused with the game) has moved on by `seconds`.
@@ -130,6 +145,7 @@ struct WaitForSeconds : TaskWait<WaitForSeconds> {
     std::function<bool()> Condition(const TaskClock& clock) const {
         return [&clock, deadline = clock.gameSeconds + seconds] { return clock.gameSeconds >= deadline; };
     }
+    TaskWake Wake(const TaskClock& clock) const { return {TaskWake::Kind::GameTime, clock.gameSeconds + seconds}; }
 };
 
 // Resumes once the real clock has moved on by `seconds`, whatever the game clock does.
@@ -139,13 +155,17 @@ struct WaitForSecondsRealtime : TaskWait<WaitForSecondsRealtime> {
     std::function<bool()> Condition(const TaskClock& clock) const {
         return [&clock, deadline = clock.realSeconds + seconds] { return clock.realSeconds >= deadline; };
     }
+    TaskWake Wake(const TaskClock& clock) const { return {TaskWake::Kind::RealTime, clock.realSeconds + seconds}; }
 };
 
-// Resumes in the first later frame in which `predicate` answers true.
+// Resumes in the first later frame in which `predicate` answers true. A predicate that captures
+// anything with a destructor (a shared_ptr, a string) goes into a named WaitUntil before the
+// co_await: GCC 12 destroys a lambda made inside a co_await expression twice.
 struct WaitUntil : TaskWait<WaitUntil> {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     std::function<bool()> Condition(const TaskClock&) { return std::move(predicate); }
+    TaskWake Wake(const TaskClock&) const { return {TaskWake::Kind::Condition}; }
 };
 
 }  // namespace Platform

@@ -71,15 +71,23 @@ void TextField::Update() {
         else Blur();
     }
     if (!isFocused_) return;
+    // Every keystroke of the frame in its order: two keys within one frame are two edits.
     std::u16string edited = text_;
-    for (const char16_t c : input.TypedText())
-        if (c >= 0x20 && c != 0x7F && (characterLimit == 0 || edited.size() < characterLimit)) edited.push_back(c);
-    if (input.IsKeyPressed(Key::Backspace)) RemoveLastCharacter(edited);
+    bool isSubmitted = false;
+    for (const Keystroke& stroke : input.Keystrokes()) {
+        for (const char16_t c : stroke.text)
+            if (c >= 0x20 && c != 0x7F && (characterLimit == 0 || edited.size() < characterLimit)) edited.push_back(c);
+        if (stroke.key == Key::Backspace) RemoveLastCharacter(edited);
+        if (stroke.key == Key::Enter) {
+            isSubmitted = true;  // what comes after Enter is not this field's any more
+            break;
+        }
+    }
     if (edited != text_) {
         text_ = std::move(edited);
         Changed();
     }
-    if (input.IsKeyPressed(Key::Enter)) {
+    if (isSubmitted) {
         const auto listeners = submitListeners_;
         const std::u16string submitted = text_;
         Blur();

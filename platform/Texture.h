@@ -4,6 +4,7 @@
 #include "platform/Geometry.h"
 #include "platform/PixelImage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -12,10 +13,10 @@ namespace Platform {
 class Texture {
 public:
     // Pixels in memory; the renderer uploads them on first use and after each SetPixels.
-    explicit Texture(PixelImage pixels) : pixels_(std::move(pixels)) {}
+    explicit Texture(PixelImage pixels) : pixels_(std::move(pixels)), stamp_(NextStamp()) {}
     // A render target's surface, filled by a camera drawing into it.
     Texture(int width, int height, bool isRenderTarget)
-        : pixels_(), width_(width), height_(height), isRenderTarget_(isRenderTarget) {}
+        : pixels_(), width_(width), height_(height), isRenderTarget_(isRenderTarget), stamp_(NextStamp()) {}
 
     int Width() const { return isRenderTarget_ ? width_ : pixels_.width; }
     int Height() const { return isRenderTarget_ ? height_ : pixels_.height; }
@@ -24,8 +25,12 @@ public:
     void SetPixels(PixelImage pixels) {
         pixels_ = std::move(pixels);
         ++version_;
+        stamp_ = NextStamp();
     }
     std::uint64_t Version() const { return version_; }
+    // Unique over every texture and every version of its pixels in the process: the renderer
+    // tells an unchanged frame by it (an address alone may be reused by a new texture).
+    std::uint64_t Stamp() const { return stamp_; }
     // Smooth (linear) or crisp (nearest) scaling.
     bool isSmooth = true;
 
@@ -34,6 +39,12 @@ private:
     int width_ = 0, height_ = 0;
     bool isRenderTarget_ = false;
     std::uint64_t version_ = 0;
+    std::uint64_t stamp_ = 0;
+
+    static std::uint64_t NextStamp() {
+        static std::atomic<std::uint64_t> next{0};
+        return ++next;
+    }
 };
 
 // An off-screen picture a camera draws into; its pixels are read back with Renderer::ReadPixels.

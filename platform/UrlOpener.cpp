@@ -31,22 +31,38 @@ bool UrlOpener::IsAllowed(std::string_view url) {
     });
 }
 
-bool UrlOpener::Open(std::string_view url) {
+bool UrlOpener::Open(std::string_view url, FailureHandler onFailure) {
     if (!IsAllowed(url)) {
         Log::Warning("refused to open a link that is not http, https or mailto");
+        if (onFailure) onFailure();
         return false;
     }
     ReapFinished();
     const pid_t child = launcher_({"xdg-open", std::string(url)});
-    if (child > 0) children_.push_back(child);
-    return child > 0;
+    if (child <= 0) {
+        if (onFailure) onFailure();
+        return false;
+    }
+    children_.push_back({child, std::move(onFailure)});
+    return true;
 }
 
 void UrlOpener::ReapFinished() {
-    std::erase_if(children_, [](pid_t child) {
+    std::vector<FailureHandler> failed;
+    std::erase_if(children_, [&failed](Child& child) {
         int status = 0;
-        return ::waitpid(child, &status, WNOHANG) != 0;  // ended, or not ours to wait for
+        const pid_t ended = ::waitpid(child.pid, &status, WNOHANG);
+        if (ended == 0) return false;  // still running
+        // -1: not ours to wait for (a stand-in launcher); nothing is known of its outcome.
+        const bool hasFailed = ended == child.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (hasFailed) {
+            Log::Warning("the link opener ended with a failure");
+            if (child.onFailure) failed.push_back(std::move(child.onFailure));
+        }
+        return true;
     });
+    // Told after the list is settled: a handler may open another link.
+    for (const FailureHandler& handler : failed) handler();
 }
 
 pid_t Spawn(const std::vector<std::string>& arguments) {

@@ -17,16 +17,26 @@ public:
     UrlOpener();
     explicit UrlOpener(Launcher launcher) : launcher_(std::move(launcher)) {}
 
-    // False for a refused link or when the program could not be started.
-    bool Open(std::string_view url);
+    // Told, on the main thread, that a link did not open: it was refused, the program could not
+    // start, or the program ended with a failure (xdg-open finds no browser and says so).
+    using FailureHandler = std::function<void()>;
+
+    // False for a refused link or when the program could not be started; `onFailure` is then
+    // called at once, or later from ReapFinished when the program fails.
+    bool Open(std::string_view url, FailureHandler onFailure = {});
     static bool IsAllowed(std::string_view url);
-    // Collects the programs that have ended (the frame loop calls it), so none lingers as a zombie.
+    // Collects the programs that have ended (the frame loop calls it), so none lingers as a
+    // zombie, and reports those that failed.
     void ReapFinished();
     std::size_t RunningCount() const { return children_.size(); }
 
 private:
+    struct Child {
+        pid_t pid = 0;
+        FailureHandler onFailure;
+    };
     Launcher launcher_;
-    std::vector<pid_t> children_;
+    std::vector<Child> children_;
 };
 
 // Spawns `arguments[0]` found on PATH with those arguments and no shell; 0 when it could not start.

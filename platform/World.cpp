@@ -273,6 +273,7 @@ void World::BeginFrame(Seconds realNow) {
     // Counts frames begun, so a task started before the first frame resumes in it.
     taskClock_ = {time_.frameCount + 1, time_.gameSeconds, time_.realSeconds};
 
+    isNextFrameAsked_ = false;
     input_.BeginFrame();
     const PointerView view = pointerResolver_ ? pointerResolver_(input_.position_) : PointerView{input_.position_};
     input_.worldPosition_ = view.world;
@@ -292,6 +293,29 @@ void World::Advance() {
         if (component->isEnableCalled_ && !component->tasks_.empty()) component->StepTasks();
     for (Component* component : Snapshot())
         if (component->isEnableCalled_) component->Animate(time_.deltaSeconds);
+}
+
+double World::RestSeconds(double longest) const {
+    if (isNextFrameAsked_ || (loading_ && !loading_->isDone) || pendingScene_ || !destroyQueue_.empty()) return 0;
+    double rest = longest;
+    for (const Component* component : components_) {
+        if (!component->isEnableCalled_) continue;
+        if (!component->hasStarted_ || component->IsMoving()) return 0;
+        for (const Task& task : component->tasks_) {
+            const std::optional<TaskWake> wake = task.NextWake();
+            if (!wake) continue;
+            switch (wake->kind) {
+                case TaskWake::Kind::NextFrame: return 0;
+                case TaskWake::Kind::GameTime:
+                    if (!isPaused_ && timeScale_ > 0)
+                        rest = std::min(rest, (wake->at - time_.gameSeconds) / timeScale_);
+                    break;
+                case TaskWake::Kind::RealTime: rest = std::min(rest, wake->at - time_.realSeconds); break;
+                case TaskWake::Kind::Condition: break;
+            }
+        }
+    }
+    return std::max(rest, 0.0);
 }
 
 void World::EndFrame() {

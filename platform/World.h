@@ -37,6 +37,9 @@ struct Services {
     UrlOpener* urlOpener = nullptr;
     Renderer* renderer = nullptr;
     Clipboard* clipboard = nullptr;
+    // Ends a rest of the frame loop at once; callable from any thread (a receive worker that has
+    // handed over a message). Empty where nothing rests (headless, a bare World).
+    std::function<void()> wakeFrameLoop;
 };
 
 // What lies under a screen position: the world point (main camera) and the top object there.
@@ -101,6 +104,16 @@ public:
     // Applies queued destroys and a pending scene change now, between frames (tests, start-up).
     void ApplyPendingChanges();
 
+    // How long the frame loop may rest after this frame, at most `longest` seconds of real time:
+    // not at all while something wants the next frame (a task waiting for it or just begun, an
+    // animation playing, a component not yet started, a load, a component that asked), else
+    // until the nearest timed wait of a task. A task waiting on a condition is looked at in
+    // every frame that runs, so it waits at most `longest` longer.
+    double RestSeconds(double longest) const;
+    // Asked in a frame by a component that has more to do than one frame takes (queued server
+    // messages): the next frame comes without a rest.
+    void AskForNextFrame() { isNextFrameAsked_ = true; }
+
     // Time and chance.
     const FrameTime& Time() const { return time_; }
     void SetTimeScale(double scale) { timeScale_ = scale; }
@@ -153,6 +166,7 @@ private:
     double timeScale_ = 1.0;
     bool isPaused_ = false;
     bool hasBegun_ = false;
+    bool isNextFrameAsked_ = false;
     LocalDateTimeSource localDateTime_;
     Random random_;
     Input input_;

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/Grid.h"
 #include "engine/Letters.h"
+#include "engine/WireRows.h"
 
 #include <array>
 #include <cstdint>
@@ -24,11 +25,11 @@ inline Board EmptyBoard() {
     return board;
 }
 
-// The engine's grid is [x, y] with y = 0 the bottom row: y = 4 - r.
+// The engine's grid is [x, y] with y = 0 the bottom row: y = GridRow(r).
 inline LettrixGame::Grid<char16_t> ToEngineGrid(const Board& board) {
     LettrixGame::Grid<char16_t> field(boardSide, boardSide, LettrixGame::emptyCell);
     for (int r = 0; r < boardSide; ++r) {
-        for (int x = 0; x < boardSide; ++x) field(x, boardSide - 1 - r) = board[r][x];
+        for (int x = 0; x < boardSide; ++x) field(x, LettrixGame::GridRow(r)) = board[r][x];
     }
     return field;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/MoveSearch.h"
 #include "engine/Utf.h"
+#include "engine/WireRows.h"
 
 #include <asio/post.hpp>
 
@@ -58,7 +59,7 @@ void ComputerPlayers::Think(Shard& home, const GameTable& game, std::mt19937_64&
 AppliedMove ComputerPlayers::Play(GameTable& next, const std::optional<LettrixGame::Turn>& turn,
                                   int32_t tableId) const {
     if (!turn || turn->wrd == LettrixGame::skipMarker) return next.PlaySkip(false);
-    const int32_t r = boardSide - 1 - turn->j;
+    const int32_t r = LettrixGame::WireRow(turn->j);
     const int32_t x = turn->i;
     const MoveVerdict verdict = next.Check(dictionary_.MainWords(), r, x, turn->c, turn->wrd);
     if (verdict == MoveVerdict::Accepted) return next.PlayWord(r, x, turn->c, turn->wrd);

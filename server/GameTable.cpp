@@ -75,20 +75,6 @@ const char* EndReasonName(EndReason reason) {
     return "score";
 }
 
-int32_t WordScore(std::size_t length, int8_t bonusKind) {
-    const auto l = static_cast<int32_t>(length);
-    switch (bonusKind) {
-        case 0: return l - 3;
-        case 1: return l - 2;
-        case 2: return l - 1;
-        case 3: return l + 1;
-        case 4: return l + 2;
-        case 5: return l + 3;
-        case 6: return 2 * l;
-        default: return l;
-    }
-}
-
 GameTable::GameTable(int32_t gameType, const std::u16string& startWord, int firstSeat, std::mt19937_64& random)
     : gameType_(gameType), toMove_(firstSeat), firstSeat_(firstSeat) {
     assert(startWord.size() == boardSide && "the start word fills the middle row");
@@ -115,7 +101,7 @@ AppliedMove GameTable::PlayWord(int32_t r, int32_t x, char16_t c, const std::u16
     const int seat = toMove_;
     board_[r][x] = c;
     const int8_t bonus = bonuses_[r][x];
-    scores_[seat] += WordScore(word.size(), bonus);
+    scores_[seat] += WordScore(static_cast<int32_t>(word.size()), bonus);
     bonuses_[r][x] = noBonus;
     usedWords_.push_back(word);
     turns_.push_back(word);

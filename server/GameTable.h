@@ -5,6 +5,8 @@
 #include "server/Board.h"
 #include "server/MoveCheck.h"
 
+#include "engine/Scoring.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -85,7 +87,7 @@ private:
     std::optional<GameEnding> ending_;
 };
 
-// The move's score: L for no bonus; kinds 0..6 give L-3, L-2, L-1, L+1, L+2, L+3, 2L.
-int32_t WordScore(std::size_t length, int8_t bonusKind);
+// The move's score: the engine's rule, the same as the app's.
+using LettrixGame::WordScore;
 
 }  // namespace LettrixServer

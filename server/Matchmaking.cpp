@@ -8,6 +8,8 @@
 #include "server/Social.h"
 #include "server/Tables.h"
 
+#include "engine/WireRows.h"
+
 #include <future>
 
 namespace LettrixServer {
@@ -125,7 +127,8 @@ FindGameMessage Matchmaking::StartMessage(const LiveTable& table, int seat) cons
     // The start message reads the board from the bottom row up.
     for (int y = 0; y < boardSide; ++y) {
         for (int x = 0; x < boardSide; ++x)
-            message.letters.push_back(board[static_cast<std::size_t>(boardSide - 1 - y)][static_cast<std::size_t>(x)]);
+            message.letters.push_back(
+                board[static_cast<std::size_t>(LettrixGame::WireRow(y))][static_cast<std::size_t>(x)]);
     }
     const BonusGrid& bonuses = table.game.Bonuses();
     for (int r = 0; r < boardSide; ++r) {

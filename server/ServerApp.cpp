@@ -16,7 +16,7 @@
 #include "server/Shards.h"
 #include "server/StoreWorker.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/Utf.h"
 #include "engine/WordListText.h"
 

@@ -1,9 +1,8 @@
 #include "shell/OpenURLPPScript.h"
 
 #include "shell/MakerAddresses.h"
+#include "shell/OpenLink.h"
 
-#include "platform/Log.h"
-#include "platform/UrlOpener.h"
 #include "platform/World.h"
 
 namespace LettrixShell {
@@ -13,10 +12,7 @@ void OpenURLPPScript::Awake() {
 }
 
 void OpenURLPPScript::OpenURL() {
-    const std::string url = PrivacyPolicyUrl(ShippedMakerAddresses());
-    Platform::UrlOpener* opener = GetWorld().GetServices().urlOpener;
-    if (opener == nullptr || !opener->Open(url))
-        Platform::Log::Warning("the privacy policy could not be opened: " + url);
+    OpenLink(GetWorld(), PrivacyPolicyUrl(ShippedMakerAddresses()));
 }
 
 }  // namespace LettrixShell

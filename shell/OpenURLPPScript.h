@@ -1,4 +1,5 @@
-// The privacy-policy link: opens the policy page on the maker's web site in the browser.
+// The privacy-policy link: opens the policy page on the maker's web site in the browser (or,
+// where none starts, puts its address on the clipboard and says so).
 #pragma once
 #include "platform/Component.h"
 

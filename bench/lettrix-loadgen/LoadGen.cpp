@@ -9,7 +9,7 @@
 
 #include "tests/server/PostgresServer.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "protocol/Codec.h"
 #include "protocol/Framing.h"
 #include "protocol/HexBin.h"
@@ -578,7 +578,7 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
                         player->board = EmptyBoard();
                         for (int y = 0; y < boardSide; ++y) {
                             for (int x = 0; x < boardSide; ++x)
-                                (*player->board)[static_cast<std::size_t>(boardSide - 1 - y)]
+                                (*player->board)[static_cast<std::size_t>(LettrixGame::WireRow(y))]
                                                 [static_cast<std::size_t>(x)] =
                                                     start->letters[static_cast<std::size_t>(y * boardSide + x)];
                         }

@@ -8,6 +8,8 @@
 #include "game/GameSounds.h"
 #include "game/TiltedTiles.h"
 
+#include "engine/Lettrix.h"
+
 #include "platform/Animation.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
@@ -20,6 +22,8 @@ namespace {
 
 using namespace Platform;
 namespace Art = LettrixGame::Art;
+namespace BonusKind = LettrixGame::BonusKind;
+namespace CellArrow = LettrixGame::CellArrow;
 
 constexpr const char* layerNames[] = {"Normal", "Selected", "Placed", "Marker", "Arrow0", "Arrow1", "Arrow2", "Arrow3"};
 
@@ -67,9 +71,10 @@ Template CellTemplate(Audio* audio) {
         GameObject& marker = cell->CreateChild(layerNames[3]);
         marker.AddComponent<SpriteRenderer>(Art::Marker());
         marker.SetActive(false);
-        // An arrow sits at the edge the word came in by and points along the word.
-        const Vector2 edges[4] = {{0, -0.4f}, {-0.4f, 0}, {0, 0.4f}, {0.4f, 0}};
-        for (int k = 0; k < 4; ++k) {
+        // An arrow sits at the edge the word came in by and points along the word; one for each
+        // CellArrow from FromBelow on.
+        const Vector2 edges[CellArrow::count] = {{0, -0.4f}, {-0.4f, 0}, {0, 0.4f}, {0.4f, 0}};
+        for (int k = 0; k < CellArrow::count; ++k) {
             GameObject& arrow = cell->CreateChild(layerNames[4 + k]);
             arrow.transform.localPosition = {edges[k].x, edges[k].y, -0.05f};
             arrow.AddComponent<SpriteRenderer>(Art::Arrow(k)).sortingOrder = 3;
@@ -106,18 +111,19 @@ Template KeyTemplate() {
 }
 
 std::vector<Template> BonusTemplates(Audio* audio) {
-    const std::u16string texts[7] = {u"−3", u"−2", u"−1", u"+1", u"+2", u"+3", u"×2"};
+    const std::u16string texts[BonusKind::count] = {u"−3", u"−2", u"−1", u"+1", u"+2", u"+3", u"×2"};
     std::vector<Template> templates;
-    for (int kind = 0; kind < 7; ++kind) {
+    for (int kind = BonusKind::first; kind <= BonusKind::last; ++kind) {
         templates.push_back([audio, kind, text = texts[kind]] {
             auto badge = std::make_unique<GameObject>(std::string("Bonus"));
             badge->transform.localPosition.z = 0.1f;  // behind a letter tile, in front once used
             badge->transform.localScale = {0, 0};     // until its appearing clip runs
             badge->AddComponent<SpriteRenderer>(Art::BonusBadge(kind));
             GameObject& caption = badge->CreateChild("Text");
-            caption.transform.localPosition = {0, kind == 6 ? -0.03f : 0.0f, -0.01f};
+            const bool isDouble = kind == BonusKind::DoubleWord;
+            caption.transform.localPosition = {0, isDouble ? -0.03f : 0.0f, -0.01f};
             TextLabel& label =
-                caption.AddComponent<TextLabel>(text, kind == 6 ? 0.26f : 0.32f, kind == 6 ? Art::ink : Art::white);
+                caption.AddComponent<TextLabel>(text, isDouble ? 0.26f : 0.32f, isDouble ? Art::ink : Art::white);
             label.style = FontStyle::Bold;
             label.boxSize = {0.7f, 0.5f};
             label.sortingOrder = 1;

@@ -4,6 +4,7 @@
 #include "content/screens/GameScreen.h"
 
 #include "content/screens/BoardTemplates.h"
+#include "content/screens/GameWindows.h"
 #include "content/screens/ScreenParts.h"
 
 #include "game/Board.h"
@@ -18,11 +19,12 @@
 
 #include "engine/Lettrix.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "platform/Animation.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
 
@@ -127,6 +129,8 @@ GameObject& BuildWordsList(World& world, GameObject*& listCamera, GameObject*& l
     // The body is drawn only while the list is out: closed it lies above the screen.
     GameObject& body = list.CreateChild("Body");
     list.AddComponent<ShownWhileOpen>().body = &body;
+    // The body shows while the list is out; the Back key slides it back as its button does.
+    body.AddComponent<ClosedByBack>().close = [w = &world] { w->SendMessage("ButtonsScript", "CloseWordsList"); };
     AddPanel(body, "Panel", {0, 5.35f, 0}, {6.3f, 8.3f}, ArtNs::cream);
     AddLabel(body, "Title", u"Сыгранные слова", 0.32f, {0, 5.65f, -0.02f}, {5.5f, 0.45f}, ArtNs::ink, true);
 
@@ -182,65 +186,8 @@ GameObject& BuildLetterBoard(World& world, GameObject*& letters) {
     animator.AddClip(Clip("ScaleUp", 0.2f, {{"", AnimatedProperty::Scale, {{0, 0.3f, Ease::EaseOut}, {0.2f, 1}}}}));
     animator.AddClip(Clip("ScaleDown", 0.2f, {{"", AnimatedProperty::Scale, {{0, 1, Ease::EaseInOut}, {0.2f, 0.3f}}}}));
     animator.defaultClip = "ScaleUp";
+    board.AddComponent<ClosedByBack>().close = [w = &world] { w->SendMessage("ButtonsScript", "CloseLetterBoard"); };
     return board;
-}
-
-// The game-over window: children 0..5 the results (loss, win, the winner of a game on one
-// device with its name in child 0, online loss, online win, draw), then the rest.
-GameObject& BuildGameOver(World& world, TextLabel*& summary) {
-    GameObject& window = world.CreateObject("GameOver");
-    window.transform.localPosition = {2, 2.6f, -4};
-    const std::u16string results[6] = {u"Вы проиграли", u"Вы победили!", u"",
-                                       u"Вы проиграли", u"Вы победили!", u"Ничья"};
-    for (int k = 0; k < 6; ++k) {
-        GameObject& result = window.CreateChild("Result" + std::to_string(k));
-        result.transform.localPosition = {0, 1.0f, -0.1f};
-        if (k == 2) {
-            AddLabel(result, "Winner", u"", 0.5f, {0, 0.2f, 0}, {4.8f, 0.7f}, ArtNs::ink, true);
-            AddLabel(result, "Caption", u"побеждает!", 0.38f, {0, -0.4f, 0}, {4.8f, 0.5f}, ArtNs::tealDark, true);
-        } else {
-            AddLabel(result, "Caption", results[k], 0.6f, {0, 0, 0}, {4.8f, 0.8f},
-                     k == 5 ? ArtNs::ink : (k % 3 == 1 ? ArtNs::tealDark : ArtNs::coralText), true);
-        }
-        result.SetActive(false);
-    }
-    AddShade(window);
-    AddPanel(window, "Panel", {0, 0, 0.1f}, {5.6f, 4.6f}, Platform::Color::Hex(0xFFFBF4));
-    summary = &AddLabel(window, "Summary", u"", 0.3f, {0, 0.0f, -0.1f}, {5.0f, 0.45f}, ArtNs::ink);
-    AddButton(window, "OKToMenu", u"Меню", {-1.3f, -1.4f, -0.1f}, {2.3f, 0.85f});
-    AddButton(window, "OKPlayAgain", u"Ещё раз", {1.3f, -1.4f, -0.1f}, {2.3f, 0.85f});
-    window.SetActive(false);
-    return window;
-}
-
-GameObject& BuildIngameMenu(World& world) {
-    GameObject& menu = world.CreateObject("IngameMenu");
-    menu.transform.localPosition = {2, 2.4f, -6};
-    AddShade(menu);
-    AddPanel(menu, "Panel", {0, 0, 0.1f}, {5.4f, 6.6f}, Platform::Color::Hex(0xFFFBF4));
-    AddLabel(menu, "Title", u"Меню", 0.5f, {0, 2.6f, 0}, {5, 0.7f}, ArtNs::ink, true);
-    World* w = &world;
-    GameObject* self = &menu;
-    AddButton(
-        menu, "NewGameButton", u"Новая игра", {0, 1.5f, 0}, {4.2f, 0.9f}, [w] { w->LoadScene(gameScene); }, 0.36f);
-    AddButton(
-        menu, "SettingsButton", u"Настройки", {0, 0.4f, 0}, {4.2f, 0.9f},
-        [w, self] {
-            self->SetActive(false);
-            if (GameObject* panel = w->Find("SettingsPanel")) panel->SetActive(true);
-        },
-        0.36f);
-    AddButton(
-        menu, "MenuHelpButton", u"Правила", {0, -0.7f, 0}, {4.2f, 0.9f},
-        [w, self] {
-            self->SetActive(false);
-            if (GameObject* help = w->Find("Help")) help->SetActive(true);
-        },
-        0.36f);
-    AddButton(
-        menu, "ResumeButton", u"Продолжить", {0, -1.8f, 0}, {4.2f, 0.9f}, [self] { self->SetActive(false); }, 0.36f);
-    menu.SetActive(false);
-    return menu;
 }
 
 void BuildControls(World& world, GameObject& root, Buttons& buttons) {
@@ -281,8 +228,12 @@ void BuildGame(World& world) {
 
     GameObject& strip = world.CreateObject("StatusStrip");
     const StatusParts status = BuildStatusStrip(world, strip);
-    TextLabel& word =
-        AddLabel(world.CreateObject("WordHolder"), "Word", u"", 0.46f, {2, 5.76f, 0}, {6, 0.52f}, ArtNs::ink, true);
+    GameObject& wordHolder = world.CreateObject("WordHolder");
+    TextLabel& word = AddLabel(wordHolder, "Word", u"", 0.46f, {2, 5.76f, 0}, {4.2f, 0.52f}, ArtNs::ink, true);
+    // The traced word's points, bonus included, beside it until OK.
+    GameObject& pointsBadge = AddPanel(wordHolder, "WordPoints", {4.55f, 5.76f, 0}, {0.95f, 0.52f}, ArtNs::tealDark);
+    TextLabel& points = AddLabel(pointsBadge, "Points", u"", 0.32f, {0, 0, -0.01f}, {0.85f, 0.45f}, ArtNs::white, true);
+    pointsBadge.SetActive(false);
 
     // The empty places of the board, where the board's cells land (the last key scales the
     // board by 6 / size and moves it left, so the places follow the same rule).
@@ -303,6 +254,10 @@ void BuildGame(World& world) {
 
     GameObject& field = world.CreateObject("Field");
     FieldScript& fieldScript = field.AddComponent<FieldScript>();
+    GameObject& cursor = field.CreateChild("Cursor");
+    cursor.transform.localPosition = {2, 2, -0.4f};
+    cursor.AddComponent<SpriteRenderer>(ArtNs::CursorFrame()).sortingOrder = 4;
+    cursor.SetActive(false);
     fieldScript.squarePref = CellTemplate(audio);
     fieldScript.letterPref = KeyTemplate();
     fieldScript.bonusPrefs = BonusTemplates(audio);
@@ -315,8 +270,9 @@ void BuildGame(World& world) {
     GameObject* listView = nullptr;
     TextLabel* lists[2] = {nullptr, nullptr};
     GameObject& wordsList = BuildWordsList(world, listCamera, listView, lists);
-    TextLabel* summary = nullptr;
+    GameOverSummary* summary = nullptr;
     GameObject& gameOver = BuildGameOver(world, summary);
+    ConfirmWindow& confirm = BuildConfirmWindow(world);
 
     GameObject& messages = world.CreateObject("MessageStrip");
     messages.transform.localPosition = {2, 5.78f, -8};
@@ -355,7 +311,18 @@ void BuildGame(World& world) {
     GameObject& menu = BuildIngameMenu(world);
     GameObject& ui = world.CreateObject("InGameUI");
     ui.AddComponent<InGameUIScript>().localMenu = &menu;
-    BuildSettingsPanel(world, world.CreateObject("SettingsHolder"));
+    GameObject& settingsHolder = world.CreateObject("SettingsHolder");
+    BuildSettingsPanel(world, settingsHolder);
+    // Here the panel's new game throws the running one away: it asks first.
+    if (GameObject* play = settingsHolder.FindInSubtree("PlayButton"))
+        if (auto* button = play->GetComponent<Button>()) {
+            button->RemoveAllListeners();
+            World* w = &world;
+            button->OnClick([w] {
+                if (GameObject* panel = w->Find("SettingsPanel")) panel->SetActive(false);
+                AskThenStartNewGame(*w);
+            });
+        }
     BuildHelpWindow(world, world.CreateObject("HelpHolder"));
 
     GameObject& gameObject = world.CreateObject("Game");
@@ -380,6 +347,10 @@ void BuildGame(World& world) {
     game.botWins = status.botWins;
     game.gameOverWindow = &gameOver;
     game.gameOverSummary = summary;
+    game.confirmWindow = &confirm;
+    game.wordPointsBadge = &pointsBadge;
+    game.wordPoints = &points;
+    game.cursor = &cursor;
     game.fieldScript = &fieldScript;
     game.statusBarColor = &statusBar;
     game.word = &word;

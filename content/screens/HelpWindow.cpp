@@ -6,6 +6,7 @@
 #include "game/GameArt.h"
 
 #include "platform/Animation.h"
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
 
@@ -55,8 +56,9 @@ void BuildHelpWindow(World& /*world*/, GameObject& parent) {
     AddButton(
         help, "NextPageButton", u"›", {2.1f, -2.95f, -0.01f}, {0.9f, 0.8f}, [&script] { script.NextPage(); }, 0.55f);
     GameObject* self = &help;
-    AddButton(
+    GameObject& close = AddButton(
         help, "CloseHelp", u"Понятно", {0, -2.95f, -0.01f}, {2.4f, 0.8f}, [self] { self->SetActive(false); }, 0.34f);
+    help.AddComponent<ClosedByBack>().close = ClosedByBack::Clicking(close);
     help.SetActive(false);
 }
 

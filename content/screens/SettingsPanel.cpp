@@ -8,6 +8,7 @@
 
 #include "engine/Lettrix.h"
 
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextField.h"
@@ -20,7 +21,7 @@ using namespace LettrixGame;
 namespace ArtNs = LettrixGame::Art;
 
 std::u16string ModeText() {
-    return Lettrix::gameMode == 2 ? u"Человек рядом" : u"Компьютер";
+    return Lettrix::gameMode == GameMode::TwoOnOneDevice ? u"Человек рядом" : u"Компьютер";
 }
 
 // One row: its title, the value between two arrows; returns the value label.
@@ -66,7 +67,8 @@ void BuildSettingsPanel(World& world, GameObject& parent) {
     ChangeGameSettings& strength = panel.CreateChild("Strength").AddComponent<ChangeGameSettings>();
     ChangeGameSettings& clock = panel.CreateChild("Clock").AddComponent<ChangeGameSettings>();
     TextLabel& modeValue = AddRow(panel, "GameMode", u"Соперник", 3.45f, [&mode](int) {
-        mode.SetGameMode(3 - Lettrix::gameMode);
+        // The computer and a second person alternate.
+        mode.SetGameMode(GameMode::AgainstComputer + GameMode::TwoOnOneDevice - Lettrix::gameMode);
         if (mode.textField != nullptr) mode.textField->text = ModeText();
     });
     modeValue.text = ModeText();
@@ -95,9 +97,10 @@ void BuildSettingsPanel(World& world, GameObject& parent) {
     AddButton(
         panel, "PlayButton", u"Новая игра", {-1.35f, -3.9f, -0.01f}, {2.6f, 0.85f}, [w] { w->LoadScene(gameScene); },
         0.34f);
-    AddButton(
+    GameObject& close = AddButton(
         panel, "CloseSettings", u"Назад", {1.35f, -3.9f, -0.01f}, {2.6f, 0.85f}, [self] { self->SetActive(false); },
         0.34f);
+    panel.AddComponent<ClosedByBack>().close = ClosedByBack::Clicking(close);
     panel.SetActive(false);
 }
 

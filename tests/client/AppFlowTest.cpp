@@ -3,6 +3,7 @@
 #include "tests/client/AppHarness.h"
 
 #include "shell/MakerAddresses.h"
+#include "shell/OpenLink.h"
 #include "shell/Share.h"
 
 #include "game/DictionaryCache.h"
@@ -12,23 +13,19 @@
 #include "platform/Clipboard.h"
 #include "platform/SettingsStore.h"
 
+#include "engine/Utf.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <thread>
 
 namespace ClientTests {
 namespace {
 
 using LettrixGame::Lettrix;
-
-std::filesystem::path FreshDataDir(const std::string& name) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("lettrix-client-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 TEST(AppFlow, ShowsTheMenuOnlyAfterTheSplashTime) {
     AppHarness harness;
@@ -72,6 +69,7 @@ TEST(AppFlow, PlaysAnOfflineGameToTheGameOverWindowAndReturnsByItsButton) {
     EXPECT_EQ(driver.Label("PlayerWords"), move->wrd + u"\n");
     ASSERT_TRUE(driver.WaitForOwnMove());
     ASSERT_TRUE(harness.App().Tap("Surrender"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(harness.App(), true));
     harness.App().RunFrames(3);
     EXPECT_TRUE(driver.GameScreen().IsGameOverShown());
     EXPECT_TRUE(harness.IsShowing("GameOver"));
@@ -94,6 +92,7 @@ TEST(AppFlow, TheBackKeyOpensTheInGameMenuWhichLeadsBackToTheMenu) {
     EXPECT_TRUE(harness.IsShowing("BlockRect"));
     EXPECT_FALSE(harness.IsShowing("Exit"));
     ASSERT_TRUE(harness.App().Tap("ToMenu"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(harness.App(), true));
     ASSERT_TRUE(harness.WaitForScene("NewMenu"));
     harness.App().RunFrames(2);
     EXPECT_FALSE(harness.IsShowing("InGameMenu"));
@@ -206,6 +205,56 @@ TEST(AppFlow, OpensThePrivacyPolicyAndTheMakersPagesThroughTheOpener) {
     EXPECT_EQ(harness.App().App().Settings().GetInt("Lounches", 0), 53);
 }
 
+// A link that does not open, because no opener program starts or because it ends without a
+// browser, says so on the strip and leaves the address on the clipboard; one that opens does not.
+TEST(AppFlow, ALinkThatDoesNotOpenSaysSoAndPutsTheAddressOnTheClipboard) {
+    struct Case {
+        const char* what;
+        const char* button;
+        std::optional<int> openerExit;
+        bool fails;
+    };
+    const LettrixShell::MakerAddresses& addresses = LettrixShell::ShippedMakerAddresses();
+    const std::map<std::string, std::string> addressOf = {{"PrivacyPolicy", LettrixShell::PrivacyPolicyUrl(addresses)},
+                                                          {"OtherGames", addresses.makerStorePage}};
+    const Case cases[] = {
+        {"privacy policy, no opener", "PrivacyPolicy", std::nullopt, true},
+        {"privacy policy, no browser", "PrivacyPolicy", 3, true},
+        {"other games, no opener", "OtherGames", std::nullopt, true},
+        {"other games, no browser", "OtherGames", 4, true},
+        {"other games, opened", "OtherGames", 0, false},
+    };
+    AppHarness harness;
+    harness.StartFromSplash();
+    harness.App().RunFor(4s);  // the start's own messages are gone from the strip
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness.App().App().GetClipboard().SetText(u"before");
+        harness.Client()->message.SetActive(false);
+        harness.linkOpenerExit = c.openerExit;
+        ASSERT_TRUE(harness.App().Tap(c.button));
+        EXPECT_EQ(harness.opened.back(), addressOf.at(c.button));
+        // The opener program's end is seen by the frame loop.
+        for (int frame = 0; frame < 300 && !harness.IsShowing("Message"); ++frame) {
+            harness.App().RunFrames(1);
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(harness.IsShowing("Message"), c.fails);
+        if (c.fails) {
+            EXPECT_EQ(harness.Label("Message/Text"), LettrixShell::linkCopiedMessage);
+            EXPECT_EQ(LettrixGame::Utf16ToUtf8(harness.App().App().GetClipboard().Text()), addressOf.at(c.button));
+        } else {
+            EXPECT_EQ(harness.App().App().GetClipboard().Text(), u"before");
+        }
+    }
+    // Without a clipboard the address is in the message itself.
+    harness.World().GetServices().clipboard = nullptr;
+    harness.linkOpenerExit = std::nullopt;
+    ASSERT_TRUE(harness.App().Tap("PrivacyPolicy"));
+    EXPECT_EQ(LettrixGame::Utf16ToUtf8(harness.Label("Message/Text")),
+              LettrixGame::Utf16ToUtf8(LettrixShell::linkNotOpenedMessage) + addressOf.at("PrivacyPolicy"));
+}
+
 TEST(AppFlow, SharesTheInvitationOnTheClipboardAndTellsThePlayer) {
     AppHarness harness;
     harness.StartFromSplash();
@@ -248,6 +297,7 @@ TEST(AppFlow, ATwoPlayerGameKeepsTheAccountsStoredName) {
     EXPECT_EQ(harness.App().App().Settings().GetString("UserName"), u"Анна");
 
     ASSERT_TRUE(harness.App().Tap("Surrender"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(harness.App(), true));
     harness.App().RunFrames(3);
     ASSERT_TRUE(harness.App().Tap("OKToMenu"));
     ASSERT_TRUE(harness.WaitForScene("NewMenu"));

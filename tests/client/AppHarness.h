@@ -16,6 +16,7 @@
 #include "platform/HeadlessApp.h"
 #include "platform/UrlOpener.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -26,12 +27,23 @@ namespace ClientTests {
 
 using namespace std::chrono_literals;
 
+// An empty data folder of this test process's own, for a harness that a later one reopens.
+inline std::filesystem::path FreshDataDir(const std::string& name) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lettrix-client-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 class AppHarness {
 public:
     explicit AppHarness(std::optional<std::filesystem::path> dataDir = std::nullopt)
         : app_(Platform::FakeClock{}, 7, GameTests::SmallHeadless(std::move(dataDir))),
           opener_([this](const std::vector<std::string>& arguments) {
               opened.push_back(arguments.at(1));
+              if (!linkOpenerExit) return pid_t{0};
+              if (*linkOpenerExit != 0) return Platform::Spawn({"sh", "-c", "exit " + std::to_string(*linkOpenerExit)});
               return static_cast<pid_t>(999999);  // no such child: reaped at once
           }) {
         LettrixGame::Lettrix::Reset();
@@ -105,6 +117,9 @@ public:
     }
 
     std::vector<std::string> opened;  // links handed to the opener
+    // How the opener fares: 0 the link opens, another code ends a real opener program with it (3:
+    // xdg-open found no browser), none: no opener program starts.
+    std::optional<int> linkOpenerExit = 0;
     int quitCount = 0;
 
 private:

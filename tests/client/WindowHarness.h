@@ -76,6 +76,7 @@ public:
     ~Child() { Stop(); }
 
     bool IsStarted() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // Waits for the program to end by itself; its exit status, or -1 after the timeout.
     int Wait(std::chrono::milliseconds timeout) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -3,6 +3,7 @@
 // move (a pass, which the computer answers with its word). Where to click is measured on the
 // same screens in the headless harness, so a change of layout does not break the check.
 #include "tests/client/AppHarness.h"
+#include "tests/client/ClickPoints.h"
 #include "tests/client/WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -12,38 +13,6 @@
 
 namespace ClientTests {
 namespace {
-
-constexpr int windowWidth = 540, windowHeight = 960;
-
-// Where the player clicks, measured on the same screens in the headless harness at window size.
-struct ClickPoints {
-    Platform::Vector2 playComputer, newGame, skipTurn;
-};
-
-ClickPoints MeasureClickPoints() {
-    Platform::AppOptions options = GameTests::SmallHeadless();
-    options.width = windowWidth;
-    options.height = windowHeight;
-    Platform::HeadlessApp app(Platform::FakeClock{}, 1, options);
-    LettrixGame::Lettrix::Reset();
-    // Kept off any server that may run on this machine.
-    const RefusingPort refusing;
-    app.GetWorld().GetServices().dataFolder->Write("server.conf", refusing.ServerConfig());
-    LettrixGame::Lettrix::port = refusing.Port();
-    LettrixScreens::RegisterGameScreen(app.GetWorld());
-    LettrixClient::RegisterMenuScreen(app.GetWorld());
-    ClickPoints points;
-    app.LoadScene("NewMenu");
-    app.RunFrames(2);
-    points.playComputer = app.ScreenCentreOf("PlayComputer").value_or(Platform::Vector2{});
-    app.Tap("PlayComputer");
-    app.RunFrames(2);
-    points.newGame = app.ScreenCentreOf("PlayButton").value_or(Platform::Vector2{});
-    app.LoadScene("Game");
-    app.RunFrames(2);
-    points.skipTurn = app.ScreenCentreOf("SkipTurn").value_or(Platform::Vector2{});
-    return points;
-}
 
 // A log line that names a board cell, "debug: I J", as the computer's move writes it.
 bool HasCellLine(const std::string& text) {

@@ -11,7 +11,7 @@ namespace LettrixGame::Testing {
 inline std::optional<Turn> LiteralGetTurn() {
     if (!Lettrix::count || !Lettrix::count->HasShape(Lettrix::field->Width(), Lettrix::field->Height())) {
         Lettrix::count.emplace(Lettrix::field->Width(), Lettrix::field->Height());
-        Lettrix::FillCountArray(1);
+        Lettrix::FillCountArray(VisitMark::Free);
     }
     Lettrix::maxTurn.reset();
     for (Lettrix::i = 0; Lettrix::i < Lettrix::field->GetLength(0); ++Lettrix::i) {

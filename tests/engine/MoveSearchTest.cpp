@@ -1,6 +1,6 @@
 // The computer's move search: the preference rule, the walking rules on small boards, and the
 // fast search against the step-by-step reference on self-play and random positions.
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/EngineLog.h"
 #include "engine/Lettrix.h"
 #include "engine/MoveSearch.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,37 @@ TEST_F(MoveSearchTest, NeverChoosesAUsedWord) {
     EXPECT_EQ(Search(u"кот\nкота\n", rows, 3, {u"кот", u"кота"}), std::nullopt);
 }
 
+// Each round frees the record's tries and builds new ones from another list that leaves them at
+// the same versions; the new tries often take the freed ones' memory. The search data derived
+// from an earlier round must never be taken for the new tries'.
+TEST_F(MoveSearchTest, TriesRebuiltAfterResetAreNeverSearchedWithTheOldSearchData) {
+    struct Round {
+        std::u16string_view list;
+        int difficulty;
+        std::vector<std::u16string> used;
+        std::optional<Turn> expected;
+    };
+    const auto rows = u"...../...../.кот./...../.....";
+    const std::vector<Round> rounds = {
+        {u"коты\nот\n", 0, {}, Turn{u'т', 2, 1, u"от"}},
+        {u"кот\nкота\nкоты\n", 3, {u"кот", u"кота"}, Turn{u'ы', 3, 1, u"коты"}},
+        {u"кот\nток\n", 3, {u"кот"}, Turn{u'к', 2, 1, u"ток"}},
+    };
+    std::set<uint64_t> versions;
+    std::set<uint64_t> identities;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            const Round& round = rounds[r];
+            SCOPED_TRACE("cycle " + std::to_string(cycle) + ", round " + std::to_string(r));
+            EXPECT_EQ(Search(round.list, rows, round.difficulty, round.used), round.expected);
+            versions.insert(Lettrix::root.Pool().Version());
+            identities.insert(Lettrix::root.Pool().CurrentState().identity);
+        }
+    }
+    EXPECT_EQ(versions.size(), 1u) << "the lists must leave the forward trie at one version";
+    EXPECT_EQ(identities.size(), 3 * rounds.size());
+}
+
 TEST_F(MoveSearchTest, PathsUseNoCellTwiceAndNoEmptyCell) {
     // коко would need the о twice; кот would have to pass the empty cell between о and т.
     EXPECT_EQ(Search(u"коко\n", u"...../...../ко.../...../.....", 3), std::nullopt);
@@ -171,7 +203,7 @@ TEST_F(MoveSearchTest, FastSearchAgreesWithTheReferenceOnSelfPlayPositions) {
     for (std::size_t p = 0; p < positions.size(); ++p) {
         Lettrix::field = positions[p].field;
         SetUsedWords(positions[p].used);
-        Lettrix::difficulty = static_cast<int32_t>(p % 4);
+        Lettrix::difficulty = static_cast<int32_t>(p % Difficulty::levelCount);
         const std::optional<Turn> literal = LiteralGetTurn();
         ASSERT_EQ(Lettrix::GetTurn(), literal) << "position " << p;
         ASSERT_EQ(tries.BestTurn(positions[p].field, positions[p].used, Lettrix::difficulty), literal);

@@ -188,7 +188,8 @@ TEST_F(TrieTest, MatchesTheReferenceWhateverOrderTheBuildersRunIn) {
         }
         Lettrix::field = Testing::BoardFromRows(rows);
         Lettrix::count.reset();
-        for (Lettrix::difficulty = 0; Lettrix::difficulty <= 3; ++Lettrix::difficulty) {
+        for (Lettrix::difficulty = Difficulty::Infant; Lettrix::difficulty <= Difficulty::Master;
+             ++Lettrix::difficulty) {
             const std::optional<Turn> literal = Testing::LiteralGetTurn();
             EXPECT_EQ(Lettrix::GetTurn(), literal) << "difficulty " << Lettrix::difficulty;
         }

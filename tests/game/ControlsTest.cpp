@@ -17,7 +17,7 @@ using LettrixGame::Turn;
 
 class Controls : public ::testing::Test {
 protected:
-    void SetUp() override { StartTinyGame(app_, 2); }
+    void SetUp() override { StartTinyGame(app_, GameMode::TwoOnOneDevice); }
 
     float ListY() { return app_.Find("WordsList")->transform.localPosition.y; }
     Platform::GameObject& ListCamera() { return *app_.Find("WordsListCamera"); }
@@ -150,7 +150,7 @@ TEST(CameraScaler, KeepsTheWholeBoardInViewAtAnyWindowShape) {
         options.height = static_cast<int>(size.y);
         Platform::HeadlessApp app(Platform::FakeClock{}, 7, options);
         app.GetWorld().SetScreenSize(size);
-        StartTinyGame(app, 2);
+        StartTinyGame(app, GameMode::TwoOnOneDevice);
         GameDriver driver(app);
         for (const Cell corner : {Cell{0, 0}, Cell{4, 4}, Cell{0, 4}, Cell{4, 0}}) {
             const auto centre = driver.CentreOf(*driver.Field().squares(corner.x, corner.y));

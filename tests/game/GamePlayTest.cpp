@@ -1,5 +1,6 @@
 // Whole games on the game screen, played through the pointer: every move of the person is one
-// the word engine finds, entered by clicking the cell, the key and each cell of the word.
+// the word engine finds, entered by clicking the cell, the key and each cell of the word; the
+// game-over window's account of the words and points agrees with what was played.
 #include "GameTestApp.h"
 
 #include "game/GameText.h"
@@ -75,29 +76,60 @@ int ShownResult(Platform::HeadlessApp& app) {
 }
 
 TEST_F(GamePlay, AgainstTheComputerAtEachEndOfTheScaleToTheGameOverWindow) {
-    for (const int32_t difficulty : {0, 3}) {
+    for (const int32_t difficulty : {Difficulty::Infant, Difficulty::Master}) {
         SCOPED_TRACE(difficulty);
         Lettrix::win = 0;
-        Start(1, difficulty);
+        Start(GameMode::AgainstComputer, difficulty);
         const int32_t winsBefore = Lettrix::win, lossesBefore = Lettrix::defeat;
         const int moves = PlayToTheEnd();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_GT(moves, 3);
         ASSERT_TRUE(driver_.GameScreen().IsGameOverShown());
         const int32_t left = Score("PlayerScores"), right = Score("BotScores");
-        const int32_t expected = left == right ? -1 : (left > right ? 1 : 0);
+        const int32_t expected =
+            left == right ? GameOverStatus::Draw : (left > right ? GameOverStatus::Won : GameOverStatus::Lost);
         EXPECT_EQ(Lettrix::gameOverStatus, expected);
         // The window names the result; experience and the series follow it.
-        EXPECT_EQ(ShownResult(app_), expected == 1 ? 1 : (expected == 0 ? 0 : 5));
-        EXPECT_EQ(Lettrix::win, winsBefore + (expected == 1 ? 1 : 0));
-        EXPECT_EQ(Lettrix::defeat, lossesBefore + (expected == 0 ? 1 : 0));
-        EXPECT_EQ(Lettrix::userExp, expected == 1 ? 10 : 0);
+        const bool isWon = expected == GameOverStatus::Won, isLost = expected == GameOverStatus::Lost;
+        EXPECT_EQ(ShownResult(app_), isWon ? 1 : (isLost ? 0 : 5));
+        EXPECT_EQ(Lettrix::win, winsBefore + (isWon ? 1 : 0));
+        EXPECT_EQ(Lettrix::defeat, lossesBefore + (isLost ? 1 : 0));
+        EXPECT_EQ(Lettrix::userExp, isWon ? 10 : 0);
         EXPECT_EQ(driver_.Label("PlayerWins"), LettrixGame::NumberText(Lettrix::win));
         // Every accepted word is in the lists, and nobody can move any more.
         EXPECT_EQ(LettrixGame::CountLineFeeds(driver_.Label("PlayerWords")) +
                       LettrixGame::CountLineFeeds(driver_.Label("BotWords")),
                   Lettrix::lastWord);
         EXPECT_FALSE(Lettrix::GetTurn().has_value());
+        // The window's account agrees with the moves: each side's words without the skips, and
+        // points that add up to the side's score.
+        const auto withoutSkips = [](std::u16string list) {
+            std::u16string words;
+            for (std::size_t at = 0; at < list.size();) {
+                const std::size_t end = list.find(u'\n', at);
+                const std::u16string line = list.substr(at, end - at);
+                if (line != u"...") words += (words.empty() ? u"" : u"\n") + line;
+                at = end + 1;
+            }
+            return words.empty() ? std::u16string(u"—") : words;
+        };
+        const auto total = [](const std::u16string& points) {
+            int32_t sum = 0;
+            for (std::size_t at = 0; at < points.size();) {
+                const std::size_t end = std::min(points.find(u'\n', at), points.size());
+                const std::u16string line = points.substr(at, end - at);
+                const bool isSigned = line.starts_with(u"−") || line.starts_with(u"+");
+                sum += (line.starts_with(u"−") ? -1 : 1) * ParseNumber(isSigned ? line.substr(1) : line);
+                at = end + 1;
+            }
+            return sum;
+        };
+        EXPECT_EQ(driver_.Label("LeftWords"), withoutSkips(driver_.Label("PlayerWords")));
+        EXPECT_EQ(driver_.Label("RightWords"), withoutSkips(driver_.Label("BotWords")));
+        EXPECT_EQ(total(driver_.Label("LeftPoints")), left);
+        EXPECT_EQ(total(driver_.Label("RightPoints")), right);
+        EXPECT_EQ(driver_.Label("FinalScores"),
+                  LettrixGame::NumberText(left) + u" : " + LettrixGame::NumberText(right));
     }
 }
 

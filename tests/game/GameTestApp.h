@@ -8,7 +8,7 @@
 
 #include "engine/Lettrix.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "platform/HeadlessApp.h"
 #include "platform/SceneView.h"
@@ -21,6 +21,15 @@
 #include <vector>
 
 namespace GameTests {
+
+namespace BonusKind = LettrixGame::BonusKind;
+namespace CellArrow = LettrixGame::CellArrow;
+namespace CellColor = LettrixGame::CellColor;
+namespace Difficulty = LettrixGame::Difficulty;
+namespace GameMode = LettrixGame::GameMode;
+namespace GameOverStatus = LettrixGame::GameOverStatus;
+namespace GameType = LettrixGame::GameType;
+namespace TurnTime = LettrixGame::TurnTime;
 
 struct Cell {
     int32_t x = 0, y = 0;
@@ -132,7 +141,9 @@ public:
         for (int frame = 0; frame < maxFrames; ++frame) {
             LettrixGame::Game& game = GameScreen();
             if (game.IsGameOverShown()) return false;
-            if ((game.isPlayerTurn || LettrixGame::Lettrix::gameMode == 2) && !game.isVisualizing) return true;
+            if ((game.isPlayerTurn || LettrixGame::Lettrix::gameMode == GameMode::TwoOnOneDevice) &&
+                !game.isVisualizing)
+                return true;
             app_.RunFrames(1);
         }
         return false;
@@ -141,6 +152,17 @@ public:
 private:
     Platform::HeadlessApp& app_;
 };
+
+// Answers the question the screen asks before a step that throws the game away ("Да" or
+// "Нет"); false when no question is shown.
+inline bool AnswerQuestion(Platform::HeadlessApp& app, bool isYes) {
+    app.RunFrames(1);
+    Platform::GameObject* window = app.Find("ConfirmWindow");
+    if (window == nullptr || !window->ActiveInHierarchy()) return false;
+    const bool isTapped = app.Tap(isYes ? "ConfirmYes" : "ConfirmNo");
+    app.RunFrames(1);
+    return isTapped;
+}
 
 // Loads the game screen on a fresh record with the given mode and strength.
 inline void StartGame(Platform::HeadlessApp& app, int32_t mode, int32_t difficulty) {

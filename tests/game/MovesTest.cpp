@@ -19,7 +19,7 @@ using LettrixGame::Turn;
 
 class Moves : public ::testing::Test {
 protected:
-    void SetUp() override { StartTinyGame(app_, 2); }
+    void SetUp() override { StartTinyGame(app_, GameMode::TwoOnOneDevice); }
 
     Platform::HeadlessApp app_{Platform::FakeClock{}, 7, SmallHeadless()};
     GameDriver driver_{app_};
@@ -29,8 +29,8 @@ TEST_F(Moves, TheStartWordLiesOnTheMiddleRow) {
     EXPECT_EQ(Lettrix::words[0], u"слово");
     for (int32_t x = 0; x < 5; ++x) EXPECT_EQ((*Lettrix::field)(x, 2), u"слово"[x]);
     // The cells next to it are offered, the others are not.
-    EXPECT_EQ((*Lettrix::colors)(2, 3), 1);
-    EXPECT_EQ((*Lettrix::colors)(2, 4), 0);
+    EXPECT_EQ((*Lettrix::colors)(2, 3), CellColor::MayPlace);
+    EXPECT_EQ((*Lettrix::colors)(2, 4), CellColor::None);
 }
 
 TEST_F(Moves, EveryRejectionOfOkSaysWhy) {
@@ -107,7 +107,7 @@ TEST_F(Moves, NobodyCanMoveAndEqualScoresDraw) {
     ASSERT_FALSE(HasFatalFailure());
     app_.RunFrames(2);
     EXPECT_EQ(driver_.Label("BotWords"), u"во\n");
-    EXPECT_EQ(Lettrix::gameOverStatus, -1);
+    EXPECT_EQ(Lettrix::gameOverStatus, GameOverStatus::Draw);
     ASSERT_TRUE(driver_.GameScreen().IsGameOverShown());
     EXPECT_TRUE(app_.Find("GameOver")->Child(5)->ActiveSelf());
     EXPECT_EQ(Lettrix::win, 0);
@@ -117,22 +117,23 @@ TEST_F(Moves, NobodyCanMoveAndEqualScoresDraw) {
 TEST_F(Moves, ASurrenderInATwoPersonGameNamesTheOtherSide) {
     app_.App().Settings().SetString("Player1", u"Аня");
     app_.App().Settings().SetString("Player2", u"Борис");
-    StartTinyGame(app_, 2);
+    StartTinyGame(app_, GameMode::TwoOnOneDevice);
     EXPECT_EQ(driver_.Label("Name"), u"Аня");
     driver_.PlayMove(Turn{u'м', 2, 3, u"ом"});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(app_.Tap("Surrender"));  // the right side gives up
+    ASSERT_TRUE(AnswerQuestion(app_, true));
     app_.RunFrames(2);
-    EXPECT_EQ(Lettrix::gameOverStatus, 1);
+    EXPECT_EQ(Lettrix::gameOverStatus, GameOverStatus::Won);
     Platform::GameObject* window = app_.Find("GameOver");
     ASSERT_TRUE(window->Child(2)->ActiveSelf());
     EXPECT_EQ(window->Child(2)->Child(0)->GetComponent<Platform::TextLabel>()->text, u"Аня");
     EXPECT_EQ(Lettrix::win, 1);
-    EXPECT_EQ(Lettrix::userExp, 10);
+    EXPECT_EQ(Lettrix::userExp, 0);  // a game for two on one device earns the device's owner nothing
 }
 
 TEST_F(Moves, TheMoveClockPassesTheMoveWhenTheTimeIsUp) {
-    StartTinyGame(app_, 2, 120);
+    StartTinyGame(app_, GameMode::TwoOnOneDevice, TurnTime::TwoMinutes);
     auto* statusBar = app_.Find("Game")->GetComponent<LettrixGame::ChangeStatusBarColor>();
     RunGameSeconds(app_, 100);
     EXPECT_FALSE(statusBar->badTime);
@@ -144,7 +145,8 @@ TEST_F(Moves, TheMoveClockPassesTheMoveWhenTheTimeIsUp) {
     EXPECT_EQ(driver_.Label("PlayerWords"), u"...\n");
     EXPECT_FALSE(driver_.GameScreen().isPlayerTurn);
     EXPECT_EQ(driver_.Label("Time").substr(0, 4), u"01:5");
-    EXPECT_EQ(driver_.Label("Status"), u"Ждите ход");
+    EXPECT_EQ(driver_.Label("Status"), u"Ходит Правый");
+    EXPECT_EQ(Messages(app_).LastText(), u"Время хода вышло, ходит Правый");
 }
 
 TEST_F(Moves, WithoutALimitTheClockShowsDashesAndNeverPasses) {
@@ -180,7 +182,7 @@ TEST_F(Moves, DraggingBackUndoesTheLastLetter) {
         app_.RunFrames(1);
     }
     EXPECT_EQ(driver_.Label("Word"), u"во");
-    EXPECT_EQ((*Lettrix::colors)(2, 3), 0);  // the new cell dropped out of the word
+    EXPECT_EQ((*Lettrix::colors)(2, 3), CellColor::None);  // the new cell dropped out of the word
     app_.PointerUp(centre({2, 2}));
     app_.RunFrames(1);
     // A press on a letter that does not continue the word starts a new one there.

@@ -27,15 +27,15 @@ TEST(OnlineClock, CountsFromTheServersStartAndIgnoresWallClockChanges) {
     Platform::HeadlessApp app(Platform::FakeClock{}, 7, options);
 
     Lettrix::Reset();
-    Lettrix::gameMode = 0;
+    Lettrix::gameMode = GameMode::Online;
     Lettrix::dict = u"слово\nом\n";
     // The server's board: the start word on the middle row, no bonuses; the local side moves.
     Lettrix::field = Grid<char16_t>(5, 5, u' ');
     for (int32_t x = 0; x < 5; ++x) (*Lettrix::field)(x, 2) = u"слово"[x];
-    Lettrix::bonuses = Grid<int32_t>(5, 5, -1);
+    Lettrix::bonuses = Grid<int32_t>(5, 5, BonusKind::None);
     Lettrix::words[0] = u"слово";
     Lettrix::lastWord = 0;
-    Lettrix::gameOverStatus = -3;
+    Lettrix::gameOverStatus = GameOverStatus::PlayerMovesFirst;
     Lettrix::isPlayerTurn = true;
     LettrixScreens::RegisterGameScreen(app.GetWorld());
     app.LoadScene(LettrixScreens::gameScene);
@@ -43,7 +43,7 @@ TEST(OnlineClock, CountsFromTheServersStartAndIgnoresWallClockChanges) {
         std::make_shared<const std::u16string>(*Lettrix::dict);
     app.RunFrames(2);
     GameDriver driver(app);
-    EXPECT_EQ(Lettrix::turnTime, 116);
+    EXPECT_EQ(Lettrix::turnTime, TurnTime::Online);
     // The server says this move has already run 30 seconds.
     Lettrix::serverTimeCorrect = 30000;
     app.RunFrames(1);

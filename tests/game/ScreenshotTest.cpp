@@ -1,9 +1,11 @@
 // What a player sees at the moments that matter: the board mid-game, the computer's word
-// lighting up, the keyboard, the word list, the game-over window, the help and the settings.
+// lighting up, the keyboard, the word list, the question before a surrender, the game-over
+// window, a move typed on the keyboard, the help and the settings.
 // With LETTRIX_SCREENSHOT_DIR set the pictures are saved there (docs/ keeps a copy).
 #include "GameTestApp.h"
 
 #include "platform/PixelImage.h"
+#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +40,7 @@ protected:
 };
 
 TEST_F(Screens, ShowTheGameFromTheBoardToTheGameOverWindow) {
-    StartGame(app_, 1, 1);
+    StartGame(app_, GameMode::AgainstComputer, Difficulty::Schoolboy);
     for (int move = 0; move < 3; ++move) {
         ASSERT_TRUE(driver_.WaitForOwnMove());
         driver_.PlayMove(*Lettrix::GetTurn());
@@ -69,12 +71,46 @@ TEST_F(Screens, ShowTheGameFromTheBoardToTheGameOverWindow) {
     ASSERT_TRUE(app_.Tap("CloseWordsList"));
     app_.RunFrames(10);
     ASSERT_TRUE(app_.Tap("Surrender"));
+    app_.RunFrames(8);
+    Shot("game-confirm-surrender");
+    ASSERT_TRUE(AnswerQuestion(app_, true));
     app_.RunFrames(5);
     Shot("game-over");
 }
 
+// Two people on one device, the left one moving by keyboard: the cursor on the new letter, the
+// word typed and traced, its points beside it, and the status line naming who moves.
+TEST_F(Screens, ShowAMoveTypedOnTheKeyboardInAGameForTwo) {
+    app_.App().Settings().SetString("Player1", u"Аня");
+    app_.App().Settings().SetString("Player2", u"Борис");
+    StartGame(app_, GameMode::TwoOnOneDevice, Difficulty::Infant);
+    const LettrixGame::Turn move = *Lettrix::GetTurn();
+    app_.PressKey(Platform::Key::Up);  // shows the cursor
+    app_.RunFrames(1);
+    LettrixGame::Game& game = driver_.GameScreen();
+    const LettrixGame::BoardCell from = game.CursorCell();
+    for (int32_t k = 0; k < std::abs(move.i - from.x); ++k) {
+        app_.PressKey(move.i > from.x ? Platform::Key::Right : Platform::Key::Left);
+        app_.RunFrames(1);
+    }
+    for (int32_t k = 0; k < std::abs(move.j - from.y); ++k) {
+        app_.PressKey(move.j > from.y ? Platform::Key::Up : Platform::Key::Down);
+        app_.RunFrames(1);
+    }
+    ASSERT_EQ(game.CursorCell(), (LettrixGame::BoardCell{move.i, move.j}));
+    app_.Type(std::u16string(1, move.c));
+    app_.RunFrames(1);
+    app_.Type(move.wrd);
+    app_.RunFrames(3);
+    ASSERT_EQ(driver_.Label("Word"), move.wrd);
+    Shot("game-keyboard-play");
+    app_.PressKey(Platform::Key::Enter);
+    app_.RunFrames(3);
+    EXPECT_EQ(driver_.Label("Status"), u"Ходит Борис");
+}
+
 TEST_F(Screens, ShowTheHelpAndTheSettings) {
-    StartGame(app_, 1, 0);
+    StartGame(app_, GameMode::AgainstComputer, Difficulty::Infant);
     ASSERT_TRUE(app_.Tap("HelpButton"));
     app_.RunFrames(3);
     ASSERT_TRUE(app_.Tap("NextPageButton"));

@@ -52,7 +52,7 @@ std::u16string Shown(Platform::HeadlessApp& app, std::string_view row) {
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartTinyGame(app_, 1);
+        StartTinyGame(app_, GameMode::AgainstComputer);
         OpenSettings(app_);
     }
     Platform::HeadlessApp app_{Platform::FakeClock{}, 7, SmallHeadless()};
@@ -70,7 +70,7 @@ TEST_F(Settings, AFreshInstallShowsTheDefaults) {
 TEST_F(Settings, TheArrowsStepThroughTheValues) {
     ASSERT_TRUE(app_.Tap("DifficultyDown"));
     EXPECT_EQ(Shown(app_, "Difficulty"), u"Магистр");
-    EXPECT_EQ(Lettrix::difficulty, 3);
+    EXPECT_EQ(Lettrix::difficulty, Difficulty::Master);
     ASSERT_TRUE(app_.Tap("DifficultyUp"));
     EXPECT_EQ(Shown(app_, "Difficulty"), u"Младенец");
     for (const char16_t* expected : {u"5 минут", u"2 минуты", u"Вечность"}) {
@@ -78,26 +78,26 @@ TEST_F(Settings, TheArrowsStepThroughTheValues) {
         EXPECT_EQ(Shown(app_, "TurnTime"), expected);
     }
     ASSERT_TRUE(app_.Tap("TurnTimeUp"));
-    EXPECT_EQ(Lettrix::turnTime, 120);
+    EXPECT_EQ(Lettrix::turnTime, TurnTime::TwoMinutes);
     ASSERT_TRUE(app_.Tap("GameTypeUp"));
     EXPECT_EQ(Shown(app_, "GameType"), u"5x5 без бонусов");
-    EXPECT_EQ(app_.App().Settings().GetInt("GameType"), 2);
+    EXPECT_EQ(app_.App().Settings().GetInt("GameType"), GameType::WithoutBonuses);
     ASSERT_TRUE(app_.Tap("GameModeUp"));
-    EXPECT_EQ(Lettrix::gameMode, 2);
+    EXPECT_EQ(Lettrix::gameMode, GameMode::TwoOnOneDevice);
 }
 
 TEST_F(Settings, AnOnlineMoveTimeIsLeftAloneByTheTimeArrows) {
-    Lettrix::turnTime = 116;
+    Lettrix::turnTime = TurnTime::Online;
     ASSERT_TRUE(app_.Tap("TurnTimeUp"));
     ASSERT_TRUE(app_.Tap("TurnTimeDown"));
-    EXPECT_EQ(Lettrix::turnTime, 116);
+    EXPECT_EQ(Lettrix::turnTime, TurnTime::Online);
 }
 
 TEST(SettingsAfterRestart, AreStoredAndShownAgainByANewProcess) {
     const std::filesystem::path data = FreshFolder("settings");
     const int chooseFailures = InChildProcess([&] {
         Platform::HeadlessApp app(Platform::FakeClock{}, 7, SmallHeadless(data));
-        StartTinyGame(app, 1);
+        StartTinyGame(app, GameMode::AgainstComputer);
         OpenSettings(app);
         int failures = 0;
         failures += app.Tap("DifficultyUp") && app.Tap("DifficultyUp") ? 0 : 1;
@@ -119,7 +119,10 @@ TEST(SettingsAfterRestart, AreStoredAndShownAgainByANewProcess) {
         app.LoadScene(LettrixScreens::gameScene);
         int failures = 0;
         // The game started without the menu already plays with the stored settings.
-        failures += Lettrix::difficulty == 2 && Lettrix::turnTime == 300 && Lettrix::gameType == 2 ? 0 : 1;
+        failures += Lettrix::difficulty == Difficulty::Student && Lettrix::turnTime == TurnTime::FiveMinutes &&
+                            Lettrix::gameType == GameType::WithoutBonuses
+                        ? 0
+                        : 1;
         app.Find("Game")->GetComponent<LettrixGame::Game>()->dictionary = TinyWordList();
         app.RunFrames(30);
         OpenSettings(app);

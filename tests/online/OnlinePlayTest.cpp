@@ -8,7 +8,7 @@
 #include "engine/Letters.h"
 #include "engine/Utf.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "game/DictionaryCache.h"
 
 #include "connector/SocketConnector.h"
@@ -306,20 +306,37 @@ std::string UsedWords() {
     return used;
 }
 
-// Two moves into a game against a server bot the connection is cut; the app connects and signs
-// in again by itself, rejoins the table with its board, scores and used words, and plays on.
-void PlayThroughALostConnection(LettrixServer::ServerProcess& server, const std::function<void(OnlinePlayer&)>& cut) {
-    OnlinePlayer player(server.HttpPort());
+// A game against a server bot two moves in, the player to move again, as it stood then.
+struct MidGame {
+    std::int32_t account = 0;
+    std::int32_t table = 0;
+    std::u16string wordsAndScores;
+    std::string usedWords;
+};
+
+void PlayTwoMoves(OnlinePlayer& player, LettrixServer::ServerProcess& server, MidGame& game) {
     ASSERT_TRUE(player.StartAndSignIn());
     ASSERT_TRUE(player.FindOpponent());
-    const std::int32_t account = Lettrix::userID;
+    game.account = Lettrix::userID;
+    game.table = player.Client()->tableID;
     for (int move = 0; move < 2; ++move) {
         ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s)) << server.Log();
         ASSERT_TRUE(player.PlayOneMove());
     }
     ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s));
-    const std::u16string before = WordsAndScores(player);
-    const std::string usedBefore = UsedWords();
+    game.wordsAndScores = WordsAndScores(player);
+    game.usedWords = UsedWords();
+}
+
+// Two moves into a game against a server bot the connection is cut; the app connects and signs
+// in again by itself, rejoins the table with its board, scores and used words, and plays on.
+void PlayThroughALostConnection(LettrixServer::ServerProcess& server, const std::function<void(OnlinePlayer&)>& cut) {
+    OnlinePlayer player(server.HttpPort());
+    MidGame game;
+    ASSERT_NO_FATAL_FAILURE(PlayTwoMoves(player, server, game));
+    const std::int32_t account = game.account;
+    const std::u16string& before = game.wordsAndScores;
+    const std::string& usedBefore = game.usedWords;
 
     const LettrixGame::Game* oldScreen = player.Screen();
     cut(player);
@@ -361,6 +378,63 @@ TEST(OnlineGame, AServerKilledMidGameIsFoundAgainAndTheTableRejoinedFromItsCheck
     });
 }
 
+// The window is closed mid-game and the app started again on the same data folder: signed in,
+// it rejoins the stored table, is back on the board with its words, scores and the server's move
+// clock, and plays the game to its end; a finished game is not rejoined at the next start.
+TEST(OnlineGame, AnAppClosedMidGameIsBackAtTheTableWhenStartedAgain) {
+    LettrixServer::ServerProcess server(botSettings);
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    MidGame game;
+    ASSERT_NO_FATAL_FAILURE(PlayTwoMoves(player, server, game));
+    ASSERT_GT(game.table, 0);
+    EXPECT_EQ(player.App().App().Settings().GetInt("TableID", 0), game.table);
+
+    // As the program does when its window closes, then a new start on the same folder.
+    player.Client()->OnApplicationQuit();
+    player.Restart();
+    ASSERT_TRUE(player.WaitForBoard(60s)) << server.Log();
+    EXPECT_EQ(Lettrix::userID, game.account);
+    EXPECT_EQ(player.Client()->tableID, game.table);
+    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove() && WordsAndScores(player) == game.wordsAndScores; }, 20s))
+        << LettrixGame::Utf16ToUtf8(WordsAndScores(player));
+    EXPECT_EQ(UsedWords(), game.usedWords);
+    // The move's start comes from the server's clock, asked for once the board was up (the
+    // board's own start would have reset it to the table's start).
+    ASSERT_TRUE(player.Pump([] { return Lettrix::realTurnStart != Lettrix::gameStart; }, 20s));
+    EXPECT_NE(player.Harness().Label("Time"), u"--:--");
+
+    ASSERT_TRUE(player.PlayToEnd()) << server.Log();
+    player.PumpFor(300ms);
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM games"), "1");
+    ASSERT_TRUE(player.Pump([&] { return !player.App().App().Settings().HasKey("TableID"); }, 10s));
+    player.Restart();
+    ASSERT_TRUE(player.Pump([&] { return player.IsSignedIn(); }, 40s));
+    player.PumpFor(1s);
+    EXPECT_EQ(player.App().ActiveScene(), "NewMenu");
+}
+
+// A stored table that the server does not have (never had, or lost without its checkpoint) is
+// dropped without a word, and the app plays on from the menu.
+TEST(OnlineGame, ATableTheServerDoesNotHaveIsForgottenQuietly) {
+    LettrixServer::ServerProcess server(botSettings);
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    player.App().App().Settings().SetInt("TableID", 987654);
+    player.PumpFor(100ms);  // the settings file is written at the end of a frame
+    player.Restart();
+    ASSERT_TRUE(player.Pump([&] { return !player.App().App().Settings().HasKey("TableID"); }, 40s)) << server.Log();
+    ASSERT_TRUE(player.Pump([&] { return player.IsSignedIn(); }, 40s));
+    player.PumpFor(1s);
+    EXPECT_EQ(player.App().ActiveScene(), "NewMenu");
+    EXPECT_EQ(player.Client()->tableID, 0);
+    EXPECT_FALSE(player.Harness().IsShowing("Message"))
+        << LettrixGame::Utf16ToUtf8(player.Harness().Label("Message/Text"));
+    EXPECT_FALSE(player.Harness().IsShowing("BlockRect"));
+    ASSERT_TRUE(player.FindOpponent());
+}
+
 TEST(OnlineGame, ASurrenderEndsTheGameAndARematchStartsTheNextOfTheSeries) {
     LettrixServer::ServerProcess server(botSettings);
     server.Start();
@@ -368,9 +442,12 @@ TEST(OnlineGame, ASurrenderEndsTheGameAndARematchStartsTheNextOfTheSeries) {
     ASSERT_TRUE(player.StartAndSignIn());
     ASSERT_TRUE(player.FindOpponent());
     ASSERT_TRUE(player.App().Tap("Surrender"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(player.App(), true));
     ASSERT_TRUE(player.Pump([&] { return player.IsGameOver(); }));
     EXPECT_EQ(Lettrix::gameOverStatus, 0);
     EXPECT_EQ(Lettrix::defeat, 1);
+    // The server's result carries no reason; the app knows its own surrender.
+    EXPECT_EQ(GameTests::GameDriver(player.App()).Label("GameOver/Reason"), u"Вы сдались");
     ASSERT_TRUE(player.Pump([&] { return StoreValue(server.DataDir(), "SELECT count(*) FROM games") == "1"; }));
     const std::int32_t firstTable = player.Client()->tableID;
 
@@ -383,6 +460,7 @@ TEST(OnlineGame, ASurrenderEndsTheGameAndARematchStartsTheNextOfTheSeries) {
 
     // Declined this time: back to the menu, and a new search starts a new series.
     ASSERT_TRUE(player.App().Tap("Surrender"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(player.App(), true));
     ASSERT_TRUE(player.Pump([&] { return player.IsGameOver(); }));
     EXPECT_EQ(Lettrix::defeat, 2);
     ASSERT_TRUE(player.App().Tap("OKToMenu"));

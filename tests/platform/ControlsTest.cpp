@@ -43,7 +43,7 @@ struct TextFieldTest : ::testing::Test {
     HeadlessApp app_{FakeClock{}, 3, WithShippedFonts()};
     TextField* field_ = nullptr;
     TextField* mail_ = nullptr;
-    std::u16string submitted_;
+    std::optional<std::u16string> submitted_;
 };
 
 TEST_F(TextFieldTest, TakesTypedCyrillicOnlyWhileFocused) {
@@ -92,6 +92,50 @@ TEST_F(TextFieldTest, BackspaceRemovesAWholeSurrogatePair) {
     ASSERT_TRUE(app_.Tap("NameField"));
     app_.PressKey(Key::Backspace);
     EXPECT_EQ(field_->Text(), u"a");
+}
+
+// Keystrokes that all arrive between two frames, as a fast typist or a paste with keys makes
+// them: each one reaches the field, in its order.
+TEST_F(TextFieldTest, EveryKeystrokeOfOneFrameReachesTheFieldInOrder) {
+    struct Stroke {
+        std::u16string text;
+        std::optional<Key> key;
+    };
+    struct Case {
+        const char* what;
+        std::u16string before;
+        std::vector<Stroke> strokes;
+        std::u16string after;
+        std::optional<std::u16string> submitted;
+    };
+    const Case cases[] = {
+        {"two letters", u"", {{u"а", {}}, {u"б", {}}}, u"аб", {}},
+        {"a letter, Backspace, a letter", u"", {{u"а", {}}, {u"", Key::Backspace}, {u"б", {}}}, u"б", {}},
+        {"two Backspaces", u"абв", {{u"", Key::Backspace}, {u"", Key::Backspace}}, u"а", {}},
+        {"Backspace before the letters", u"аб", {{u"", Key::Backspace}, {u"вг", {}}}, u"авг", {}},
+        {"a letter, Enter, a letter", u"", {{u"а", {}}, {u"", Key::Enter}, {u"б", {}}}, u"а", u"а"},
+        {"past the limit, Backspace, a letter",
+         u"абвгд",
+         {{u"еж", {}}, {u"", Key::Backspace}, {u"з", {}}},
+         u"абвгдз",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        submitted_.reset();
+        field_->SetText(c.before);
+        if (!field_->IsFocused()) {
+            ASSERT_TRUE(app_.Tap("NameField"));
+        }
+        Input& input = app_.GetWorld().GetInput();
+        for (const Stroke& stroke : c.strokes) {
+            if (stroke.key) input.KeyDown(*stroke.key);
+            else input.Text(stroke.text);
+        }
+        app_.RunFrames(1);
+        EXPECT_EQ(field_->Text(), c.after);
+        EXPECT_EQ(submitted_, c.submitted);
+    }
 }
 
 struct ScrollViewTest : ::testing::Test {

@@ -193,6 +193,37 @@ TEST(UrlOpener, StartsXdgOpenWithoutAShell) {
     EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
 }
 
+// The failure comes at once when nothing starts, and when the opener program has ended badly
+// (xdg-open without a browser ends with 3); a program that succeeds is no failure.
+TEST(UrlOpener, ReportsALinkThatDidNotOpen) {
+    struct Case {
+        const char* what;
+        std::string url;
+        std::optional<int> exitCode;  // none: the program does not start
+        bool fails;
+    };
+    const Case cases[] = {
+        {"refused link", "file:///etc/passwd", 0, true},
+        {"no program", "https://example.org/", std::nullopt, true},
+        {"no browser", "https://example.org/", 3, true},
+        {"opened", "https://example.org/", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UrlOpener opener([&](const std::vector<std::string>&) {
+            return c.exitCode ? Spawn({"sh", "-c", "exit " + std::to_string(*c.exitCode)}) : pid_t{0};
+        });
+        int failures = 0;
+        opener.Open(c.url, [&] { ++failures; });
+        for (int i = 0; i < 2000 && opener.RunningCount() > 0; ++i) {
+            std::this_thread::sleep_for(5ms);
+            opener.ReapFinished();
+        }
+        EXPECT_EQ(opener.RunningCount(), 0u);
+        EXPECT_EQ(failures, c.fails ? 1 : 0);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -65,7 +65,7 @@ TEST(Script, StopsAtTheFirstLineItDoesNotUnderstand) {
         {"click 1\n", "line 1: click takes 2 numbers"},
         {"click 1 2\nclick 1 two\n", "line 2: not a number: \"two\""},
         {"wait -1\n", "line 1: wait takes a time of zero or more seconds"},
-        {"key Space\n", "line 1: key takes one of Escape, Backspace, Enter, Left, Right"},
+        {"key Space\n", "line 1: key takes one of Escape, Backspace, Enter, Left, Right, Up, Down"},
         {"shot\n", "line 1: shot takes one file name"},
         {"tap 1 2\n", "line 1: unknown action \"tap\""},
         {"text \xC3\n", "line 1: text is not valid UTF-8"},

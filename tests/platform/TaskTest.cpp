@@ -1,4 +1,6 @@
 // Frame-stepped tasks: waits on each clock, awaited tasks, and ownership by the component.
+#include "SteppedWorld.h"
+
 #include "platform/World.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +13,7 @@ using namespace Platform;
 
 namespace {
 
-struct Frames {
-    World world;
-    double now = 0;
-    void Run(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            world.BeginFrame(Seconds(now));
-            world.Advance();
-            world.EndFrame();
-            now += 1.0 / 30;
-        }
-    }
-};
+using Frames = SteppedWorld;
 
 class Host : public Component {
 public:

@@ -4,7 +4,7 @@
 #include "server/Dictionary.h"
 #include "server/GameTable.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "server/MoveCheck.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/Turn.h"
 
 namespace LettrixServer {
@@ -18,7 +18,7 @@ PlayerModel::PlayerModel(const LettrixGame::FindGameMessage& start)
     // The start message lists the board from the bottom row up.
     for (int y = 0; y < boardSide; ++y) {
         for (int x = 0; x < boardSide; ++x) {
-            board[static_cast<std::size_t>(boardSide - 1 - y)][static_cast<std::size_t>(x)] =
+            board[static_cast<std::size_t>(LettrixGame::WireRow(y))][static_cast<std::size_t>(x)] =
                 start.letters[static_cast<std::size_t>(y * boardSide + x)];
         }
     }
@@ -37,7 +37,7 @@ void PlayerModel::Apply(const LettrixGame::PlayerMoveMessage& move) {
 std::optional<PlannedMove> PlayerModel::FindMove() const {
     const auto turn = SharedDictionary().Tries().BestTurn(ToEngineGrid(board), usedWords, 3);
     if (!turn) return std::nullopt;
-    const PlannedMove move{boardSide - 1 - turn->j, turn->i, turn->c, turn->wrd};
+    const PlannedMove move{LettrixGame::WireRow(turn->j), turn->i, turn->c, turn->wrd};
     // Only words of the main list are accepted online.
     if (CheckMove(board, usedWords, SharedDictionary().MainWords(), move.row, move.column, move.c, move.word) !=
         MoveVerdict::Accepted) {

@@ -1,7 +1,7 @@
 // Locates shipped content; an installed copy can be pointed at with LETTRIX_CONTENT_DIR.
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
-#include "content/ContentRoot.h"
+#include "engine/ContentRoot.h"
 
 #include <cstdlib>
 #include <fstream>
