@@ -79,28 +79,19 @@ void GameServer::Load(StoreSnapshot snapshot, int32_t firstTableId, int32_t rese
 
 void GameServer::StartTimers() {
     for (int k = 0; k < context_.shards.Count(); ++k) {
-        StartTick(k);
-        StartSlowTick(k);
+        ShardState& state = *shardStates_[static_cast<std::size_t>(k)];
+        Repeat(state.tick, tickPeriod, &GameServer::Tick, k);
+        Repeat(state.slowTick, slowTickPeriod, &GameServer::SlowTick, k);
     }
 }
 
-void GameServer::StartTick(int shard) {
-    ShardState& state = *shardStates_[static_cast<std::size_t>(shard)];
-    state.tick.expires_after(tickPeriod);
-    state.tick.async_wait([this, shard](const std::error_code& error) {
+void GameServer::Repeat(asio::steady_timer& timer, std::chrono::steady_clock::duration period,
+                        void (GameServer::*tick)(int), int shard) {
+    timer.expires_after(period);
+    timer.async_wait([this, &timer, period, tick, shard](const std::error_code& error) {
         if (error || context_.isShuttingDown) return;
-        Tick(shard);
-        StartTick(shard);
-    });
-}
-
-void GameServer::StartSlowTick(int shard) {
-    ShardState& state = *shardStates_[static_cast<std::size_t>(shard)];
-    state.slowTick.expires_after(slowTickPeriod);
-    state.slowTick.async_wait([this, shard](const std::error_code& error) {
-        if (error || context_.isShuttingDown) return;
-        SlowTick(shard);
-        StartSlowTick(shard);
+        (this->*tick)(shard);
+        Repeat(timer, period, tick, shard);
     });
 }
 

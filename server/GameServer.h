@@ -57,8 +57,9 @@ private:
     template <typename Request>
     asio::awaitable<void> Route(SessionPtr session, const Request& request);
     void OnSessionOpened(const SessionPtr& session);
-    void StartTick(int shard);
-    void StartSlowTick(int shard);
+    // Runs tick for the shard every period on the shard's thread until shutdown.
+    void Repeat(asio::steady_timer& timer, std::chrono::steady_clock::duration period, void (GameServer::*tick)(int),
+                int shard);
     void Tick(int shard);
     void SlowTick(int shard);
 

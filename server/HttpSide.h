@@ -46,10 +46,10 @@ public:
     HttpSide(const HttpSide&) = delete;
     HttpSide& operator=(const HttpSide&) = delete;
 
-    // Binds the configured address and accepts on the network thread; returns the port (the
+    // Binds the configured address and accepts on the hub's thread; returns the port (the
     // chosen one for port 0) or nullopt.
     std::optional<uint16_t> Start();
-    // Stops accepting and closes every connection (on the network thread, or once it has stopped).
+    // Stops accepting and closes every connection (on the hub's thread, or once it has stopped).
     void Stop();
 
 private:

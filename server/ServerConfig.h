@@ -66,7 +66,7 @@ struct ServerConfig {
     bool sqliteFullSync = false;
     std::filesystem::path storeFaultFile;  // tests: while this file exists every store commit fails
 
-    // The HTTP side, served on the network thread.
+    // The HTTP side, served on the hub's network thread.
     double httpHeaderSeconds = 5;          // the request line and headers, once a request has begun
     double httpKeepAliveSeconds = 2;       // an idle connection between requests
     double httpBodyBytesPerSecond = 8192;  // the slowest body taken, on top of httpHeaderSeconds
