@@ -50,8 +50,11 @@ int32_t Matchmaking::NextTableId(int shard) {
     // after a crash, and forming a table never waits for the store. The number also says which
     // shard holds the table: the ones between that would land elsewhere are simply not used.
     if (lastReservedTableId_ - nextTableId_ < tableIdBlock / 2 && !isReservingTableIds_) ReserveTableIds();
-    int32_t id = nextTableId_;
-    while (context_.shards.OfTable(id) != shard) ++id;
+    const auto firstOnShard = [&](int32_t from) {
+        while (context_.shards.OfTable(from) != shard) ++from;
+        return from;
+    };
+    int32_t id = firstOnShard(nextTableId_);
     if (id > lastReservedTableId_) {
         // A burst outran the reservation: wait for a block here rather than reuse a number.
         LogWarning("table numbers ran out before the next block was reserved; waiting for the store");
@@ -63,8 +66,7 @@ int32_t Matchmaking::NextTableId(int shard) {
             nextTableId_ = std::max(nextTableId_, *first);
             lastReservedTableId_ = *first + tableIdBlock - 1;
         }
-        id = nextTableId_;
-        while (context_.shards.OfTable(id) != shard) ++id;
+        id = firstOnShard(nextTableId_);
     }
     nextTableId_ = id + 1;
     return id;

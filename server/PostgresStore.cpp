@@ -142,6 +142,20 @@ std::vector<uint8_t> FromByteaText(const char* text) {
     return bytes;
 }
 
+// The new account's values as both account statements take them, $1 to $10.
+std::vector<Param> AccountParams(const AccountRecord& account) {
+    return {Text(account.name),
+            Optional(account.email),
+            Optional(account.passwordHash),
+            Bytes(account.tokenHash.data(), account.tokenHash.size()),
+            Number(account.exp),
+            Number(account.likes),
+            Number(account.avatarStatus),
+            Text(account.lang),
+            Number(account.createdAt),
+            Number(account.lastSeenAt)};
+}
+
 bool IsSuccess(const pg_result* result) {
     const ExecStatusType status = PQresultStatus(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -459,19 +473,13 @@ void PostgresStore::Rollback() {
 }
 
 int32_t PostgresStore::CreateAccount(const AccountRecord& account) {
-    Result id = Query(Sql::CreateAccount, {Text(account.name), Optional(account.email), Optional(account.passwordHash),
-                                           Bytes(account.tokenHash.data(), account.tokenHash.size()),
-                                           Number(account.exp), Number(account.likes), Number(account.avatarStatus),
-                                           Text(account.lang), Number(account.createdAt), Number(account.lastSeenAt)});
+    Result id = Query(Sql::CreateAccount, AccountParams(account));
     return static_cast<int32_t>(id.Int(0, 0));
 }
 
 void PostgresStore::CreateNumberedAccount(const AccountRecord& account, int32_t* id) {
     // Sent ahead: the number comes back with the transaction's other results.
-    Send(Sql::CreateNumberedAccount,
-         {Text(account.name), Optional(account.email), Optional(account.passwordHash),
-          Bytes(account.tokenHash.data(), account.tokenHash.size()), Number(account.exp), Number(account.likes),
-          Number(account.avatarStatus), Text(account.lang), Number(account.createdAt), Number(account.lastSeenAt)},
+    Send(Sql::CreateNumberedAccount, AccountParams(account),
          [id](Result& row) { *id = static_cast<int32_t>(row.Int(0, 0)); });
 }
 

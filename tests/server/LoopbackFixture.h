@@ -6,9 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace LettrixServer {
+
+// Polls the condition until it holds or the time is up (for what the server does a moment after
+// its answer, seen from another thread); true when it held.
+inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
 
 struct Player {
     std::unique_ptr<TestClient> client;

@@ -33,12 +33,7 @@ protected:
     std::string Metrics() { return BodyOf(Exchange(server_.HttpPort(), AppGet("/metrics", server_.HttpPort()))); }
     // Waits until /metrics shows the value (gauges follow the game a moment later).
     bool MetricReaches(const std::string& name, double value) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Metric(Metrics(), name) == value) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return Eventually([&] { return Metric(Metrics(), name) == value; });
     }
     std::string ShardConnections(int shard) {
         return "lettrix_shard_connections{shard=\"" + std::to_string(shard) + "\"}";
@@ -54,12 +49,7 @@ protected:
     }
     // Waits until that many threads hold connections.
     bool ShardsBusyReach(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (BusyShards().size() == count) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return Eventually([&] { return BusyShards().size() == count; });
     }
 
     std::pair<Player*, Player*> ByTurn(Player& a, Player& b) {

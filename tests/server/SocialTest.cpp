@@ -3,7 +3,7 @@
 
 #include "engine/SocialRecords.h"
 
-#include <thread>
+#include <algorithm>
 
 namespace LettrixServer {
 namespace {
@@ -26,14 +26,11 @@ std::vector<FriendEntry> FriendsOf(Player& player) {
 // Waits until a's friends list shows the friend as offline: the server has seen the connection end
 // (another network thread may see it a moment after the friend's other requests go on).
 bool SeesOffline(Player& a, int32_t friendId) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const FriendEntry& entry : FriendsOf(a)) {
-            if (entry.userID == friendId && entry.online == 0) return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return Eventually([&] {
+        const auto friends = FriendsOf(a);
+        return std::any_of(friends.begin(), friends.end(),
+                           [&](const FriendEntry& entry) { return entry.userID == friendId && entry.online == 0; });
+    });
 }
 
 // Makes b a friend of a through an offer and its acceptance.
