@@ -6,7 +6,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Uni
 RELEASE := build/release
 ASAN := build/debug-asan
 
-.PHONY: play test bench deps release asan clean
+.PHONY: play test test-asan test-package package bench deps release asan clean
 
 deps:
 	@tools/install-packages.sh
@@ -26,8 +26,18 @@ asan: deps $(ASAN)/CMakeCache.txt
 play: release
 	@tools/play.sh $(RELEASE)
 
-test: asan
+test: test-asan test-package
+
+test-asan: asan
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian packages packed from the release tree, unpacked and run (tests/packaging).
+test-package: release
+	cd $(RELEASE) && ctest --output-on-failure -L package
+
+# The Debian packages lettrix and lettrix-server, in build/release (README.md, "Packages").
+package: release
+	cd $(RELEASE) && cpack -G DEB
 
 bench: release
 	@tools/run-benchmarks.sh $(RELEASE)
