@@ -1,12 +1,15 @@
 # The two everyday commands: `make play` and `make test`. Each installs missing
 # Debian packages (tools/install-packages.sh), configures CMake once and builds
-# incrementally.
+# incrementally. `make test` runs three builds in turn: every suite under AddressSanitizer
+# and UBSan, the unit suites optimised, the threaded suites under ThreadSanitizer, then the
+# Debian packages packed from the optimised build and run from where they unpack.
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 RELEASE := build/release
 ASAN := build/debug-asan
+TSAN := build/debug-tsan
 
-.PHONY: play test test-asan test-package package bench deps release asan clean
+.PHONY: play test test-asan test-tsan test-release test-package package bench deps release asan tsan clean
 
 deps:
 	@tools/install-packages.sh
@@ -17,19 +20,36 @@ $(RELEASE)/CMakeCache.txt: | deps
 $(ASAN)/CMakeCache.txt: | deps
 	cmake -S . -B $(ASAN) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DLETTRIX_SANITIZE=ON
 
+$(TSAN)/CMakeCache.txt: | deps
+	cmake -S . -B $(TSAN) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DLETTRIX_SANITIZE=thread
+
 release: deps $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
 asan: deps $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 
+# The ThreadSanitizer build configures only the threaded suites (client, protocol, online,
+# server) and what they start; any report fails the run (tests/CMakeLists.txt).
+tsan: deps $(TSAN)/CMakeCache.txt
+	cmake --build $(TSAN) -j $(JOBS)
+
 play: release
 	@tools/play.sh $(RELEASE)
 
-test: test-asan test-package
+test: test-asan test-release test-tsan test-package
 
 test-asan: asan
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+
+test-tsan: tsan
+	cd $(TSAN) && ctest --output-on-failure -j $(JOBS)
+
+# The unit suites once more as `make play` builds them: optimised code can show faults the
+# -O1 sanitizer builds do not.
+test-release: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target lettrix-unit-tests
+	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS) -L unit
 
 # The Debian packages packed from the release tree, unpacked and run (tests/packaging).
 test-package: release

@@ -3,7 +3,7 @@
 // with its input by answering a bad line with "error".
 #include "app/EngineCli.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/EngineLog.h"
 #include "engine/Letters.h"
 #include "engine/Utf.h"

@@ -12,8 +12,8 @@
 #include "shell/Splash.h"
 #include "shell/SplashScreen.h"
 
-#include "content/ContentFiles.h"
 #include "content/screens/GameScreen.h"
+#include "engine/ContentFiles.h"
 #include "engine/EngineLog.h"
 #include "engine/Version.h"
 #include "protocol/ProtocolLog.h"

@@ -1,6 +1,6 @@
 // The word engine on the shipped lists: building the tries (the app's start-up path), the
 // computer's move on self-play positions, and the player's word check.
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/EngineLog.h"
 #include "engine/Lettrix.h"
 #include "engine/SelfPlay.h"

@@ -8,7 +8,7 @@
 
 #include "engine/Lettrix.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "platform/HeadlessApp.h"
 #include "platform/SceneView.h"

@@ -11,7 +11,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/TextLabel.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "server/GameTable.h"
 #include "server/MoveCheck.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/MoveSearch.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "game/GameText.h"
 #include "game/SavedGame.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "engine/Lettrix.h"
 

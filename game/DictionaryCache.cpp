@@ -4,7 +4,7 @@
 #include "engine/Lettrix.h"
 #include "engine/WordListFile.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "platform/Log.h"
 

@@ -1,7 +1,7 @@
 // Sounds are read from the content folder on first use and shared by every source.
 #include "game/GameSounds.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include <map>
 #include <string>

@@ -2,7 +2,7 @@
 // turned with bilinear sampling into a canvas with room for the corners.
 #include "game/TiltedTiles.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "engine/Utf.h"
 

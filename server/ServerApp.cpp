@@ -14,7 +14,7 @@
 #include "server/Session.h"
 #include "server/StoreWorker.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/Utf.h"
 #include "engine/Version.h"
 #include "engine/WordListText.h"

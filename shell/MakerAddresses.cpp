@@ -1,7 +1,7 @@
 // Reading the addresses file: small enough to parse by hand, strict about what a link may be.
 #include "shell/MakerAddresses.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "platform/Log.h"
 

@@ -7,7 +7,7 @@
 #include "server/JpegCheck.h"
 #include "server/MoveCheck.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "protocol/Codec.h"
 #include "protocol/Framing.h"
 #include "protocol/HexBin.h"

@@ -19,7 +19,7 @@
 
 #include "engine/Lettrix.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "platform/Animation.h"
 #include "platform/Button.h"

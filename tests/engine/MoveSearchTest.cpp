@@ -1,6 +1,6 @@
 // The computer's move search: the preference rule, the walking rules on small boards, and the
 // fast search against the step-by-step reference on self-play and random positions.
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/EngineLog.h"
 #include "engine/Lettrix.h"
 #include "engine/MoveSearch.h"

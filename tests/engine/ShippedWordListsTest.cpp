@@ -1,6 +1,6 @@
 // The two word lists the app ships: their format, and the relation between them that the game
 // relies on (every word the computer plays is accepted from the player).
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/Utf.h"
 #include "engine/WordListFile.h"
 #include "engine/WordListText.h"

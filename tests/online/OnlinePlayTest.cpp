@@ -8,7 +8,7 @@
 #include "engine/Letters.h"
 #include "engine/Utf.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "game/DictionaryCache.h"
 
 #include "connector/SocketConnector.h"

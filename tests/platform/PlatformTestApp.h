@@ -4,7 +4,7 @@
 #include "platform/Canvas.h"
 #include "platform/HeadlessApp.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include <functional>
 

@@ -8,7 +8,7 @@
 #include "platform/Script.h"
 #include "platform/TextLabel.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include <gtest/gtest.h>
 

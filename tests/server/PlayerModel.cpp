@@ -3,7 +3,7 @@
 
 #include "server/MoveCheck.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 #include "engine/Turn.h"
 
 namespace LettrixServer {

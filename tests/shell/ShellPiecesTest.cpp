@@ -5,7 +5,7 @@
 #include "shell/Splash.h"
 #include "shell/SplashScreen.h"
 
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
 #include "platform/Audio.h"
 #include "platform/Clipboard.h"

@@ -1,8 +1,8 @@
 // Locates shipped content: LETTRIX_CONTENT_DIR, else an installed copy beside the program, else the
 // source tree (a program run from its build folder).
-#include "content/ContentFiles.h"
+#include "engine/ContentFiles.h"
 
-#include "content/ContentRoot.h"
+#include "engine/ContentRoot.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -12,8 +12,9 @@
 namespace LettrixGame {
 namespace {
 
-// An installed program lives in PREFIX/bin and its content in PREFIX/share/NAME, the program's
-// own folder (the server's package ships one of its own) or else the game's, PREFIX/share/lettrix.
+// An installed program lives in PREFIX/bin (a game in PREFIX/games) and its content in
+// PREFIX/share/NAME, the program's own folder (the server's package ships one of its own), or
+// else in the game's, PREFIX/share/lettrix.
 // Found from the program's real path, so the content moves with the installed tree.
 std::optional<std::filesystem::path> InstalledContentDir() {
     std::error_code error;
