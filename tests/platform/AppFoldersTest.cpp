@@ -36,6 +36,12 @@ public:
         else ::unsetenv(name.c_str());
     }
 
+    // HOME at home, no XDG base directory set: the folders' defaults.
+    void UseHomeWithoutXdg(const std::filesystem::path& home) {
+        Set("HOME", home.c_str());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"}) Set(name, nullptr);
+    }
+
 private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
@@ -52,10 +58,7 @@ std::string Contents(const std::filesystem::path& path) {
 TEST(AppFolders, FollowTheXdgVariablesAndTheirDefaults) {
     TemporaryFolder home;
     Environment environment;
-    environment.Set("HOME", home.Path().c_str());
-    environment.Set("XDG_CONFIG_HOME", nullptr);
-    environment.Set("XDG_STATE_HOME", nullptr);
-    environment.Set("XDG_DATA_HOME", nullptr);
+    environment.UseHomeWithoutXdg(home.Path());
     AppFolders folders = AppFolders::Default();
     EXPECT_EQ(folders.config, home / ".config/lettrix");
     EXPECT_EQ(folders.state, home / ".local/state/lettrix");
@@ -77,10 +80,7 @@ TEST(AppFolders, FollowTheXdgVariablesAndTheirDefaults) {
 TEST(AppFolders, FilesInTheOldPlaceAreMovedOnceAndIntact) {
     TemporaryFolder home;
     Environment environment;
-    environment.Set("HOME", home.Path().c_str());
-    environment.Set("XDG_CONFIG_HOME", nullptr);
-    environment.Set("XDG_STATE_HOME", nullptr);
-    environment.Set("XDG_DATA_HOME", nullptr);
+    environment.UseHomeWithoutXdg(home.Path());
     const AppFolders folders = AppFolders::Default();
     const std::map<std::string, std::filesystem::path> moved = {
         {"settings.txt", folders.config},
