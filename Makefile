@@ -51,8 +51,11 @@ test-release: deps $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS) --target lettrix-unit-tests
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS) -L unit
 
-# The Debian packages packed from the release tree, unpacked and run (tests/packaging).
-test-package: release
+# The Debian packages packed from the release tree, unpacked and run (tests/packaging): only
+# what the packages hold is built for it.
+PACKAGED := lettrix lettrix-engine lettrix-server lettrix-icons lettrix-package-files
+test-package: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target $(PACKAGED)
 	cd $(RELEASE) && ctest --output-on-failure -L package
 
 # The Debian packages lettrix and lettrix-server, in build/release (README.md, "Packages").
