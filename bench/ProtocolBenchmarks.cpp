@@ -1,11 +1,14 @@
 // The protocol codec on its two busiest packets, the move and the full table description:
 // encoding and decoding alone, the client's whole receive path for a move, and the framing of
 // a long stream. The goal for the codec is over 5 million moves per second per core.
+#include "connector/KnownTable.h"
+#include "connector/PacketBaseInput.h"
+#include "connector/PacketPlayerMoveOutput.h"
+#include "connector/ServerMessageEffects.h"
+#include "engine/Letters.h"
 #include "engine/Lettrix.h"
 #include "protocol/Codec.h"
 #include "protocol/Framing.h"
-#include "connector/PacketBaseInput.h"
-#include "connector/PacketPlayerMoveOutput.h"
 #include "protocol/ProtocolLog.h"
 
 #include <benchmark/benchmark.h>
@@ -71,16 +74,25 @@ void BM_DecodeMoveMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeMoveMessage);
 
-// Dispatch, decoding and the effects under the record's lock, as the receive worker runs them.
+// A move through the app's whole receive path: decoded as the receive worker decodes it, then
+// checked against the known table and applied as the main thread does. The table is laid anew
+// each time (a 25-cell copy), since the move changes it.
 void BM_ReceiveMoveIntoTheRecord(benchmark::State& state) {
     Lettrix::Reset();
-    const std::vector<std::uint8_t> packet = PacketOf(EncodeFrame(move));
+    Grid<char16_t> board(5, 5, emptyCell);
+    for (std::int32_t x = 0; x < 5; ++x) board(x, 2) = std::u16string_view(u"кошка")[static_cast<std::size_t>(x)];
+    // т above the last а: "кат" through the new letter.
+    const std::vector<std::uint8_t> packet =
+        PacketOf(EncodeFrame(PlayerMoveMessage{.mover = 1, .row = 1, .column = 4, .word = u"кат", .c = u'т'}));
     for (auto _ : state) {
-        ByteReader reader(packet);
-        PacketBaseInput::read(reader);
-        Lettrix::opponentTurn[0].reset();  // the main loop takes the move
+        KnownTable::Current().Start(board, {u"кошка"}, true);
+        ApplyServerMessage(DecodeServerMessage(packet, TextDecoding::Lenient));
+        benchmark::DoNotOptimize(Lettrix::opponentTurn[0]);
+        Lettrix::opponentTurn[0].reset();  // the game screen takes the move
     }
+    if (!Lettrix::isPlayerTurn) state.SkipWithError("the move was refused");
     state.SetItemsProcessed(state.iterations());
+    KnownTable::Current().End();
     Lettrix::Reset();
 }
 BENCHMARK(BM_ReceiveMoveIntoTheRecord);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 namespace LettrixGame {
 namespace {
@@ -19,13 +18,16 @@ bool HasLetterNeighbour(const Grid<char16_t>& field, int32_t x, int32_t y) {
     return false;
 }
 
+// The walk reads the new cell as holding `placed`, so the board itself need not change.
 struct PathWalk {
     const Grid<char16_t>& field;
     std::u16string_view word;
     int32_t newX, newY;
-    std::vector<bool> visited;
+    char16_t placed;
+    std::array<bool, 64> visited{};  // boards up to 8 by 8; larger ones are refused before the walk
 
     std::size_t Slot(int32_t x, int32_t y) const { return static_cast<std::size_t>(x * field.Height() + y); }
+    char16_t At(int32_t x, int32_t y) const { return x == newX && y == newY ? placed : field(x, y); }
 
     bool From(int32_t x, int32_t y, std::size_t index, bool passedNew) {
         passedNew = passedNew || (x == newX && y == newY);
@@ -34,7 +36,7 @@ struct PathWalk {
         bool isFound = false;
         for (const auto& [dx, dy] : neighbours) {
             const int32_t nx = x + dx, ny = y + dy;
-            if (field.Contains(nx, ny) && !visited[Slot(nx, ny)] && field(nx, ny) == word[index + 1] &&
+            if (field.Contains(nx, ny) && !visited[Slot(nx, ny)] && At(nx, ny) == word[index + 1] &&
                 From(nx, ny, index + 1, passedNew)) {
                 isFound = true;
                 break;
@@ -45,15 +47,19 @@ struct PathWalk {
     }
 };
 
+bool PathThroughPlaced(const Grid<char16_t>& field, int32_t x, int32_t y, char16_t placed, std::u16string_view word) {
+    if (word.empty() || field.Width() * field.Height() > 64) return false;
+    PathWalk walk{field, word, x, y, placed};
+    for (int32_t sx = 0; sx < field.Width(); ++sx)
+        for (int32_t sy = 0; sy < field.Height(); ++sy)
+            if (walk.At(sx, sy) == word[0] && walk.From(sx, sy, 0, false)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool HasPathThrough(const Grid<char16_t>& field, int32_t x, int32_t y, std::u16string_view word) {
-    if (word.empty()) return false;
-    PathWalk walk{field, word, x, y, std::vector<bool>(static_cast<std::size_t>(field.Width() * field.Height()))};
-    for (int32_t sx = 0; sx < field.Width(); ++sx)
-        for (int32_t sy = 0; sy < field.Height(); ++sy)
-            if (field(sx, sy) == word[0] && walk.From(sx, sy, 0, false)) return true;
-    return false;
+    return field.Contains(x, y) && PathThroughPlaced(field, x, y, field(x, y), word);
 }
 
 MoveFault FindMoveFault(const Grid<char16_t>& field, std::span<const std::u16string> usedWords, int32_t x, int32_t y,
@@ -64,9 +70,7 @@ MoveFault FindMoveFault(const Grid<char16_t>& field, std::span<const std::u16str
     if (!HasLetterNeighbour(field, x, y)) return MoveFault::NoNeighbour;
     if (word.size() < shortestWord || !IsBoardWord(word)) return MoveFault::MalformedWord;
     if (std::find(usedWords.begin(), usedWords.end(), word) != usedWords.end()) return MoveFault::AlreadyUsed;
-    Grid<char16_t> placed = field;
-    placed(x, y) = c;
-    if (!HasPathThrough(placed, x, y, word)) return MoveFault::NoPath;
+    if (!PathThroughPlaced(field, x, y, c, word)) return MoveFault::NoPath;
     return MoveFault::None;
 }
 
