@@ -47,7 +47,7 @@ void BM_EndTest(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(AnyMoveExists(Words().Tries().Forward(), table.Letters(), table.UsedWords()));
 }
-BENCHMARK(BM_EndTest)->Arg(0)->Arg(8)->Arg(16);
+BENCHMARK(BM_EndTest)->Arg(0)->Arg(8)->Arg(12)->Arg(16)->Arg(18);
 
 void BM_ComputerMoveDifficulty3(benchmark::State& state) {
     const GameTable table = MidGame(static_cast<int>(state.range(0)));

@@ -1,6 +1,9 @@
-// Requests about the account itself: the version check, pings, registration, sign-in, names,
-// upload tokens and the reserved word requests.
-#include "server/GameServer.h"
+// Accounts and sign-in on the hub: loading, sessions of accounts, registration, the sign-ins,
+// names, upload tokens, word suggestions and the HTTP side's pictures.
+#include "server/Accounts.h"
+
+#include "server/Matchmaking.h"
+#include "server/Tables.h"
 
 #include "server/Offload.h"
 #include "server/ServerLog.h"
@@ -32,23 +35,167 @@ std::string PasswordBytes(std::u16string_view password) {
 
 }  // namespace
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const PingRequest&) {
-    // Unanswered before sign-in: the app then rebuilds its connection and signs in.
-    if (session->IsSignedIn()) session->Send(PingMessage{});
-    co_return;
+Account AccountFromRecord(const AccountRecord& record) {
+    Account account;
+    account.id = record.id;
+    account.name = LettrixGame::Utf8ToUtf16(record.name).value_or(u"?");
+    account.email = record.email;
+    account.passwordHash = record.passwordHash;
+    account.tokenHash = record.tokenHash;
+    account.exp = record.exp;
+    account.likes = record.likes;
+    account.avatarStatus = record.avatarStatus;
+    return account;
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const CheckClientVersionRequest& request) {
-    session->Send(CheckClientVersionMessage{static_cast<uint8_t>(request.version >= config_.minClientVersion ? 0 : 1)});
-    co_return;
+Accounts::Accounts(ServerContext& context)
+    : context_(context),
+      config_(context.config),
+      store_(context.store),
+      metrics_(context.metrics.Hub()),
+      passwordPool_(static_cast<std::size_t>(std::max(1, context.config.passwordThreads))),
+      uploadTokensIssued_(10, 1h),
+      uploadsStored_(10, 1h),
+      autoregsByAddress_(context.config.autoregsPerHour, 1h),
+      signInFailuresByAddress_(context.config.signInFailuresPerMinute, 1min),
+      mailFailuresByAccount_(context.config.mailFailuresPerHour, 1h),
+      suggestionsByAccount_(20, 24h) {}
+
+Accounts::~Accounts() {
+    passwordPool_.join();
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const AutoregRequest& request) {
+void Accounts::Load(const StoreSnapshot& snapshot) {
+    for (const AccountRecord& record : snapshot.accounts) {
+        Account account = AccountFromRecord(record);
+        if (account.email) accountByEmail_[*account.email] = account.id;
+        accounts_.emplace(account.id, std::move(account));
+    }
+}
+
+Account* Accounts::Find(int32_t id) {
+    const auto found = accounts_.find(id);
+    return found == accounts_.end() ? nullptr : &found->second;
+}
+
+std::optional<int32_t> Accounts::IdByEmail(const std::string& normalisedEmail) const {
+    const auto found = accountByEmail_.find(normalisedEmail);
+    if (found == accountByEmail_.end()) return std::nullopt;
+    return found->second;
+}
+
+SessionPtr Accounts::SessionOf(int32_t accountId) const {
+    const auto found = accounts_.find(accountId);
+    if (found == accounts_.end()) return nullptr;
+    auto session = found->second.session.lock();
+    return session && session->IsOpen() ? session : nullptr;
+}
+
+void Accounts::SignIn(const SessionPtr& session, Account& account) {
+    if (session->AccountId() == account.id) return;
+    if (session->IsSignedIn()) LeaveAccount(session);
+    if (const SessionPtr older = SessionOf(account.id); older && older != session) {
+        // The second sign-in wins; the first device is told and let go.
+        LogInfo("account {}: signed in on another connection; session {} is closed", account.id, older->Id());
+        older->Send(LettrixGame::ConnectFromOtherDeviceMessage{});
+        LeaveAccount(older);
+        older->CloseAfterFlush();
+    }
+    session->SetAccount(account.id);
+    if (!account.session.lock()) metrics_.signedInSessions.Add(1);
+    account.session = session;
+    store_.Submit([id = account.id, now = ServerContext::UnixNow()](Store& s) { s.TouchAccount(id, now); }, nullptr);
+}
+
+void Accounts::LeaveAccount(const SessionPtr& session) {
+    const int32_t accountId = session->AccountId();
+    if (accountId == 0) return;
+    context_.matchmaking->RemoveFromQueue(accountId);
+    if (Account* account = Find(accountId); account && account->session.lock() == session) {
+        account->session.reset();
+        metrics_.signedInSessions.Add(-1);
+    }
+    context_.matchmaking->SessionLeft(accountId, session);
+    session->SetAccount(0);
+    session->SetOnGameScreen(false);
+}
+
+LettrixGame::UserInfoMessage Accounts::UserInfo(const Account& account) const {
+    return {account.id, account.exp, account.name, account.likes, account.avatarStatus, account.exp};
+}
+
+bool Accounts::IsPasswordPoolFull() const {
+    return passwordJobs_.load() >= config_.passwordQueue;
+}
+
+void Accounts::Prune(SteadyTime now) {
+    std::erase_if(uploadTokens_, [now](const auto& entry) { return now - entry.second.issuedAt >= 10min; });
+    autoregsByAddress_.Prune(now);
+    signInFailuresByAddress_.Prune(now);
+    mailFailuresByAccount_.Prune(now);
+    uploadTokensIssued_.Prune(now);
+    uploadsStored_.Prune(now);
+    suggestionsByAccount_.Prune(now);
+}
+
+bool Accounts::TakeUploadToken(int32_t accountId, int64_t token) {
+    // The presented token is used up by this attempt whoever it was issued to; every stored
+    // token is compared, each in constant time.
+    auto match = uploadTokens_.end();
+    for (auto it = uploadTokens_.begin(); it != uploadTokens_.end(); ++it) {
+        if (SameUploadToken(it->second.token, token)) match = it;
+    }
+    if (match == uploadTokens_.end()) return false;
+    const int32_t owner = match->first;
+    const UploadToken issued = match->second;
+    uploadTokens_.erase(match);
+    const bool isValid = owner == accountId && ServerContext::Now() - issued.issuedAt < 10min;
+    if (isValid && issued.isOverLimit) uploadsOverLimit_.insert(accountId);
+    return isValid;
+}
+
+asio::awaitable<UploadVerdict> Accounts::StorePicture(int32_t accountId, std::vector<uint8_t> jpeg) {
+    const bool wasOverLimit = uploadsOverLimit_.erase(accountId) > 0;
+    if (wasOverLimit || !accounts_.contains(accountId) || !uploadsStored_.TryAdd(accountId, ServerContext::Now()))
+        co_return UploadVerdict::TooMany;
+    const int64_t version =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    auto stored = std::make_shared<ServedPicture>(ServedPicture{std::move(jpeg), version});
+    StoreWorker::Work save = [stored, accountId](Store& s) {
+        s.SetAvatar(accountId, stored->jpeg, stored->version, 2);
+    };
+    if (!co_await store_.Run(std::move(save))) co_return UploadVerdict::Failed;
+    pictures_[accountId] = stored;
+    if (Account* account = Find(accountId)) account->avatarStatus = 2;
+    co_return UploadVerdict::Stored;
+}
+
+asio::awaitable<std::shared_ptr<const ServedPicture>> Accounts::Picture(int32_t accountId) {
+    if (const auto found = pictures_.find(accountId); found != pictures_.end()) co_return found->second;
+    // Hidden pictures (state 3) are not served: everybody but the owner is told there is none.
+    const Account* account = Find(accountId);
+    if (account == nullptr || account->avatarStatus != 2) co_return nullptr;
+    auto record = std::make_shared<std::optional<PictureRecord>>();
+    StoreWorker::Work load = [record, accountId](Store& s) { *record = s.Picture(accountId); };
+    if (!co_await store_.Run(std::move(load)) || !*record) co_return nullptr;
+    auto picture = std::make_shared<const ServedPicture>(ServedPicture{std::move((*record)->jpeg), (*record)->version});
+    if (pictures_.size() > 20000) pictures_.clear();  // a cache, not a copy of the store
+    pictures_[accountId] = picture;
+    co_return picture;
+}
+
+void Accounts::CountReport(const ReportKey& key) {
+    store_.Submit([key](Store& s) { s.CountReport(key); }, nullptr);
+}
+
+asio::awaitable<void> Accounts::On(SessionPtr session, const AutoregRequest& request) {
     if (request.clientKind != 3)
         LogInfo("session {}: autoregistration with kind {}", session->Id(), request.clientKind);
     const bool isLimited = config_.limitLoopback || !session->IsLoopback();
-    if (isLimited && !autoregsByAddress_.TryAdd(session->RemoteAddress(), Now())) {
+    if (isLimited && !autoregsByAddress_.TryAdd(session->RemoteAddress(), ServerContext::Now())) {
         LogWarning("session {}: too many automatic registrations from {}", session->Id(), session->RemoteAddress());
+        metrics_.autoregsRefused.Add();
         session->Send(Rejected());
         co_return;
     }
@@ -57,14 +204,15 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AutoregRequest& r
     record.name = "Гость";
     record.tokenHash = HashToken(token);
     record.lang = Utf16ToUtf8(std::u16string_view(request.lang).substr(0, longestLang));
-    record.createdAt = record.lastSeenAt = UnixNow();
+    record.createdAt = record.lastSeenAt = ServerContext::UnixNow();
     auto id = std::make_shared<int32_t>(0);
-    StoreWorker::Work create = [record, id](Store& s) {
-        *id = s.CreateAccount(record);
-        s.SetName(*id, record.name + std::to_string(*id));
-    };
+    StoreWorker::Work create = [record, id](Store& s) { s.CreateNumberedAccount(record, id.get()); };
     const bool committed = co_await store_.Run(std::move(create));
-    if (!committed) co_return;  // logged by the store; no answer, so the app tries again
+    if (!committed) {
+        metrics_.autoregsFailed.Add();
+        co_return;  // logged by the store; no answer, so the app tries again
+    }
+    metrics_.autoregsAccepted.Add();
     record.id = *id;
     record.name += std::to_string(*id);
     auto [placed, isNew] = accounts_.emplace(*id, AccountFromRecord(record));
@@ -75,29 +223,32 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AutoregRequest& r
     session->Send(UserInfo(placed->second));
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByHashRequest& request) {
-    const SteadyTime now = Now();
+asio::awaitable<void> Accounts::On(SessionPtr session, const AuthByHashRequest& request) {
+    const SteadyTime now = ServerContext::Now();
     if (!signInFailuresByAddress_.IsBelowLimit(session->RemoteAddress(), now)) {
         LogWarning("session {}: sign-in from {} not checked: too many failures", session->Id(),
                    session->RemoteAddress());
+        metrics_.signInsLimited.Add();
         co_return;  // no answer at all: the app keeps its credentials and tries again later
     }
     const std::optional<Token> token = ParseHexToken(request.passwordHash);
-    Account* account = request.userID > 0 ? FindAccount(request.userID) : nullptr;
+    Account* account = request.userID > 0 ? Find(request.userID) : nullptr;
     // The same work whether or not the account exists.
     const TokenHash presented = token ? HashToken(*token) : DummyTokenHash();
     const bool matches = SameHash(account ? account->tokenHash : DummyTokenHash(), presented);
     if (!account || !token || !matches) {
         signInFailuresByAddress_.Add(session->RemoteAddress(), now);
         LogInfo("session {}: token sign-in to account {} failed", session->Id(), request.userID);
+        metrics_.signInsRejected.Add();
         session->Send(Rejected());
         co_return;
     }
+    metrics_.signInsAccepted.Add();
     SignIn(session, *account);
     session->Send(UserInfo(*account));
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByMailRequest& request) {
+asio::awaitable<void> Accounts::On(SessionPtr session, const AuthByMailRequest& request) {
     if (request.profileType != 1)
         LogInfo("session {}: e-mail sign-in with profile type {}", session->Id(), request.profileType);
     const std::string mail = NormaliseEmail(Utf16ToUtf8(request.mail));
@@ -106,19 +257,21 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByMailRequest
         session->Send(Rejected());
         co_return;
     }
-    const SteadyTime now = Now();
+    const SteadyTime now = ServerContext::Now();
     const auto found = accountByEmail_.find(mail);
     const int32_t accountId = found == accountByEmail_.end() ? 0 : found->second;
     if (!signInFailuresByAddress_.IsBelowLimit(session->RemoteAddress(), now) ||
         (accountId != 0 && !mailFailuresByAccount_.IsBelowLimit(accountId, now))) {
         LogWarning("session {}: e-mail sign-in for {} not checked: too many failures", session->Id(), MaskEmail(mail));
+        metrics_.signInsLimited.Add();
         co_return;
     }
     if (IsPasswordPoolFull()) {
         LogWarning("session {}: e-mail sign-in not queued: the password pool is full", session->Id());
+        metrics_.signInsLimited.Add();
         co_return;
     }
-    const Account* account = accountId ? FindAccount(accountId) : nullptr;
+    const Account* account = accountId ? Find(accountId) : nullptr;
     const PasswordCost cost{config_.pwhashOpsLimit, config_.pwhashMemLimitBytes};
     const bool isKnown = account && account->passwordHash;
     // Unknown addresses are verified against a dummy hash, made on the pool too: the network thread never hashes.
@@ -137,11 +290,12 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByMailRequest
     };
     const Outcome outcome = co_await RunOn(passwordPool_.get_executor(), std::move(verify));
     --passwordJobs_;
-    Account* signedIn = accountId ? FindAccount(accountId) : nullptr;
+    Account* signedIn = accountId ? Find(accountId) : nullptr;
     if (!outcome.matches || !signedIn) {
-        signInFailuresByAddress_.Add(session->RemoteAddress(), Now());
-        if (accountId) mailFailuresByAccount_.Add(accountId, Now());
+        signInFailuresByAddress_.Add(session->RemoteAddress(), ServerContext::Now());
+        if (accountId) mailFailuresByAccount_.Add(accountId, ServerContext::Now());
         LogInfo("session {}: e-mail sign-in for {} failed", session->Id(), MaskEmail(mail));
+        metrics_.signInsRejected.Add();
         session->Send(Rejected());
         co_return;
     }
@@ -149,24 +303,28 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const AuthByMailRequest
         signedIn->passwordHash = *outcome.rehash;
         store_.Submit([id = accountId, hash = *outcome.rehash](Store& s) { s.SetPasswordHash(id, hash); }, nullptr);
     }
+    metrics_.signInsAccepted.Add();
     if (!session->IsOpen()) co_return;
     SignIn(session, *signedIn);
     session->Send(UserInfo(*signedIn));
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const RegByMailRequest& request) {
-    Account* account = FindAccount(session->AccountId());
+asio::awaitable<void> Accounts::On(SessionPtr session, const RegByMailRequest& request) {
+    Account* account = Find(session->AccountId());
     if (!account) {
+        metrics_.mailRegistrationsRefused.Add();
         session->Send(Rejected());
         co_return;
     }
     const std::optional<Token> token = ParseHexToken(request.oldPass);
     if (!token || !SameHash(account->tokenHash, HashToken(*token))) {
         LogInfo("account {}: e-mail registration refused: not this device's token", account->id);
+        metrics_.mailRegistrationsRefused.Add();
         session->Send(Rejected());
         co_return;
     }
     if (account->email) {
+        metrics_.mailRegistrationsRefused.Add();
         session->Send(Rejected());
         co_return;
     }
@@ -174,15 +332,18 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const RegByMailRequest&
     const std::string mail = NormaliseEmail(Utf16ToUtf8(request.mail));
     const std::string password = PasswordBytes(request.newPass);
     if (!name || !IsAcceptableEmail(mail) || password.size() < shortestPassword || password.size() > longestPassword) {
+        metrics_.mailRegistrationsRefused.Add();
         session->Send(Rejected(3));
         co_return;
     }
     if (accountByEmail_.contains(mail)) {
+        metrics_.mailRegistrationsRefused.Add();
         session->Send(Rejected(2));
         co_return;
     }
     if (IsPasswordPoolFull()) {
         LogWarning("account {}: e-mail registration refused: the password pool is full", account->id);
+        metrics_.mailRegistrationsRefused.Add();
         session->Send(Rejected());
         co_return;
     }
@@ -194,6 +355,7 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const RegByMailRequest&
     --passwordJobs_;
     // The address may have been taken while the hash was being made.
     if (!hash || accountByEmail_.contains(mail)) {
+        metrics_.mailRegistrationsRefused.Add();
         session->Send(Rejected(hash ? 2 : 0));
         co_return;
     }
@@ -203,9 +365,10 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const RegByMailRequest&
         s.SetEmailAccount(accountId, nameText, mail, *hash);
     };
     const bool committed = co_await store_.Run(std::move(save));
-    Account* registered = FindAccount(accountId);
+    Account* registered = Find(accountId);
     if (!committed || !registered) {
         accountByEmail_.erase(mail);
+        metrics_.mailRegistrationsRefused.Add();
         session->Send(Rejected());
         co_return;
     }
@@ -213,11 +376,12 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const RegByMailRequest&
     registered->email = mail;
     registered->passwordHash = *hash;
     LogInfo("account {}: registered e-mail {}", accountId, MaskEmail(mail));
+    metrics_.mailRegistrationsAccepted.Add();
     session->Send(UserInfo(*registered));
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const ChangePlayerNameRequest& request) {
-    Account* account = FindAccount(session->AccountId());
+asio::awaitable<void> Accounts::On(SessionPtr session, const ChangePlayerNameRequest& request) {
+    Account* account = Find(session->AccountId());
     if (!account) co_return;
     const std::optional<std::u16string> name = CheckDisplayName(request.login);
     if (request.userID != account->id || !name) {
@@ -229,7 +393,7 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const ChangePlayerNameR
     const int32_t accountId = account->id;
     StoreWorker::Work rename = [accountId, text = Utf16ToUtf8(*name)](Store& s) { s.SetName(accountId, text); };
     const bool committed = co_await store_.Run(std::move(rename));
-    Account* renamed = FindAccount(accountId);
+    Account* renamed = Find(accountId);
     if (!renamed) co_return;
     if (!committed) {
         session->Send(ChangePlayerNameMessage{0, 0});
@@ -240,27 +404,22 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const ChangePlayerNameR
     session->Send(ChangePlayerNameMessage{1, accountId});
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const GetAvatarHashRequest&) {
+asio::awaitable<void> Accounts::On(SessionPtr session, const GetAvatarHashRequest&) {
     const int64_t token = NewUploadToken();
     if (session->IsSignedIn()) {
         // Beyond the hourly count the token still goes out (the app waits for one) but uploads are refused.
-        const bool isOverLimit = !uploadTokensIssued_.TryAdd(session->AccountId(), Now());
-        uploadTokens_[session->AccountId()] = UploadToken{token, Now(), isOverLimit};
+        const bool isOverLimit = !uploadTokensIssued_.TryAdd(session->AccountId(), ServerContext::Now());
+        uploadTokens_[session->AccountId()] = UploadToken{token, ServerContext::Now(), isOverLimit};
     }
     session->Send(GetAvatarHashMessage{token});
     co_return;
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const CheckWordRequest& request) {
-    // The app has no "accepted" form of this answer, so only an unknown word is answered.
-    if (!dictionary_.MainWords().contains(request.wrd)) session->Send(CheckWordMessage{0});
-    co_return;
-}
-
-asio::awaitable<void> GameServer::On(SessionPtr session, const AddNewWordRequest& request) {
-    if (!IsSuggestableWord(request.word) || !suggestionsByAccount_.TryAdd(session->AccountId(), Now())) co_return;
+asio::awaitable<void> Accounts::On(SessionPtr session, const AddNewWordRequest& request) {
+    if (!IsSuggestableWord(request.word) || !suggestionsByAccount_.TryAdd(session->AccountId(), ServerContext::Now()))
+        co_return;
     store_.Submit([word = Utf16ToUtf8(request.word), id = session->AccountId(),
-                   now = UnixNow()](Store& s) { s.AddWordSuggestion(word, id, now); },
+                   now = ServerContext::UnixNow()](Store& s) { s.AddWordSuggestion(word, id, now); },
                   nullptr);
     co_return;
 }

@@ -20,6 +20,9 @@ public:
     }
     void Rollback() override { inner_->Rollback(); }
     int32_t CreateAccount(const AccountRecord& account) override { return inner_->CreateAccount(account); }
+    void CreateNumberedAccount(const AccountRecord& account, int32_t* id) override {
+        inner_->CreateNumberedAccount(account, id);
+    }
     void SetName(int32_t id, const std::string& name) override { inner_->SetName(id, name); }
     void SetEmailAccount(int32_t id, const std::string& name, const std::string& email,
                          const std::string& passwordHash) override {

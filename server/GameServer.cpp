@@ -1,450 +1,257 @@
-// The game's core: loading, sessions, request dispatch, sign-in helpers, timers and the
-// HTTP side's calls into game state.
+// The game's core: the parts, loading, sessions and their shards, the request dispatch, timers
+// and shutdown.
 #include "server/GameServer.h"
 
+#include "server/Accounts.h"
+#include "server/ComputerPlayers.h"
+#include "server/Matchmaking.h"
 #include "server/ServerLog.h"
-
-#include "engine/Utf.h"
-
-#include <asio/post.hpp>
-
-#include <ctime>
-#include <future>
+#include "server/Session.h"
+#include "server/Social.h"
+#include "server/Tables.h"
 
 namespace LettrixServer {
 
 using namespace std::chrono_literals;
-using LettrixGame::Utf16ToUtf8;
+using namespace LettrixGame;
 
 namespace {
 
 constexpr auto tickPeriod = 50ms;
 constexpr auto slowTickPeriod = 1s;
-constexpr int32_t tableIdBlock = 10000;  // seconds of runway even when hundreds of games end per second
+
+template <typename Request>
+constexpr RequestKind KindOf() {
+    if constexpr (std::is_same_v<Request, PlayerMoveRequest>) return RequestKind::Move;
+    if constexpr (std::is_same_v<Request, AuthByHashRequest> || std::is_same_v<Request, AuthByMailRequest>)
+        return RequestKind::SignIn;
+    if constexpr (std::is_same_v<Request, AutoregRequest> || std::is_same_v<Request, RegByMailRequest>)
+        return RequestKind::Register;
+    return RequestKind::Other;
+}
 
 }  // namespace
 
-Account AccountFromRecord(const AccountRecord& record) {
-    Account account;
-    account.id = record.id;
-    account.name = LettrixGame::Utf8ToUtf16(record.name).value_or(u"?");
-    account.email = record.email;
-    account.passwordHash = record.passwordHash;
-    account.tokenHash = record.tokenHash;
-    account.exp = record.exp;
-    account.likes = record.likes;
-    account.avatarStatus = record.avatarStatus;
-    return account;
+GameServer::GameServer(const ServerConfig& config, const Dictionary& dictionary, StoreWorker& store, Shards& shards,
+                       ServerMetrics& metrics, std::vector<std::u16string> botNames)
+    : context_(config, dictionary, store, shards, metrics) {
+    accounts_ = std::make_unique<Accounts>(context_);
+    matchmaking_ = std::make_unique<Matchmaking>(context_);
+    social_ = std::make_unique<Social>(context_);
+    computerPlayers_ = std::make_unique<ComputerPlayers>(config, dictionary, std::move(botNames));
+    context_.accounts = accounts_.get();
+    context_.matchmaking = matchmaking_.get();
+    context_.social = social_.get();
+    context_.computerPlayers = computerPlayers_.get();
+    for (int k = 0; k < shards.Count(); ++k) {
+        tables_.push_back(std::make_unique<Tables>(context_, shards.At(k)));
+        context_.tables.push_back(tables_.back().get());
+        shardStates_.push_back(std::make_unique<ShardState>(shards.At(k).Io()));
+    }
 }
 
-GameServer::GameServer(asio::io_context& network, const ServerConfig& config, const Dictionary& dictionary,
-                       StoreWorker& store, std::vector<std::u16string> botNames)
-    : network_(network),
-      config_(config),
-      dictionary_(dictionary),
-      store_(store),
-      botNames_(std::move(botNames)),
-      passwordPool_(static_cast<std::size_t>(std::max(1, config.passwordThreads))),
-      enginePool_(static_cast<std::size_t>(std::max(1, config.engineThreads))),
-      tickTimer_(network),
-      slowTickTimer_(network),
-      random_(std::random_device{}()),
-      uploadTokensIssued_(10, 1h),
-      uploadsStored_(10, 1h),
-      autoregsByAddress_(config.autoregsPerHour, 1h),
-      signInFailuresByAddress_(config.signInFailuresPerMinute, 1min),
-      mailFailuresByAccount_(config.mailFailuresPerHour, 1h),
-      offersByAccount_(30, 1h),
-      likesByAccount_(60, 1h),
-      suggestionsByAccount_(20, 24h) {
-    if (botNames_.empty()) botNames_.push_back(u"Робот");
-}
+GameServer::~GameServer() = default;
 
-GameServer::~GameServer() {
-    passwordPool_.join();
-    enginePool_.join();
+HttpBackend& GameServer::Http() {
+    return *accounts_;
 }
 
 void GameServer::Load(StoreSnapshot snapshot, int32_t firstTableId, int32_t reservedTableIds) {
-    for (const AccountRecord& record : snapshot.accounts) {
-        Account account = AccountFromRecord(record);
-        if (account.email) accountByEmail_[*account.email] = account.id;
-        accounts_.emplace(account.id, std::move(account));
-    }
-    for (const FriendPair& pair : snapshot.friendships) {
-        friends_[pair.a].insert(pair.b);
-        friends_[pair.b].insert(pair.a);
-    }
-    for (const OfferPair& offer : snapshot.offers) offers_.emplace(offer.from, offer.to);
-    for (const LikeRecord& like : snapshot.likes) likes_.emplace(like.giver, like.receiver, like.day);
-    nextTableId_ = firstTableId;
-    lastReservedTableId_ = firstTableId + reservedTableIds - 1;
-
-    // Running tables come back with a fresh clock and no session at either seat.
-    const SteadyTime now = Now();
+    accounts_->Load(snapshot);
+    social_->Load(snapshot);
+    matchmaking_->SetTableIds(firstTableId, reservedTableIds);
+    std::size_t restored = 0;
     for (const TableCheckpoint& checkpoint : snapshot.tables) {
-        auto game = GameTable::Decode(checkpoint.state);
-        if (!game) {
+        if (!context_.TablesOf(checkpoint.id).Restore(checkpoint)) {
             LogError("table {}: checkpoint is damaged; dropped", checkpoint.id);
-            store_.Submit([id = checkpoint.id](Store& s) { s.DeleteCheckpoint(id); }, nullptr);
+            context_.store.Submit([id = checkpoint.id](Store& s) { s.DeleteCheckpoint(id); }, nullptr);
             continue;
         }
-        auto table = std::make_unique<LiveTable>();
-        table->id = checkpoint.id;
-        table->game = std::move(*game);
-        table->moveStartedAt = now;
-        table->startedAtUnix = UnixNow();
+        ++restored;
         const std::array<int32_t, 2> players{checkpoint.player0, checkpoint.player1};
-        for (int seat = 0; seat < 2; ++seat) {
-            table->seats[static_cast<std::size_t>(seat)].accountId = players[static_cast<std::size_t>(seat)];
-            table->seats[static_cast<std::size_t>(seat)].unboundSince = now;
-            if (players[static_cast<std::size_t>(seat)] < 0) {
-                const std::size_t k =
-                    static_cast<std::size_t>(-players[static_cast<std::size_t>(seat)] - 1) % botNames_.size();
-                table->seats[static_cast<std::size_t>(seat)].bot = BotProfile{botNames_[k], 0, 0};
-            } else {
-                tableOfAccount_[players[static_cast<std::size_t>(seat)]] = checkpoint.id;
-            }
+        for (std::size_t seat = 0; seat < 2; ++seat) {
+            if (players[seat] > 0) matchmaking_->Seated(players[seat], Seating{checkpoint.id, players[1 - seat], true});
         }
-        LiveTable& placed = *table;
-        tables_.emplace(checkpoint.id, std::move(table));
-        ScheduleBot(placed);
     }
-    LogInfo("loaded {} accounts, {} friendships, {} running tables", accounts_.size(), snapshot.friendships.size(),
-            tables_.size());
+    LogInfo("loaded {} accounts, {} friendships, {} running tables; {} network threads", accounts_->Count(),
+            snapshot.friendships.size(), restored, context_.shards.Count());
 }
 
 void GameServer::StartTimers() {
-    tickTimer_.expires_after(tickPeriod);
-    tickTimer_.async_wait([this](const std::error_code& error) {
-        if (error || isShuttingDown_) return;
-        Tick();
-        StartTimers();
+    for (int k = 0; k < context_.shards.Count(); ++k) {
+        ShardState& state = *shardStates_[static_cast<std::size_t>(k)];
+        Repeat(state.tick, tickPeriod, &GameServer::Tick, k);
+        Repeat(state.slowTick, slowTickPeriod, &GameServer::SlowTick, k);
+    }
+}
+
+void GameServer::Repeat(asio::steady_timer& timer, std::chrono::steady_clock::duration period,
+                        void (GameServer::*tick)(int), int shard) {
+    timer.expires_after(period);
+    timer.async_wait([this, &timer, period, tick, shard](const std::error_code& error) {
+        if (error || context_.isShuttingDown) return;
+        (this->*tick)(shard);
+        Repeat(timer, period, tick, shard);
     });
-    if (slowTickTimer_.expiry() <= Now()) {
-        slowTickTimer_.expires_after(slowTickPeriod);
-        slowTickTimer_.async_wait([this](const std::error_code& error) {
-            if (error || isShuttingDown_) return;
-            SlowTick();
-        });
+}
+
+void GameServer::Tick(int shard) {
+    const SteadyTime now = ServerContext::Now();
+    if (shard == 0) {
+        matchmaking_->Tick(now);
+        social_->Tick(now);
     }
+    tables_[static_cast<std::size_t>(shard)]->Tick(now);
 }
 
-void GameServer::Shutdown() {
-    isShuttingDown_ = true;
-    tickTimer_.cancel();
-    slowTickTimer_.cancel();
-    for (const auto& [id, table] : tables_) {
-        // A table whose move is being stored has that newer state on its way already.
-        if (table->IsRunning() && !table->isSaving) Checkpoint(*table);
-    }
-    const std::vector<SessionPtr> open(sessions_.begin(), sessions_.end());
-    for (const SessionPtr& session : open) session->Close();
-}
-
-int64_t GameServer::UnixNow() const {
-    return static_cast<int64_t>(std::time(nullptr));
-}
-
-void GameServer::OnSessionOpened(const SessionPtr& session) {
-    uint32_t& fromAddress = connectionsByAddress_[session->RemoteAddress()];
-    const bool isLimited = config_.limitLoopback || !session->IsLoopback();
-    if (sessions_.size() >= config_.maxConnections || (isLimited && fromAddress >= config_.maxConnectionsPerAddress)) {
-        LogWarning("session {}: too many connections (from {}); refused", session->Id(), session->RemoteAddress());
-        session->Close();
-        return;
-    }
-    ++fromAddress;
-    sessions_.insert(session);
-    ++counters_.sessions;
-    session->Start();
-}
-
-void GameServer::OnSessionClosed(const SessionPtr& session) {
-    if (sessions_.erase(session) == 0) return;
-    auto found = connectionsByAddress_.find(session->RemoteAddress());
-    if (found != connectionsByAddress_.end() && --found->second == 0) connectionsByAddress_.erase(found);
-    if (!isShuttingDown_) LeaveAccount(session);
-}
-
-asio::awaitable<void> GameServer::Handle(SessionPtr session, const LettrixGame::Request& request) {
-    if (isShuttingDown_ || !session->IsOpen()) co_return;
-    const LettrixGame::PacketTypeID id = LettrixGame::IdOf(request);
-    const bool isServedBeforeSignIn = id == LettrixGame::PACKET_CHECK_CLIENT_VERSION ||
-                                      id == LettrixGame::PACKET_AUTOREG || id == LettrixGame::PACKET_AUTH_BY_HASH ||
-                                      id == LettrixGame::PACKET_AUTH_BY_PASS || id == LettrixGame::PACKET_PING ||
-                                      id == LettrixGame::PACKET_REG_BY_MAIL || id == LettrixGame::PACKET_FIND_GAME ||
-                                      id == LettrixGame::PACKET_GET_AVATAR_HASH;
-    if (!session->IsSignedIn() && !isServedBeforeSignIn) {
-        session->CountRefused("request before sign-in dropped");
-        co_return;
-    }
-    co_await std::visit([&](const auto& body) { return On(session, body); }, request);
-}
-
-Account* GameServer::FindAccount(int32_t id) {
-    const auto found = accounts_.find(id);
-    return found == accounts_.end() ? nullptr : &found->second;
-}
-
-GameServer::SessionPtr GameServer::SessionOf(int32_t accountId) const {
-    const auto found = accounts_.find(accountId);
-    if (found == accounts_.end()) return nullptr;
-    auto session = found->second.session.lock();
-    return session && session->IsOpen() ? session : nullptr;
-}
-
-bool GameServer::IsOnline(int32_t accountId) const {
-    return SessionOf(accountId) != nullptr;
-}
-
-void GameServer::SignIn(const SessionPtr& session, Account& account) {
-    if (session->AccountId() == account.id) return;
-    if (session->IsSignedIn()) LeaveAccount(session);
-    if (const SessionPtr older = SessionOf(account.id); older && older != session) {
-        // The second sign-in wins; the first device is told and let go.
-        LogInfo("account {}: signed in on another connection; session {} is closed", account.id, older->Id());
-        older->Send(LettrixGame::ConnectFromOtherDeviceMessage{});
-        LeaveAccount(older);
-        older->CloseAfterFlush();
-    }
-    session->SetAccount(account.id);
-    account.session = session;
-    store_.Submit([id = account.id, now = UnixNow()](Store& s) { s.TouchAccount(id, now); }, nullptr);
-}
-
-void GameServer::LeaveAccount(const SessionPtr& session) {
-    const int32_t accountId = session->AccountId();
-    if (accountId == 0) return;
-    RemoveFromQueue(accountId);
-    if (Account* account = FindAccount(accountId); account && account->session.lock() == session)
-        account->session.reset();
-    if (LiveTable* table = TableOf(accountId)) {
-        const int seat = table->SeatOf(accountId);
-        Seat& mine = table->seats[static_cast<std::size_t>(seat)];
-        if (mine.session.lock() == session) {
-            mine.session.reset();
-            mine.unboundSince = Now();
-            if (!table->IsRunning()) LeaveFinishedTable(*table, seat);
-        }
-    }
-    session->SetAccount(0);
-    session->isOnGameScreen = false;
-}
-
-LettrixGame::UserInfoMessage GameServer::UserInfo(const Account& account) const {
-    return {account.id, account.exp, account.name, account.likes, account.avatarStatus, account.exp};
-}
-
-bool GameServer::IsPasswordPoolFull() const {
-    return passwordJobs_.load() >= config_.passwordQueue;
-}
-
-void GameServer::Tick() {
-    const SteadyTime now = Now();
-    // Matchmaking: a computer opponent after the wait, or "no table" when computer players are off.
-    for (int32_t tableType = 1; tableType <= 2; ++tableType) {
-        auto& queue = queues_[static_cast<std::size_t>(tableType)];
-        while (!queue.empty()) {
-            const QueueEntry entry = queue.front();
-            const double waited = std::chrono::duration<double>(now - entry.since).count();
-            const SessionPtr session = SessionOf(entry.accountId);
-            if (config_.botsEnabled && waited >= config_.botAfterSeconds) {
-                RemoveFromQueue(entry.accountId);
-                if (!session) continue;
-                const Account& account = accounts_.at(entry.accountId);
-                const std::size_t k = std::uniform_int_distribution<std::size_t>(0, botNames_.size() - 1)(random_);
-                BotProfile bot{botNames_[k],
-                               std::max(0, account.exp + std::uniform_int_distribution<int32_t>(-40, 40)(random_)),
-                               std::uniform_int_distribution<int32_t>(0, 50)(random_)};
-                const int firstSeat = std::uniform_int_distribution<int>(0, 1)(random_);
-                FormTable(tableType, {entry.accountId, -static_cast<int32_t>(k + 1)}, session, nullptr, firstSeat, bot);
-                continue;
-            }
-            if (!config_.botsEnabled && waited >= config_.tableNotFoundSeconds) {
-                RemoveFromQueue(entry.accountId);
-                if (session) session->Send(LettrixGame::TableNotFoundMessage{});
-                continue;
-            }
-            break;
-        }
-    }
-    // Move clocks, computer moves, abandoned seats, rematch windows.
-    std::vector<int32_t> due;
-    for (const auto& [id, table] : tables_) {
-        if (table->IsRunning()) {
-            if (table->isSaving) continue;  // its clock restarts once the move is stored
-            const double moveSeconds = std::chrono::duration<double>(now - table->moveStartedAt).count();
-            const Seat& toMove = table->seats[static_cast<std::size_t>(table->game.SeatToMove())];
-            const bool isClockOut = !toMove.IsBot() && moveSeconds >= config_.moveSeconds + config_.moveGraceSeconds;
-            const bool isBotDue = toMove.IsBot() && !table->isBotThinking && now >= table->botDueAt;
-            bool isAbandoned = false;
-            for (const Seat& seat : table->seats) {
-                isAbandoned = isAbandoned || (!seat.IsBot() && !seat.Bound() &&
-                                              std::chrono::duration<double>(now - seat.unboundSince).count() >=
-                                                  config_.abandonSeconds);
-            }
-            if (isClockOut || isBotDue || isAbandoned) due.push_back(id);
-        } else if (table->game.IsFinished() &&
-                   std::chrono::duration<double>(now - table->finishedAt).count() >= config_.rematchSeconds) {
-            due.push_back(id);
-        }
-    }
-    for (const int32_t id : due) {
-        LiveTable* table = FindTable(id);
-        if (!table) continue;
-        if (!table->IsRunning()) {
-            if (table->game.IsFinished()) {
-                for (int seat = 0; seat < 2; ++seat) {
-                    Seat& s = table->seats[static_cast<std::size_t>(seat)];
-                    if (s.rematch == RematchState::Asked && !s.IsBot()) {
-                        if (auto bound = s.Bound()) bound->Send(LettrixGame::NoRepeatGameMessage{});
-                    }
-                }
-                CloseTable(id);
-            }
-            continue;
-        }
-        bool isAbandoned = false;
-        for (int seat = 0; seat < 2 && !isAbandoned; ++seat) {
-            const Seat& s = table->seats[static_cast<std::size_t>(seat)];
-            if (!s.IsBot() && !s.Bound() &&
-                std::chrono::duration<double>(now - s.unboundSince).count() >= config_.abandonSeconds) {
-                LogInfo("table {}: account {} has been away too long and loses", id, s.accountId);
-                EndGame(*table, table->game.EndByLoss(seat, EndReason::Abandoned));
-                isAbandoned = true;
-            }
-        }
-        if (isAbandoned) continue;
-        const int toMove = table->game.SeatToMove();
-        if (table->seats[static_cast<std::size_t>(toMove)].IsBot()) {
-            PlayBotMove(id);
-        } else {
-            // The app sends its own skip at 116 s; after the grace the server plays it, as any
-            // move: the clock restarts for the other seat and the table is checkpointed.
-            GameTable next = table->game;
-            const AppliedMove skip = next.PlaySkip(true);
-            PlayMove(*table, std::move(next), skip, toMove);
-        }
-    }
-    // Invitations to play that nobody answered simply expire.
-    std::erase_if(playInvitations_, [now](const auto& entry) { return now >= entry.second.expiresAt; });
-}
-
-void GameServer::SlowTick() {
-    const SteadyTime now = Now();
+void GameServer::SlowTick(int shard) {
+    const SteadyTime now = ServerContext::Now();
+    const ServerConfig& config = context_.config;
     std::vector<SessionPtr> expired;
-    for (const SessionPtr& session : sessions_) {
+    for (const SessionPtr& session : shardStates_[static_cast<std::size_t>(shard)]->sessions) {
         const double connected = std::chrono::duration<double>(now - session->ConnectedAt()).count();
         const double quiet = std::chrono::duration<double>(now - session->LastFrameAt()).count();
-        if ((!session->IsSignedIn() && connected >= config_.signInTimeoutSeconds) ||
-            quiet >= config_.idleTimeoutSeconds) {
+        if ((!session->IsSignedIn() && connected >= config.signInTimeoutSeconds) || quiet >= config.idleTimeoutSeconds)
             expired.push_back(session);
-        }
     }
     for (const SessionPtr& session : expired) {
         LogInfo("session {}: timed out (account {})", session->Id(), session->AccountId());
         session->Close();
     }
-    std::erase_if(uploadTokens_, [now](const auto& entry) { return now - entry.second.issuedAt >= 10min; });
-    autoregsByAddress_.Prune(now);
-    signInFailuresByAddress_.Prune(now);
-    mailFailuresByAccount_.Prune(now);
-    offersByAccount_.Prune(now);
-    likesByAccount_.Prune(now);
-    uploadTokensIssued_.Prune(now);
-    uploadsStored_.Prune(now);
-    suggestionsByAccount_.Prune(now);
-    std::erase_if(likes_, [today = Today()](const auto& like) { return std::get<2>(like) < today - 1; });
-    slowTickTimer_.expires_after(slowTickPeriod);
-    slowTickTimer_.async_wait([this](const std::error_code& error) {
-        if (error || isShuttingDown_) return;
-        SlowTick();
+    if (shard == 0) {
+        accounts_->Prune(now);
+        social_->Prune(now);
+    }
+}
+
+void GameServer::Shutdown() {
+    context_.isShuttingDown = true;
+    for (int k = 0; k < context_.shards.Count(); ++k) {
+        Shard& shard = context_.shards.At(k);
+        shard.Post([this, k, &shard] {
+            ShardState& state = *shardStates_[static_cast<std::size_t>(k)];
+            state.tick.cancel();
+            state.slowTick.cancel();
+            tables_[static_cast<std::size_t>(k)]->Shutdown();
+            const std::vector<SessionPtr> open(state.sessions.begin(), state.sessions.end());
+            for (const SessionPtr& session : open) session->Close();
+            // Let the closing sessions' last work finish, then stop.
+            shard.Post([&shard] { shard.Io().stop(); });
+        });
+    }
+}
+
+void GameServer::OnAccepted(asio::ip::tcp::socket socket, asio::ssl::context* tls) {
+    // Connections take the shards in turn, the hub half as often as the others (it also runs the
+    // accounts, matchmaking and the HTTP side): with N shards a round of 2N - 1 connections gives
+    // two to each other shard and one to the hub. The socket moves to its shard's loop.
+    const int count = context_.shards.Count();
+    const int round = 2 * count - 1;
+    const int turn = nextShard_;
+    nextShard_ = (nextShard_ + 1) % round;
+    Shard& shard = context_.shards.At(count == 1 || turn == round - 1 ? 0 : 1 + turn % (count - 1));
+    std::error_code error;
+    const auto protocol = socket.local_endpoint(error).protocol();
+    if (error) return;
+    asio::ip::tcp::socket moved(shard.Io(), protocol, socket.release(error));
+    if (error) return;
+    OnSessionOpened(std::make_shared<Session>(std::move(moved), tls, *this, shard, context_.config, nextSessionId_++));
+}
+
+void GameServer::OnSessionOpened(const SessionPtr& session) {
+    const ServerConfig& config = context_.config;
+    uint32_t& fromAddress = connectionsByAddress_[session->RemoteAddress()];
+    const bool isLimited = config.limitLoopback || !session->IsLoopback();
+    if (connections_ >= config.maxConnections || (isLimited && fromAddress >= config.maxConnectionsPerAddress)) {
+        LogWarning("session {}: too many connections (from {}); refused", session->Id(), session->RemoteAddress());
+        if (fromAddress == 0) connectionsByAddress_.erase(session->RemoteAddress());
+        session->Home().Post([session] { session->Close(); });
+        return;
+    }
+    ++fromAddress;
+    ++connections_;
+    Shard& shard = session->Home();
+    shard.Post([this, session, &shard] {
+        shardStates_[static_cast<std::size_t>(shard.Index())]->sessions.insert(session);
+        context_.metrics.Shard(shard.Index()).connections.Add(1);
+        session->Start();
     });
 }
 
-int32_t GameServer::NextTableId() {
-    // Table numbers are reserved in durable blocks, so a number is never handed out twice even
-    // after a crash, and forming a table never waits for the store.
-    if (lastReservedTableId_ - nextTableId_ < tableIdBlock / 2 && !isReservingTableIds_) {
-        isReservingTableIds_ = true;
-        auto first = std::make_shared<int32_t>(0);
-        store_.Submit([first](Store& s) { *first = s.ReserveTableIds(tableIdBlock); },
-                      [this, first](bool committed) {
-                          asio::post(network_, [this, first, committed] {
-                              isReservingTableIds_ = false;
-                              if (committed) {
-                                  // The new block starts past every number handed out so far.
-                                  nextTableId_ = std::max(nextTableId_, *first);
-                                  lastReservedTableId_ = *first + tableIdBlock - 1;
-                              }
-                          });
-                      });
+void GameServer::OnSessionClosed(const SessionPtr& session) {
+    Shard& shard = session->Home();
+    // A refused connection was never counted.
+    if (shardStates_[static_cast<std::size_t>(shard.Index())]->sessions.erase(session) == 0) return;
+    context_.metrics.Shard(shard.Index()).connections.Add(-1);
+    context_.Hub().Post([this, session] {
+        const auto found = connectionsByAddress_.find(session->RemoteAddress());
+        if (found != connectionsByAddress_.end() && --found->second == 0) connectionsByAddress_.erase(found);
+        --connections_;
+        if (!context_.isShuttingDown) accounts_->LeaveAccount(session);
+    });
+}
+
+asio::awaitable<void> GameServer::Handle(SessionPtr session, const Request& request) {
+    if (context_.isShuttingDown || !session->IsOpen()) co_return;
+    const PacketTypeID id = IdOf(request);
+    const bool isServedBeforeSignIn = id == PACKET_CHECK_CLIENT_VERSION || id == PACKET_AUTOREG ||
+                                      id == PACKET_AUTH_BY_HASH || id == PACKET_AUTH_BY_PASS || id == PACKET_PING ||
+                                      id == PACKET_REG_BY_MAIL || id == PACKET_FIND_GAME ||
+                                      id == PACKET_GET_AVATAR_HASH;
+    if (!session->IsSignedIn() && !isServedBeforeSignIn) {
+        session->CountRefused("request before sign-in dropped");
+        co_return;
     }
-    if (nextTableId_ > lastReservedTableId_) {
-        // A burst outran the reservation: wait for a block here rather than reuse a number.
-        LogWarning("table numbers ran out before the next block was reserved; waiting for the store");
-        auto first = std::make_shared<int32_t>(0);
-        std::promise<bool> committed;
-        store_.Submit([first](Store& s) { *first = s.ReserveTableIds(tableIdBlock); },
-                      [&committed](bool ok) { committed.set_value(ok); });
-        if (committed.get_future().get()) {
-            nextTableId_ = std::max(nextTableId_, *first);
-            lastReservedTableId_ = *first + tableIdBlock - 1;
-        }
+    const SteadyTime started = ServerContext::Now();
+    const RequestKind kind = co_await std::visit(
+        [&](const auto& body) -> asio::awaitable<RequestKind> {
+            co_await Route(session, body);
+            co_return KindOf<std::decay_t<decltype(body)>>();
+        },
+        request);
+    context_.metrics.Shard(session->Home().Index())
+        .requests[static_cast<std::size_t>(kind)]
+        .Observe(ServerContext::Now() - started);
+}
+
+template <typename Request>
+asio::awaitable<void> GameServer::Route(SessionPtr session, const Request& request) {
+    Shard& hub = context_.Hub();
+    if constexpr (std::is_same_v<Request, PingRequest>) {
+        // Unanswered before sign-in: the app then rebuilds its connection and signs in.
+        if (session->IsSignedIn()) session->Send(PingMessage{});
+    } else if constexpr (std::is_same_v<Request, CheckClientVersionRequest>) {
+        session->Send(CheckClientVersionMessage{
+            static_cast<uint8_t>(request.version >= context_.config.minClientVersion ? 0 : 1)});
+    } else if constexpr (std::is_same_v<Request, CheckWordRequest>) {
+        // The app has no "accepted" form of this answer, so only an unknown word is answered.
+        if (!context_.dictionary.MainWords().contains(request.wrd)) session->Send(CheckWordMessage{0});
+    } else if constexpr (std::is_same_v<Request, AutoregRequest> || std::is_same_v<Request, AuthByHashRequest> ||
+                         std::is_same_v<Request, AuthByMailRequest> || std::is_same_v<Request, RegByMailRequest> ||
+                         std::is_same_v<Request, ChangePlayerNameRequest> ||
+                         std::is_same_v<Request, GetAvatarHashRequest> || std::is_same_v<Request, AddNewWordRequest>) {
+        co_await hub.Await(accounts_->On(session, request));
+    } else if constexpr (std::is_same_v<Request, FindGameRequest> || std::is_same_v<Request, DeleteRequestRequest>) {
+        co_await hub.Await(matchmaking_->On(session, request));
+    } else if constexpr (std::is_same_v<Request, FriendsGetRequest> || std::is_same_v<Request, InviteFriendRequest> ||
+                         std::is_same_v<Request, AddFriendWithMailRequest> ||
+                         std::is_same_v<Request, RemoveFriendRequest> ||
+                         std::is_same_v<Request, PlayWithFriendRequest> || std::is_same_v<Request, AddLikeRequest>) {
+        co_await hub.Await(social_->On(session, request));
+    } else if constexpr (std::is_same_v<Request, UserWantRevengeRequest>) {
+        // The request names no table: the hub's seating plan says where the account sits.
+        const int32_t accountId = session->AccountId();
+        const int shard = co_await hub.Call([this, accountId] {
+            const Seating* seating = matchmaking_->SeatingOf(accountId);
+            return seating ? context_.shards.OfTable(seating->tableId) : -1;
+        });
+        const int at = shard >= 0 ? shard : session->Home().Index();
+        co_await context_.shards.At(at).Await(tables_[static_cast<std::size_t>(at)]->On(session, request));
+    } else {
+        // Moves, surrenders, rejoins and the move clock name their table: its shard takes them.
+        const int at = context_.shards.OfTable(request.tableID);
+        co_await context_.shards.At(at).Await(tables_[static_cast<std::size_t>(at)]->On(session, request));
     }
-    return nextTableId_++;
-}
-
-bool GameServer::TakeUploadToken(int32_t accountId, int64_t token) {
-    // The presented token is used up by this attempt whoever it was issued to; every stored
-    // token is compared, each in constant time.
-    auto match = uploadTokens_.end();
-    for (auto it = uploadTokens_.begin(); it != uploadTokens_.end(); ++it) {
-        if (SameUploadToken(it->second.token, token)) match = it;
-    }
-    if (match == uploadTokens_.end()) return false;
-    const int32_t owner = match->first;
-    const UploadToken issued = match->second;
-    uploadTokens_.erase(match);
-    const bool isValid = owner == accountId && Now() - issued.issuedAt < 10min;
-    if (isValid && issued.isOverLimit) uploadsOverLimit_.insert(accountId);
-    return isValid;
-}
-
-asio::awaitable<UploadVerdict> GameServer::StorePicture(int32_t accountId, std::vector<uint8_t> jpeg) {
-    const bool wasOverLimit = uploadsOverLimit_.erase(accountId) > 0;
-    if (wasOverLimit || !accounts_.contains(accountId) || !uploadsStored_.TryAdd(accountId, Now()))
-        co_return UploadVerdict::TooMany;
-    const int64_t version =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    auto stored = std::make_shared<ServedPicture>(ServedPicture{std::move(jpeg), version});
-    StoreWorker::Work save = [stored, accountId](Store& s) {
-        s.SetAvatar(accountId, stored->jpeg, stored->version, 2);
-    };
-    if (!co_await store_.Run(std::move(save))) co_return UploadVerdict::Failed;
-    pictures_[accountId] = stored;
-    if (Account* account = FindAccount(accountId)) account->avatarStatus = 2;
-    co_return UploadVerdict::Stored;
-}
-
-asio::awaitable<std::shared_ptr<const ServedPicture>> GameServer::Picture(int32_t accountId) {
-    if (const auto found = pictures_.find(accountId); found != pictures_.end()) co_return found->second;
-    // Hidden pictures (state 3) are not served: everybody but the owner is told there is none.
-    const Account* account = FindAccount(accountId);
-    if (account == nullptr || account->avatarStatus != 2) co_return nullptr;
-    auto record = std::make_shared<std::optional<PictureRecord>>();
-    StoreWorker::Work load = [record, accountId](Store& s) { *record = s.Picture(accountId); };
-    if (!co_await store_.Run(std::move(load)) || !*record) co_return nullptr;
-    auto picture = std::make_shared<const ServedPicture>(ServedPicture{std::move((*record)->jpeg), (*record)->version});
-    if (pictures_.size() > 20000) pictures_.clear();  // a cache, not a copy of the store
-    pictures_[accountId] = picture;
-    co_return picture;
-}
-
-void GameServer::CountReport(const ReportKey& key) {
-    store_.Submit([key](Store& s) { s.CountReport(key); }, nullptr);
 }
 
 }  // namespace LettrixServer

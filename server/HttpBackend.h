@@ -1,4 +1,4 @@
-// What the HTTP side needs from the game side. Both run on the network thread; the calls that
+// What the HTTP side needs from the game side. Both run on the hub's network thread; the calls that
 // wait for the store are coroutines.
 #pragma once
 #include "server/StoreRecords.h"

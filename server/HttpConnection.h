@@ -1,4 +1,4 @@
-// One HTTP connection on the network thread: requests in arrival order, each answered before
+// One HTTP connection on the hub's network thread: requests in arrival order, each answered before
 // the next is read, kept alive between them for a short while. Every wait on the peer has a
 // deadline: the request line and headers within http_header_seconds of the request's first
 // byte (of the connection, for the first request), the body within that again plus its length

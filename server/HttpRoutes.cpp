@@ -80,6 +80,8 @@ asio::awaitable<HttpResponse> HttpSide::Route(HttpRequest& request) {
         if (request.path == "/PushCampaignXMLOut.php") co_return Feed(request, PromoFeed::Push);
         if (const auto name = PromoPictureName(request.path)) co_return PromoPicture(*name);
         if (request.path == "/ReportReceiver.php") co_return Report(request);
+        if (request.path == "/health") co_return Health();
+        if (request.path == "/metrics") co_return Metrics(request);
     }
     HttpResponse unknown;
     unknown.status = 404;
@@ -177,6 +179,24 @@ HttpResponse HttpSide::Report(const HttpRequest& request) {
     key.subject = subject;
     backend_.CountReport(key);
     return ok;
+}
+
+HttpResponse HttpSide::Health() const {
+    // Live whenever it answers; ready once the store is open, until the server starts to stop.
+    HttpResponse response;
+    const bool isReady = isReady_.load();
+    response.status = isReady ? 200 : 503;
+    response.SetContent(isReady ? "live ready\n" : "live\n", "text/plain; charset=us-ascii");
+    return response;
+}
+
+HttpResponse HttpSide::Metrics(const HttpRequest& request) const {
+    std::error_code error;
+    const asio::ip::address from = asio::ip::make_address(request.remoteAddress, error);
+    if (!config_.metricsRemote && (error || !from.is_loopback())) return HttpResponse::Word(403, "Forbidden");
+    HttpResponse response;
+    response.SetContent(metrics_.Text(), "text/plain; version=0.0.4; charset=utf-8");
+    return response;
 }
 
 bool HttpSide::AllowReport(const std::string& address) {

@@ -16,12 +16,15 @@ std::string PortList(const std::vector<GamePort>& ports) {
 }
 
 HttpSide::HttpSide(asio::io_context& network, const ServerConfig& config, std::vector<GamePort> ports,
-                   const PromoFeeds& promo, HttpBackend& backend)
+                   const PromoFeeds& promo, HttpBackend& backend, const ServerMetrics& metrics,
+                   const std::atomic<bool>& isReady)
     : network_(network),
       config_(config),
       ports_(std::move(ports)),
       promo_(promo),
       backend_(backend),
+      metrics_(metrics),
+      isReady_(isReady),
       acceptor_(network),
       pictureWork_(static_cast<std::size_t>(std::max(1, config.httpThreads))) {}
 

@@ -1,5 +1,5 @@
 // The HTTP side: the port list, picture upload and download, the promo feeds and the report
-// receiver, served by the network thread's own loop (llhttp cuts the requests). Connections are
+// receiver, and for operators /health and /metrics, served by the hub's own loop (llhttp cuts the requests). Connections are
 // capped in all and per address, and every wait on a peer has a deadline (HttpConnection), so
 // slow or oversized requests cost a little memory for a few seconds and never hold up others.
 #pragma once
@@ -7,10 +7,13 @@
 #include "server/HttpConnection.h"
 #include "server/PromoFeeds.h"
 #include "server/ServerConfig.h"
+#include "server/ServerMetrics.h"
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/thread_pool.hpp>
+
+#include <atomic>
 
 #include <chrono>
 #include <memory>
@@ -35,16 +38,18 @@ std::size_t BodyCapOf(std::string_view path);
 
 class HttpSide {
 public:
+    // isReady: the store is open and loaded, and the server is not stopping.
     HttpSide(asio::io_context& network, const ServerConfig& config, std::vector<GamePort> ports,
-             const PromoFeeds& promo, HttpBackend& backend);
+             const PromoFeeds& promo, HttpBackend& backend, const ServerMetrics& metrics,
+             const std::atomic<bool>& isReady);
     ~HttpSide();
     HttpSide(const HttpSide&) = delete;
     HttpSide& operator=(const HttpSide&) = delete;
 
-    // Binds the configured address and accepts on the network thread; returns the port (the
+    // Binds the configured address and accepts on the hub's thread; returns the port (the
     // chosen one for port 0) or nullopt.
     std::optional<uint16_t> Start();
-    // Stops accepting and closes every connection (on the network thread, or once it has stopped).
+    // Stops accepting and closes every connection (on the hub's thread, or once it has stopped).
     void Stop();
 
 private:
@@ -56,6 +61,8 @@ private:
     HttpResponse PromoPicture(const std::string& name) const;
     HttpResponse Feed(const HttpRequest& request, PromoFeed which) const;
     HttpResponse Report(const HttpRequest& request);
+    HttpResponse Health() const;
+    HttpResponse Metrics(const HttpRequest& request) const;
     bool AllowReport(const std::string& address);
 
     asio::io_context& network_;
@@ -63,6 +70,8 @@ private:
     std::vector<GamePort> ports_;
     const PromoFeeds& promo_;
     HttpBackend& backend_;
+    const ServerMetrics& metrics_;
+    const std::atomic<bool>& isReady_;
     asio::ip::tcp::acceptor acceptor_;
     asio::thread_pool pictureWork_;  // the JPEG check and re-encoding of uploads
     std::unordered_map<HttpConnection*, std::shared_ptr<HttpConnection>> connections_;

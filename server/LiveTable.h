@@ -1,4 +1,4 @@
-// A table as the network thread holds it: the game, its two seats (who sits there, which
+// A table as its network thread holds it: the game, its two seats (who sits there, which
 // session receives its messages, the rematch answer), its clocks and the computer player.
 #pragma once
 #include "server/GameTable.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace LettrixServer {
 namespace {
@@ -76,6 +77,50 @@ struct AnyWordWalk {
     }
 };
 
+// The end test's walk: every path of the board through the trie, with one empty cell standing
+// for any letter the trie allows where the path reaches it. A path that never reaches that cell
+// is walked once, not once for each of the 32 letters the cell could take.
+struct OpenCellWalk {
+    const Trie& trie;
+    Board& board;  // the open cell holds a letter only while a path passes through it
+    std::span<const std::u16string> usedWords;
+    int32_t openR, openX;
+    std::array<std::array<bool, boardSide>, boardSide> visited{};
+    std::u16string spelt;
+
+    // The path has just spelt the letter of (r, x), reaching node.
+    bool Step(int32_t r, int32_t x, Trie::NodeId node, bool passedOpen) {
+        spelt.push_back(board[r][x]);
+        visited[r][x] = true;
+        bool isFound = passedOpen && spelt.size() >= shortestWord && trie.IsTerminal(node) && !IsUsed(usedWords, spelt);
+        for (std::size_t k = 0; !isFound && k < neighbours.size(); ++k) {
+            const int32_t nr = r + neighbours[k][0], nx = x + neighbours[k][1];
+            if (!OnBoard(nr, nx) || visited[nr][nx]) continue;
+            if (nr == openR && nx == openX) {
+                isFound = Open(node);
+            } else if (board[nr][nx] != emptyCell) {
+                const Trie::NodeId child = trie.Child(node, LettrixGame::LetterIndex(board[nr][nx]));
+                if (child != Trie::noNode) isFound = Step(nr, nx, child, passedOpen);
+            }
+        }
+        visited[r][x] = false;
+        spelt.pop_back();
+        return isFound;
+    }
+
+    // The path enters the open cell from parent: each letter the trie has there in turn.
+    bool Open(Trie::NodeId parent) {
+        for (uint32_t mask = trie.LetterMask(parent); mask != 0; mask &= mask - 1) {
+            const int letter = std::countr_zero(mask);
+            board[openR][openX] = LettrixGame::LetterAt(letter);
+            const bool isFound = Step(openR, openX, trie.Child(parent, letter), true);
+            board[openR][openX] = emptyCell;
+            if (isFound) return true;
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 bool HasPathThrough(const Board& board, int32_t r, int32_t x, std::u16string_view word) {
@@ -127,7 +172,26 @@ std::optional<FoundMove> FirstMove(const Trie& forward, const Board& board, std:
 }
 
 bool AnyMoveExists(const Trie& forward, const Board& board, std::span<const std::u16string> usedWords) {
-    return FirstMove(forward, board, usedWords).has_value();
+    // The same question as FirstMove, but when there is no move (every game's last test) it has
+    // to try everything, and then walking each path once per letter of the open cell dominates.
+    Board placed = board;
+    for (int32_t r = 0; r < boardSide; ++r) {
+        for (int32_t x = 0; x < boardSide; ++x) {
+            if (board[r][x] != emptyCell || !HasLetterNeighbour(board, r, x)) continue;
+            OpenCellWalk walk{forward, placed, usedWords, r, x, {}, {}};
+            for (int32_t sr = 0; sr < boardSide; ++sr) {
+                for (int32_t sx = 0; sx < boardSide; ++sx) {
+                    if (sr == r && sx == x) {
+                        if (walk.Open(Trie::rootId)) return true;
+                    } else if (board[sr][sx] != emptyCell) {
+                        const Trie::NodeId first = forward.Child(Trie::rootId, LettrixGame::LetterIndex(board[sr][sx]));
+                        if (first != Trie::noNode && walk.Step(sr, sx, first, false)) return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace LettrixServer

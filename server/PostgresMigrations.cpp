@@ -1,5 +1,5 @@
-// Schema steps of the PostgreSQL store: the SQLite schema in PostgreSQL's types, ids from
-// sequences. A released step is never edited; changes are new steps.
+// Schema steps of the PostgreSQL store: the SQLite schema in PostgreSQL's types, account
+// numbers from a sequence, table numbers from a one-row counter. A released step is never edited; changes are new steps.
 #include "server/PostgresMigrations.h"
 
 namespace LettrixServer {
@@ -83,7 +83,20 @@ CREATE TABLE word_suggestions (
 );
 )sql";
 
-constexpr const char* steps[] = {step1};
+// Table numbers are taken in blocks by one row update, so takers at the same moment (another
+// process on the same database, too) queue on the row instead of both reading the sequence
+// before either moves it. The row starts where the sequence stood.
+constexpr const char* step2 = R"sql(
+CREATE TABLE table_id_blocks (
+  one  boolean PRIMARY KEY DEFAULT true CHECK (one),
+  next integer NOT NULL CHECK (next > 0)
+);
+INSERT INTO table_id_blocks (next)
+  SELECT (CASE WHEN is_called THEN last_value + 1 ELSE last_value END)::integer FROM table_id_seq;
+DROP SEQUENCE table_id_seq;
+)sql";
+
+constexpr const char* steps[] = {step1, step2};
 
 }  // namespace
 

@@ -1,17 +1,115 @@
-// PostgreSQL store. Statements go through PQexecParams with every value a parameter; bytea
-// values travel as binary parameters and come back in PostgreSQL's hex text form.
+// PostgreSQL store. Every statement is prepared once per connection and run with every value a
+// parameter; bytea values travel as binary parameters and come back in PostgreSQL's hex text
+// form. Inside a transaction the statements go out in pipeline mode: the statements up to the
+// pipeline's sync run as one transaction, committed at the sync when none failed.
 #include "server/PostgresStore.h"
 
 #include "server/PostgresMigrations.h"
 
 #include <libpq-fe.h>
 
+#include <array>
 #include <cstring>
+#include <optional>
 
 namespace LettrixServer {
-namespace {
 
 using Param = PostgresStore::Param;
+
+enum class PostgresStore::Sql : int {
+    CreateAccount,
+    CreateNumberedAccount,
+    SetName,
+    SetEmailAccount,
+    SetPasswordHash,
+    AddExperience,
+    SaveAvatar,
+    SetAvatarStatus,
+    Picture,
+    TouchAccount,
+    AddFriendship,
+    RemoveFriendship,
+    AddOffer,
+    RemoveOffer,
+    AddLike,
+    CountLike,
+    ReserveTableIds,
+    SaveCheckpoint,
+    DeleteCheckpoint,
+    SaveGame,
+    FindGame,
+    CountReport,
+    AddWordSuggestion,
+};
+
+namespace {
+
+constexpr std::array<const char*, 23> statements = {
+    // CreateAccount
+    "INSERT INTO accounts (id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, created_at, "
+    "last_seen_at) VALUES (nextval('accounts_id_seq'), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING id",
+    // CreateNumberedAccount: the name takes the number in the same statement.
+    "INSERT INTO accounts (id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, created_at, "
+    "last_seen_at) SELECT n.id, $1 || n.id, $2, $3, $4, $5, $6, $7, $8, $9, $10 "
+    "FROM (SELECT nextval('accounts_id_seq')::integer AS id) AS n RETURNING id",
+    // SetName
+    "UPDATE accounts SET name = $1 WHERE id = $2",
+    // SetEmailAccount
+    "UPDATE accounts SET name = $1, email = $2, password_hash = $3 WHERE id = $4",
+    // SetPasswordHash
+    "UPDATE accounts SET password_hash = $1 WHERE id = $2",
+    // AddExperience
+    "UPDATE accounts SET exp = GREATEST(exp + $1, 0) WHERE id = $2",
+    // SaveAvatar
+    "INSERT INTO avatars (account_id, jpeg, version, updated_at) VALUES ($1, $2, $3, extract(epoch FROM "
+    "now())::bigint) "
+    "ON CONFLICT (account_id) DO UPDATE SET jpeg = excluded.jpeg, version = excluded.version, updated_at = "
+    "excluded.updated_at",
+    // SetAvatarStatus
+    "UPDATE accounts SET avatar_status = $1 WHERE id = $2",
+    // Picture
+    "SELECT jpeg, version FROM avatars WHERE account_id = $1",
+    // TouchAccount
+    "UPDATE accounts SET last_seen_at = $1 WHERE id = $2",
+    // AddFriendship
+    "INSERT INTO friendships (a, b, since) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+    // RemoveFriendship
+    "DELETE FROM friendships WHERE a = $1 AND b = $2",
+    // AddOffer
+    "INSERT INTO friend_offers (from_id, to_id, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+    // RemoveOffer
+    "DELETE FROM friend_offers WHERE from_id = $1 AND to_id = $2",
+    // AddLike
+    "INSERT INTO likes (giver, receiver, day) VALUES ($1, $2, $3)",
+    // CountLike
+    "UPDATE accounts SET likes = likes + 1 WHERE id = $1",
+    // ReserveTableIds: one row update, so takers at the same moment queue on the row.
+    "UPDATE table_id_blocks SET next = next + $1 RETURNING next - $1",
+    // SaveCheckpoint
+    "INSERT INTO running_tables (id, game_type, player0, player1, state, updated_at) VALUES ($1, $2, $3, $4, $5, $6) "
+    "ON CONFLICT (id) DO UPDATE SET state = excluded.state, updated_at = excluded.updated_at",
+    // DeleteCheckpoint
+    "DELETE FROM running_tables WHERE id = $1",
+    // SaveGame
+    "INSERT INTO games (id, game_type, player0, player1, score0, score1, result0, reason, start_word, turns, "
+    "started_at, ended_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) ON CONFLICT (id) DO NOTHING",
+    // FindGame
+    "SELECT id, game_type, player0, player1, score0, score1, result0, reason, start_word, turns, started_at, "
+    "ended_at FROM games WHERE id = $1",
+    // CountReport
+    "INSERT INTO promo_reports (day, platform, language, bundle, type, subject, count) VALUES ($1, $2, $3, $4, $5, "
+    "$6, 1) ON CONFLICT (day, platform, language, bundle, type, subject) DO UPDATE SET count = promo_reports.count + 1",
+    // AddWordSuggestion
+    "INSERT INTO word_suggestions (word, account_id, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+};
+
+// Results are read now and then while a long pipeline is sent, so that neither side's buffers
+// fill while the other waits for them.
+constexpr std::size_t mostInFlight = 256;
+
+std::string StatementName(PostgresStore::Sql sql) {
+    return "lettrix_" + std::to_string(static_cast<int>(sql));
+}
 
 Param Text(const std::string& value) {
     return {value, false, false};
@@ -44,6 +142,24 @@ std::vector<uint8_t> FromByteaText(const char* text) {
     return bytes;
 }
 
+bool IsSuccess(const pg_result* result) {
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+struct ParamArrays {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    explicit ParamArrays(const std::vector<Param>& params) {
+        for (const Param& param : params) {
+            values.push_back(param.isNull ? nullptr : param.value.data());
+            lengths.push_back(static_cast<int>(param.value.size()));
+            formats.push_back(param.isBinary ? 1 : 0);
+        }
+    }
+};
+
 }  // namespace
 
 // A query's result, freed when it goes out of scope.
@@ -52,6 +168,10 @@ public:
     explicit Result(pg_result* result) : result_(result) {}
     ~Result() { PQclear(result_); }
     Result(Result&& other) noexcept : result_(other.result_) { other.result_ = nullptr; }
+    Result& operator=(Result&& other) noexcept {
+        std::swap(result_, other.result_);
+        return *this;
+    }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
 
@@ -83,19 +203,15 @@ PostgresStore::~PostgresStore() {
     PQfinish(db_);
 }
 
+void PostgresStore::Fail(const std::string& what) {
+    throw StoreError("postgresql: " + what + ": " + PQerrorMessage(db_));
+}
+
 PostgresStore::Result PostgresStore::Run(const char* sql, const std::vector<Param>& params) {
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    for (const Param& param : params) {
-        values.push_back(param.isNull ? nullptr : param.value.data());
-        lengths.push_back(static_cast<int>(param.value.size()));
-        formats.push_back(param.isBinary ? 1 : 0);
-    }
-    pg_result* raw = PQexecParams(db_, sql, static_cast<int>(params.size()), nullptr, values.data(), lengths.data(),
-                                  formats.data(), 0);
-    const ExecStatusType status = PQresultStatus(raw);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    const ParamArrays arrays(params);
+    pg_result* raw = PQexecParams(db_, sql, static_cast<int>(params.size()), nullptr, arrays.values.data(),
+                                  arrays.lengths.data(), arrays.formats.data(), 0);
+    if (!IsSuccess(raw)) {
         PQclear(raw);
         throw StoreError(std::string("postgresql: ") + PQerrorMessage(db_));
     }
@@ -104,10 +220,108 @@ PostgresStore::Result PostgresStore::Run(const char* sql, const std::vector<Para
 
 void PostgresStore::Execute(const char* sql) {
     pg_result* result = PQexec(db_, sql);
-    const ExecStatusType status = PQresultStatus(result);
+    const bool isSuccess = IsSuccess(result);
     PQclear(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw StoreError(std::string("postgresql: ") + PQerrorMessage(db_));
+    if (!isSuccess) throw StoreError(std::string("postgresql: ") + PQerrorMessage(db_));
+}
+
+void PostgresStore::Prepare() {
+    if (isPrepared_) return;
+    for (std::size_t k = 0; k < statements.size(); ++k) {
+        const std::string name = StatementName(static_cast<Sql>(k));
+        pg_result* result = PQprepare(db_, name.c_str(), statements[k], 0, nullptr);
+        const bool isSuccess = IsSuccess(result);
+        PQclear(result);
+        if (!isSuccess) Fail("cannot prepare statement " + name);
+    }
+    isPrepared_ = true;
+}
+
+void PostgresStore::Reconnect() {
+    PQreset(db_);
+    isPrepared_ = false;
+    if (PQstatus(db_) == CONNECTION_OK) Execute("SET client_min_messages = warning");
+}
+
+void PostgresStore::Send(Sql sql, const std::vector<Param>& params, OnResult onResult) {
+    const std::string name = StatementName(sql);
+    const ParamArrays arrays(params);
+    if (!isInPipeline_) {
+        Prepare();
+        pg_result* raw = PQexecPrepared(db_, name.c_str(), static_cast<int>(params.size()), arrays.values.data(),
+                                        arrays.lengths.data(), arrays.formats.data(), 0);
+        if (!IsSuccess(raw)) {
+            PQclear(raw);
+            Fail(name);
+        }
+        Result result(raw);
+        if (onResult) onResult(result);
+        return;
+    }
+    if (PQsendQueryPrepared(db_, name.c_str(), static_cast<int>(params.size()), arrays.values.data(),
+                            arrays.lengths.data(), arrays.formats.data(), 0) != 1) {
+        Fail("cannot send " + name);
+    }
+    pending_.push_back({std::move(onResult)});
+    if (pending_.size() >= mostInFlight) ReadPending();
+}
+
+PostgresStore::Result PostgresStore::Query(Sql sql, const std::vector<Param>& params) {
+    std::optional<Result> kept;
+    Send(sql, params, [&kept](Result& result) { kept.emplace(std::move(result)); });
+    if (isInPipeline_) ReadPending();
+    return std::move(*kept);
+}
+
+void PostgresStore::ReadPending() {
+    if (PQsendFlushRequest(db_) != 1 || PQflush(db_) != 0) Fail("cannot flush the pipeline");
+    DrainPending();
+}
+
+void PostgresStore::DrainPending() {
+    while (!pending_.empty()) {
+        Pending entry = std::move(pending_.front());
+        pending_.pop_front();
+        pg_result* raw = PQgetResult(db_);
+        if (raw == nullptr) {
+            pending_.clear();
+            Fail("a result of the pipeline is missing");
+        }
+        // Each statement's results end with a null.
+        while (pg_result* more = PQgetResult(db_)) PQclear(more);
+        Result result(raw);
+        if (IsSuccess(raw)) {
+            if (failure_.empty() && entry.onResult) entry.onResult(result);
+        } else if (failure_.empty()) {
+            failure_ = PQresultStatus(raw) == PGRES_PIPELINE_ABORTED ? "the transaction was aborted"
+                                                                     : PQresultErrorMessage(raw);
+        }
+    }
+    if (!failure_.empty()) throw StoreError("postgresql: " + failure_);
+}
+
+bool PostgresStore::ReadSync() {
+    // Whatever is left before the sync point is read and dropped.
+    for (int nulls = 0; nulls < 3;) {
+        pg_result* raw = PQgetResult(db_);
+        if (raw == nullptr) {
+            if (PQstatus(db_) == CONNECTION_BAD) return false;
+            ++nulls;
+            continue;
+        }
+        const bool isSync = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
+        PQclear(raw);
+        if (isSync) return true;
+    }
+    return false;
+}
+
+void PostgresStore::LeavePipeline() {
+    isInPipeline_ = false;
+    pending_.clear();
+    failure_.clear();
+    // A connection that cannot leave pipeline mode has results nobody can place: start afresh.
+    if (PQexitPipelineMode(db_) != 1) Reconnect();
 }
 
 int PostgresStore::Migrate() {
@@ -135,6 +349,7 @@ int PostgresStore::Migrate() {
     if (version > static_cast<int>(steps.size())) {
         throw StoreError("the store's schema (version " + std::to_string(version) + ") is newer than this server");
     }
+    isPrepared_ = false;  // the statements are prepared against the schema as it now stands
     return version;
 }
 
@@ -191,119 +406,153 @@ StoreSnapshot PostgresStore::Load(int64_t sinceDay) {
     return snapshot;
 }
 
+void PostgresStore::SendControl(const char* command) {
+    if (PQsendQueryParams(db_, command, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+        Fail(std::string("cannot send ") + command);
+    pending_.push_back({});
+}
+
 void PostgresStore::Begin() {
-    Execute("BEGIN");
+    if (PQstatus(db_) == CONNECTION_BAD) Reconnect();
+    Prepare();
+    if (PQenterPipelineMode(db_) != 1) Fail("cannot enter pipeline mode");
+    isInPipeline_ = true;
+    failure_.clear();
+    // An explicit transaction: the pipeline's sync point alone neither commits nor rolls back.
+    SendControl("BEGIN");
 }
+
+// Ends the pipeline at a sync point; returns the first failure in it, if any.
+std::optional<StoreError> PostgresStore::EndPipeline() {
+    std::optional<StoreError> failure;
+    if (PQpipelineSync(db_) != 1) {
+        failure = StoreError(std::string("postgresql: cannot end the pipeline: ") + PQerrorMessage(db_));
+    } else {
+        try {
+            DrainPending();
+        } catch (const StoreError& error) {
+            failure = error;
+        }
+        if (!ReadSync() && !failure) failure = StoreError("postgresql: the pipeline's end was not confirmed");
+    }
+    LeavePipeline();
+    return failure;
+}
+
 void PostgresStore::Commit() {
-    Execute("COMMIT");
+    if (!isInPipeline_) return;
+    SendControl("COMMIT");
+    if (std::optional<StoreError> failure = EndPipeline()) {
+        // A failed statement left the transaction aborted and its COMMIT unrun.
+        if (PQstatus(db_) == CONNECTION_OK && PQtransactionStatus(db_) != PQTRANS_IDLE) Execute("ROLLBACK");
+        throw *failure;
+    }
 }
+
 void PostgresStore::Rollback() {
+    if (isInPipeline_) EndPipeline();  // what was sent is read and dropped; the transaction stays open
+    if (PQstatus(db_) == CONNECTION_BAD) {
+        Reconnect();
+        return;
+    }
     if (PQtransactionStatus(db_) != PQTRANS_IDLE) Execute("ROLLBACK");
 }
 
 int32_t PostgresStore::CreateAccount(const AccountRecord& account) {
-    Result id =
-        Run("INSERT INTO accounts (id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, "
-            "created_at, "
-            "last_seen_at) VALUES (nextval('accounts_id_seq'), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING id",
-            {Text(account.name), Optional(account.email), Optional(account.passwordHash),
-             Bytes(account.tokenHash.data(), account.tokenHash.size()), Number(account.exp), Number(account.likes),
-             Number(account.avatarStatus), Text(account.lang), Number(account.createdAt), Number(account.lastSeenAt)});
+    Result id = Query(Sql::CreateAccount, {Text(account.name), Optional(account.email), Optional(account.passwordHash),
+                                           Bytes(account.tokenHash.data(), account.tokenHash.size()),
+                                           Number(account.exp), Number(account.likes), Number(account.avatarStatus),
+                                           Text(account.lang), Number(account.createdAt), Number(account.lastSeenAt)});
     return static_cast<int32_t>(id.Int(0, 0));
 }
 
+void PostgresStore::CreateNumberedAccount(const AccountRecord& account, int32_t* id) {
+    // Sent ahead: the number comes back with the transaction's other results.
+    Send(Sql::CreateNumberedAccount,
+         {Text(account.name), Optional(account.email), Optional(account.passwordHash),
+          Bytes(account.tokenHash.data(), account.tokenHash.size()), Number(account.exp), Number(account.likes),
+          Number(account.avatarStatus), Text(account.lang), Number(account.createdAt), Number(account.lastSeenAt)},
+         [id](Result& row) { *id = static_cast<int32_t>(row.Int(0, 0)); });
+}
+
 void PostgresStore::SetName(int32_t id, const std::string& name) {
-    Run("UPDATE accounts SET name = $1 WHERE id = $2", {Text(name), Number(id)});
+    Send(Sql::SetName, {Text(name), Number(id)});
 }
 
 void PostgresStore::SetEmailAccount(int32_t id, const std::string& name, const std::string& email,
                                     const std::string& passwordHash) {
-    Run("UPDATE accounts SET name = $1, email = $2, password_hash = $3 WHERE id = $4",
-        {Text(name), Text(email), Text(passwordHash), Number(id)});
+    Send(Sql::SetEmailAccount, {Text(name), Text(email), Text(passwordHash), Number(id)});
 }
 
 void PostgresStore::SetPasswordHash(int32_t id, const std::string& passwordHash) {
-    Run("UPDATE accounts SET password_hash = $1 WHERE id = $2", {Text(passwordHash), Number(id)});
+    Send(Sql::SetPasswordHash, {Text(passwordHash), Number(id)});
 }
 
 void PostgresStore::AddExperience(int32_t id, int32_t delta) {
-    Run("UPDATE accounts SET exp = GREATEST(exp + $1, 0) WHERE id = $2", {Number(delta), Number(id)});
+    Send(Sql::AddExperience, {Number(delta), Number(id)});
 }
 
 void PostgresStore::SetAvatar(int32_t id, const std::vector<uint8_t>& jpeg, int64_t version, int32_t status) {
-    Run("INSERT INTO avatars (account_id, jpeg, version, updated_at) VALUES ($1, $2, $3, extract(epoch FROM "
-        "now())::bigint) "
-        "ON CONFLICT (account_id) DO UPDATE SET jpeg = excluded.jpeg, version = excluded.version, updated_at = "
-        "excluded.updated_at",
-        {Number(id), Bytes(jpeg.data(), jpeg.size()), Number(version)});
-    Run("UPDATE accounts SET avatar_status = $1 WHERE id = $2", {Number(status), Number(id)});
+    Send(Sql::SaveAvatar, {Number(id), Bytes(jpeg.data(), jpeg.size()), Number(version)});
+    Send(Sql::SetAvatarStatus, {Number(status), Number(id)});
 }
 
 std::optional<PictureRecord> PostgresStore::Picture(int32_t id) {
-    Result row = Run("SELECT jpeg, version FROM avatars WHERE account_id = $1", {Number(id)});
+    Result row = Query(Sql::Picture, {Number(id)});
     if (row.Rows() != 1) return std::nullopt;
     return PictureRecord{id, row.Bytes(0, 0), row.Int(0, 1)};
 }
 
 void PostgresStore::TouchAccount(int32_t id, int64_t now) {
-    Run("UPDATE accounts SET last_seen_at = $1 WHERE id = $2", {Number(now), Number(id)});
+    Send(Sql::TouchAccount, {Number(now), Number(id)});
 }
 
 void PostgresStore::AddFriendship(int32_t a, int32_t b, int64_t now) {
-    Run("INSERT INTO friendships (a, b, since) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-        {Number(std::min(a, b)), Number(std::max(a, b)), Number(now)});
+    Send(Sql::AddFriendship, {Number(std::min(a, b)), Number(std::max(a, b)), Number(now)});
 }
 
 void PostgresStore::RemoveFriendship(int32_t a, int32_t b) {
-    Run("DELETE FROM friendships WHERE a = $1 AND b = $2", {Number(std::min(a, b)), Number(std::max(a, b))});
+    Send(Sql::RemoveFriendship, {Number(std::min(a, b)), Number(std::max(a, b))});
 }
 
 void PostgresStore::AddOffer(int32_t from, int32_t to, int64_t now) {
-    Run("INSERT INTO friend_offers (from_id, to_id, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-        {Number(from), Number(to), Number(now)});
+    Send(Sql::AddOffer, {Number(from), Number(to), Number(now)});
 }
 
 void PostgresStore::RemoveOffer(int32_t from, int32_t to) {
-    Run("DELETE FROM friend_offers WHERE from_id = $1 AND to_id = $2", {Number(from), Number(to)});
+    Send(Sql::RemoveOffer, {Number(from), Number(to)});
 }
 
 void PostgresStore::AddLike(int32_t giver, int32_t receiver, int64_t day) {
-    Run("INSERT INTO likes (giver, receiver, day) VALUES ($1, $2, $3)", {Number(giver), Number(receiver), Number(day)});
-    Run("UPDATE accounts SET likes = likes + 1 WHERE id = $1", {Number(receiver)});
+    Send(Sql::AddLike, {Number(giver), Number(receiver), Number(day)});
+    Send(Sql::CountLike, {Number(receiver)});
 }
 
 int32_t PostgresStore::ReserveTableIds(int32_t count) {
     if (count < 1) throw StoreError("a table number block needs at least one number");
-    // The sequence moves past the whole block at once; numbers are never handed out twice.
-    Result row = Run("SELECT setval('table_id_seq', nextval('table_id_seq') + $1 - 1)", {Number(count)});
-    return static_cast<int32_t>(row.Int(0, 0) - count + 1);
+    // One row update: a second taker waits on the row until the first one's transaction ends.
+    Result row = Query(Sql::ReserveTableIds, {Number(count)});
+    if (row.Rows() != 1) throw StoreError("postgresql: the table number counter is missing");
+    return static_cast<int32_t>(row.Int(0, 0));
 }
 
 void PostgresStore::SaveCheckpoint(const TableCheckpoint& table, int64_t now) {
-    Run("INSERT INTO running_tables (id, game_type, player0, player1, state, updated_at) VALUES ($1, $2, $3, $4, $5, "
-        "$6) "
-        "ON CONFLICT (id) DO UPDATE SET state = excluded.state, updated_at = excluded.updated_at",
-        {Number(table.id), Number(table.gameType), Number(table.player0), Number(table.player1),
-         Bytes(table.state.data(), table.state.size()), Number(now)});
+    Send(Sql::SaveCheckpoint, {Number(table.id), Number(table.gameType), Number(table.player0), Number(table.player1),
+                               Bytes(table.state.data(), table.state.size()), Number(now)});
 }
 
 void PostgresStore::DeleteCheckpoint(int32_t tableId) {
-    Run("DELETE FROM running_tables WHERE id = $1", {Number(tableId)});
+    Send(Sql::DeleteCheckpoint, {Number(tableId)});
 }
 
 void PostgresStore::SaveGame(const GameRecord& game) {
-    Run("INSERT INTO games (id, game_type, player0, player1, score0, score1, result0, reason, start_word, turns, "
-        "started_at, ended_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) ON CONFLICT (id) DO NOTHING",
-        {Number(game.id), Number(game.gameType), Number(game.player0), Number(game.player1), Number(game.score0),
-         Number(game.score1), Number(game.result0), Text(game.reason), Text(game.startWord), Text(game.turns),
-         Number(game.startedAt), Number(game.endedAt)});
+    Send(Sql::SaveGame, {Number(game.id), Number(game.gameType), Number(game.player0), Number(game.player1),
+                         Number(game.score0), Number(game.score1), Number(game.result0), Text(game.reason),
+                         Text(game.startWord), Text(game.turns), Number(game.startedAt), Number(game.endedAt)});
 }
 
 std::optional<GameRecord> PostgresStore::FindGame(int32_t tableId) {
-    Result row =
-        Run("SELECT id, game_type, player0, player1, score0, score1, result0, reason, start_word, turns, started_at, "
-            "ended_at FROM games WHERE id = $1",
-            {Number(tableId)});
+    Result row = Query(Sql::FindGame, {Number(tableId)});
     if (row.Rows() != 1) return std::nullopt;
     GameRecord game;
     game.id = static_cast<int32_t>(row.Int(0, 0));
@@ -322,15 +571,12 @@ std::optional<GameRecord> PostgresStore::FindGame(int32_t tableId) {
 }
 
 void PostgresStore::CountReport(const ReportKey& key) {
-    Run("INSERT INTO promo_reports (day, platform, language, bundle, type, subject, count) VALUES ($1, $2, $3, $4, $5, "
-        "$6, 1) "
-        "ON CONFLICT (day, platform, language, bundle, type, subject) DO UPDATE SET count = promo_reports.count + 1",
-        {Number(key.day), Text(key.platform), Text(key.language), Text(key.bundle), Text(key.type), Text(key.subject)});
+    Send(Sql::CountReport, {Number(key.day), Text(key.platform), Text(key.language), Text(key.bundle), Text(key.type),
+                            Text(key.subject)});
 }
 
 void PostgresStore::AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) {
-    Run("INSERT INTO word_suggestions (word, account_id, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
-        {Text(word), Number(accountId), Number(now)});
+    Send(Sql::AddWordSuggestion, {Text(word), Number(accountId), Number(now)});
 }
 
 }  // namespace LettrixServer

@@ -1,8 +1,13 @@
 // The store on PostgreSQL through libpq: the same interface and schema as SQLite, every value a
-// bound parameter.
+// bound parameter. Every statement is prepared once per connection. A transaction is one
+// pipeline: its writes are sent without waiting and their results read at Commit, so a batch of
+// the store thread costs one round trip (and one more for each read inside it).
 #pragma once
 #include "server/Store.h"
 
+#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,7 @@ public:
     void Commit() override;
     void Rollback() override;
     int32_t CreateAccount(const AccountRecord& account) override;
+    void CreateNumberedAccount(const AccountRecord& account, int32_t* id) override;
     void SetName(int32_t id, const std::string& name) override;
     void SetEmailAccount(int32_t id, const std::string& name, const std::string& email,
                          const std::string& passwordHash) override;
@@ -51,13 +57,39 @@ public:
         bool isNull = false;
         bool isBinary = false;
     };
+    class Result;
+    // The prepared statements, by number.
+    enum class Sql : int;
 
 private:
-    class Result;
+    using OnResult = std::function<void(Result&)>;
+    struct Pending {
+        OnResult onResult;  // null: only its success matters
+    };
+
+    // Sends the statement; in a transaction it is pipelined and onResult runs when its result
+    // is read (at the latest at Commit), outside one it runs at once.
+    void Send(Sql sql, const std::vector<Param>& params, OnResult onResult = nullptr);
+    // Sends the statement and returns its result at once (one round trip in a pipeline).
+    Result Query(Sql sql, const std::vector<Param>& params);
+    // Reads the results of everything sent so far in the pipeline; throws at the first failure.
+    void ReadPending();
+    void DrainPending();  // the same once they are on their way (after a flush or the sync)
+    bool ReadSync();
+    void SendControl(const char* command);
+    std::optional<StoreError> EndPipeline();
+    void LeavePipeline();
+    void Reconnect();
+    void Prepare();
     Result Run(const char* sql, const std::vector<Param>& params = {});
     void Execute(const char* sql);
+    [[noreturn]] void Fail(const std::string& what);
 
     pg_conn* db_ = nullptr;
+    bool isPrepared_ = false;
+    bool isInPipeline_ = false;
+    std::deque<Pending> pending_;  // sent, result not yet read
+    std::string failure_;          // the first statement that failed in this pipeline
 };
 
 }  // namespace LettrixServer

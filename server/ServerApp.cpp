@@ -1,5 +1,5 @@
-// Wiring of the server: the store, the word lists, the game on the network thread, the TCP
-// listeners, the HTTP side, the signals. The program runs in the foreground and logs to stderr.
+// Wiring of the server: the store, the word lists, the network threads and the game on them, the
+// TCP listeners, the HTTP side, the signals. The program runs in the foreground and logs to stderr.
 #include "server/ServerApp.h"
 
 #include "server/AcceptLoop.h"
@@ -11,7 +11,9 @@
 #include "server/PromoFeeds.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
+#include "server/ServerMetrics.h"
 #include "server/Session.h"
+#include "server/Shards.h"
 #include "server/StoreWorker.h"
 
 #include "engine/ContentFiles.h"
@@ -28,6 +30,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -45,8 +48,10 @@ constexpr int32_t tableIdBlock = 10000;
 constexpr const char* usage =
     "usage:\n"
     "  lettrix-server serve [--config FILE] [--data-dir DIR] [--db URI] [--tcp HOST:PORT] [--http HOST:PORT]\n"
+    "                       [--threads N]\n"
     "      runs the server in the foreground; port 0 picks a free port, and the first line on\n"
-    "      standard output then says \"tcp_port=N http_port=M\"\n"
+    "      standard output then says \"tcp_port=N http_port=M\"; N network threads (default: one\n"
+    "      per core the process may run on)\n"
     "  lettrix-server migrate [--config FILE] [--data-dir DIR] --db URI\n"
     "      creates or upgrades the store's schema and exits\n"
     "  lettrix-server check-promo --data-dir DIR\n"
@@ -78,6 +83,7 @@ std::optional<ServerConfig> ParseOptions(std::span<const std::string> args, std:
         else if (flag == "--db") error = ApplySetting(config, "db", value);
         else if (flag == "--tcp") error = ApplySetting(config, "tcp_listen", value);
         else if (flag == "--http") error = ApplySetting(config, "http_listen", value);
+        else if (flag == "--threads") error = ApplySetting(config, "threads", value);
         else error = "unknown option " + flag;
         if (error) {
             err << "lettrix-server: " << *error << "\n" << usage;
@@ -130,28 +136,29 @@ int Serve(const ServerConfig& config, std::ostream& out) {
                                                 ? std::filesystem::path(LETTRIX_SERVER_SOURCE_DIR) / "bot-names.txt"
                                                 : config.botNamesFile;
 
-    StoreWorker worker(std::move(store));
-    asio::io_context network(1);
-    auto game = std::make_unique<GameServer>(network, config, dictionary, worker, LoadBotNames(namesPath));
+    // The shards first: the store thread and the game post to them until they are gone.
+    Shards shards(config.threads > 0 ? config.threads : CoresGiven());
+    ServerMetrics metrics(shards.Count());
+    StoreWorker worker(std::move(store), &metrics.Store());
+    auto game = std::make_unique<GameServer>(config, dictionary, worker, shards, metrics, LoadBotNames(namesPath));
     game->Load(std::move(snapshot), firstTableId, tableIdBlock);
+    std::atomic<bool> isReady{true};  // the store is open and loaded
 
+    asio::io_context& hub = shards.Hub().Io();
     std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
-    auto nextSessionId = std::make_shared<uint64_t>(1);  // one numbering over every listener
     const auto listen = [&](const ListenAddress& address, asio::ssl::context* tls) {
         asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
-        auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(network);
+        auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(hub);
         acceptor->open(endpoint.protocol());
         acceptor->set_option(asio::socket_base::reuse_address(true));
         acceptor->bind(endpoint);
         acceptor->listen(asio::socket_base::max_listen_connections);
         const uint16_t port = acceptor->local_endpoint().port();
-        asio::co_spawn(network,
-                       AcceptConnections(*acceptor, tls ? "game (TLS)" : "game",
-                                         [&game, &config, tls, nextId = nextSessionId](asio::ip::tcp::socket socket) {
-                                             game->OnSessionOpened(std::make_shared<Session>(
-                                                 std::move(socket), tls, *game, config, (*nextId)++));
-                                         }),
-                       asio::detached);
+        asio::co_spawn(
+            hub,
+            AcceptConnections(*acceptor, tls ? "game (TLS)" : "game",
+                              [&game, tls](asio::ip::tcp::socket socket) { game->OnAccepted(std::move(socket), tls); }),
+            asio::detached);
         acceptors.push_back(std::move(acceptor));
         return port;
     };
@@ -175,7 +182,7 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     }
 
     const PromoFeeds promo(config.dataDir);
-    HttpSide http(network, config, ports, promo, *game);
+    HttpSide http(hub, config, ports, promo, game->Http(), metrics, isReady);
     const std::optional<uint16_t> httpPort = http.Start();
     if (!httpPort) {
         LogError("the HTTP side cannot listen on {}:{}", config.httpListen.host, config.httpListen.port);
@@ -186,21 +193,20 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     out << std::endl;
     LogInfo("listening: game on port {}, HTTP on port {}", ports.empty() ? 0 : ports.front().port, *httpPort);
 
-    asio::signal_set signals(network, SIGINT, SIGTERM);
+    asio::signal_set signals(hub, SIGINT, SIGTERM);
     signals.async_wait([&](const std::error_code& error, int signal) {
         if (error) return;
         LogInfo("signal {}: stopping", signal);
+        isReady = false;
         for (auto& acceptor : acceptors) {
             std::error_code ignored;
             acceptor->close(ignored);
         }
         http.Stop();
         game->Shutdown();
-        // Let the closing sessions' last work finish, then stop.
-        asio::post(network, [&network] { network.stop(); });
     });
     game->StartTimers();
-    network.run();
+    shards.Run();
 
     http.Stop();
     worker.Flush();

@@ -163,6 +163,8 @@ const std::map<std::string, Setter>& Setters() {
         {"password_threads", Number(&ServerConfig::passwordThreads)},
         {"password_queue", Number(&ServerConfig::passwordQueue)},
         {"engine_threads", Number(&ServerConfig::engineThreads)},
+        {"threads", Number(&ServerConfig::threads)},
+        {"metrics_remote", Flag(&ServerConfig::metricsRemote)},
         {"http_threads", Number(&ServerConfig::httpThreads)},
         {"http_header_seconds", Number(&ServerConfig::httpHeaderSeconds)},
         {"http_keep_alive_seconds", Number(&ServerConfig::httpKeepAliveSeconds)},

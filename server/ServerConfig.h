@@ -61,10 +61,12 @@ struct ServerConfig {
     int passwordThreads = 2;
     int passwordQueue = 64;
     int engineThreads = 1;
+    int threads = 0;             // network threads (shards); 0 = one per core the process may run on
+    bool metricsRemote = false;  // /metrics answered for any address, not only loopback
     bool sqliteFullSync = false;
     std::filesystem::path storeFaultFile;  // tests: while this file exists every store commit fails
 
-    // The HTTP side, served on the network thread.
+    // The HTTP side, served on the hub's network thread.
     double httpHeaderSeconds = 5;          // the request line and headers, once a request has begun
     double httpKeepAliveSeconds = 2;       // an idle connection between requests
     double httpBodyBytesPerSecond = 8192;  // the slowest body taken, on top of httpHeaderSeconds

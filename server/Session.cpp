@@ -4,6 +4,7 @@
 #include "server/GameServer.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
+#include "server/Shards.h"
 
 #include "protocol/Framing.h"
 #include "protocol/PacketTypeID.h"
@@ -39,11 +40,11 @@ std::variant<asio::ip::tcp::socket, asio::ssl::stream<asio::ip::tcp::socket>> Ma
 
 }  // namespace
 
-Session::Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, const ServerConfig& config,
-                 uint64_t id)
+Session::Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServer& server, Shard& shard,
+                 const ServerConfig& config, uint64_t id)
     : stream_(MakeStream(std::move(socket), tls)),
-      writeSignal_(Socket().get_executor()),
       server_(server),
+      shard_(shard),
       config_(config),
       id_(id),
       connectedAt_(std::chrono::steady_clock::now()),
@@ -57,7 +58,6 @@ Session::Session(asio::ip::tcp::socket socket, asio::ssl::context* tls, GameServ
         isLoopback_ = endpoint.address().is_loopback();
     }
     Socket().set_option(asio::ip::tcp::no_delay(true), error);
-    writeSignal_.expires_at(SteadyTime::max());
 }
 
 asio::ip::tcp::socket& Session::Socket() {
@@ -72,29 +72,70 @@ void Session::Start() {
 
 void Session::Send(std::vector<uint8_t> frame) {
     if (!IsOpen()) return;
+    if (!shard_.IsCurrent()) {
+        shard_.Post([self = shared_from_this(), frame = std::move(frame)]() mutable { self->Send(std::move(frame)); });
+        return;
+    }
     if (outbox_.size() >= config_.outboxFrames || outboxBytes_ + frame.size() > config_.outboxBytes) {
-        LogWarning("session {}: account {} does not drain its messages; closing", id_, accountId_);
+        LogWarning("session {}: account {} does not drain its messages; closing", id_, AccountId());
         Close();
         return;
     }
     outboxBytes_ += frame.size();
     outbox_.push_back(std::move(frame));
-    writeSignal_.cancel();
+    StartWrite();
+}
+
+void Session::StartWrite() {
+    if (isWriting_ || !isStreamReady_ || isClosed_) return;
+    if (outbox_.empty()) {
+        if (isClosing_) Close();
+        return;
+    }
+    // Whatever queued up while the last write was under way goes out in one write.
+    writing_.clear();
+    for (const std::vector<uint8_t>& frame : outbox_) writing_.insert(writing_.end(), frame.begin(), frame.end());
+    outbox_.clear();
+    outboxBytes_ = 0;
+    isWriting_ = true;
+    std::visit(
+        [this](auto& stream) {
+            asio::async_write(
+                stream, asio::buffer(writing_),
+                [self = shared_from_this()](const std::error_code& error, std::size_t) { self->OnWritten(error); });
+        },
+        stream_);
+}
+
+void Session::OnWritten(const std::error_code& error) {
+    isWriting_ = false;
+    if (error) {
+        Close();
+        return;
+    }
+    StartWrite();
 }
 
 void Session::CloseAfterFlush() {
     if (!IsOpen()) return;
+    if (!shard_.IsCurrent()) {
+        shard_.Post([self = shared_from_this()] { self->CloseAfterFlush(); });
+        return;
+    }
     isClosing_ = true;
-    writeSignal_.cancel();
+    StartWrite();
 }
 
 void Session::Close() {
     if (isClosed_) return;
+    if (!shard_.IsCurrent()) {
+        shard_.Post([self = shared_from_this()] { self->Close(); });
+        return;
+    }
     isClosed_ = true;
     std::error_code ignored;
     Socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     Socket().close(ignored);
-    writeSignal_.cancel();
     if (!hasEnded_) {
         hasEnded_ = true;
         server_.OnSessionClosed(shared_from_this());
@@ -102,7 +143,11 @@ void Session::Close() {
 }
 
 void Session::CountRefused(const char* what) {
-    LogInfo("session {}: account {}: {}", id_, accountId_, what);
+    if (!shard_.IsCurrent()) {
+        shard_.Post([self = shared_from_this(), what] { self->CountRefused(what); });
+        return;
+    }
+    LogInfo("session {}: account {}: {}", id_, AccountId(), what);
     if (++refusedFrames_ >= config_.maxMalformedFrames) {
         LogWarning("session {}: {} malformed or refused frames; closing", id_, refusedFrames_);
         Close();
@@ -135,9 +180,9 @@ asio::awaitable<void> Session::ReadLoop() {
             co_return;
         }
     }
-    // The writer starts once the stream is ready (after the TLS handshake).
-    asio::co_spawn(
-        Socket().get_executor(), [self]() { return self->WriteLoop(); }, asio::detached);
+    // Writing starts once the stream is ready (after the TLS handshake).
+    isStreamReady_ = true;
+    StartWrite();
     while (!isClosed_) {
         const std::size_t got = co_await std::visit(
             [&](auto& stream) {
@@ -176,33 +221,6 @@ asio::awaitable<void> Session::ReadLoop() {
             }
             co_await server_.Handle(self, *request);
         }
-    }
-    Close();
-}
-
-asio::awaitable<void> Session::WriteLoop() {
-    auto self = shared_from_this();
-    std::vector<uint8_t> batch;
-    std::error_code error;
-    while (!isClosed_) {
-        if (outbox_.empty()) {
-            if (isClosing_) break;
-            writeSignal_.expires_at(SteadyTime::max());
-            co_await writeSignal_.async_wait(asio::redirect_error(asio::use_awaitable, error));
-            continue;
-        }
-        batch.clear();
-        while (!outbox_.empty()) {
-            batch.insert(batch.end(), outbox_.front().begin(), outbox_.front().end());
-            outboxBytes_ -= outbox_.front().size();
-            outbox_.pop_front();
-        }
-        co_await std::visit(
-            [&](auto& stream) {
-                return asio::async_write(stream, asio::buffer(batch), asio::redirect_error(asio::use_awaitable, error));
-            },
-            stream_);
-        if (error) break;
     }
     Close();
 }

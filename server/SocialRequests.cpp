@@ -1,5 +1,9 @@
 // Requests between people: the friends list, friendship offers, invitations to play and likes.
-#include "server/GameServer.h"
+#include "server/Social.h"
+
+#include "server/Accounts.h"
+#include "server/Matchmaking.h"
+#include "server/Session.h"
 
 #include "server/ServerLog.h"
 #include "server/TextRules.h"
@@ -21,59 +25,98 @@ using InviteStatus = FriendInvite::Status;
 
 }  // namespace
 
-bool GameServer::AreFriends(int32_t a, int32_t b) const {
+Social::Social(ServerContext& context)
+    : context_(context),
+      store_(context.store),
+      random_(std::random_device{}()),
+      offersByAccount_(30, 1h),
+      likesByAccount_(60, 1h) {}
+
+void Social::Load(const StoreSnapshot& snapshot) {
+    for (const FriendPair& pair : snapshot.friendships) {
+        friends_[pair.a].insert(pair.b);
+        friends_[pair.b].insert(pair.a);
+    }
+    for (const OfferPair& offer : snapshot.offers) offers_.emplace(offer.from, offer.to);
+    for (const LikeRecord& like : snapshot.likes) likes_.emplace(like.giver, like.receiver, like.day);
+}
+
+std::size_t Social::FriendshipCount() const {
+    std::size_t ends = 0;
+    for (const auto& [id, friends] : friends_) ends += friends.size();
+    return ends / 2;
+}
+
+bool Social::HasLiked(int32_t giver, int32_t receiver) const {
+    return likes_.contains({giver, receiver, ServerContext::Today()});
+}
+
+void Social::Tick(SteadyTime now) {
+    std::erase_if(playInvitations_, [now](const auto& entry) { return now >= entry.second.expiresAt; });
+}
+
+void Social::Prune(SteadyTime now) {
+    offersByAccount_.Prune(now);
+    likesByAccount_.Prune(now);
+    std::erase_if(likes_, [today = ServerContext::Today()](const auto& like) { return std::get<2>(like) < today - 1; });
+}
+
+bool Social::AreFriends(int32_t a, int32_t b) const {
     const auto found = friends_.find(a);
     return found != friends_.end() && found->second.contains(b);
 }
 
-bool GameServer::HasOffer(int32_t from, int32_t to) const {
+bool Social::HasOffer(int32_t from, int32_t to) const {
     return offers_.contains({from, to});
 }
 
-std::size_t GameServer::FriendCount(int32_t accountId) const {
+std::size_t Social::FriendCount(int32_t accountId) const {
     const auto found = friends_.find(accountId);
     return found == friends_.end() ? 0 : found->second.size();
 }
 
-uint8_t GameServer::FriendFlag(int32_t recipient, int32_t other, bool isFriend) const {
+uint8_t Social::FriendFlag(int32_t recipient, int32_t other, bool isFriend) const {
     // The app applies the flag to its current opponent, so it is only meant when that is who this is about.
-    const auto found = tableOfAccount_.find(recipient);
-    if (found == tableOfAccount_.end()) return 2;
-    const auto table = tables_.find(found->second);
-    if (table == tables_.end()) return 2;
-    const int seat = table->second->SeatOf(recipient);
-    if (seat < 0 || table->second->seats[static_cast<std::size_t>(1 - seat)].accountId != other) return 2;
+    const Seating* seating = context_.matchmaking->SeatingOf(recipient);
+    if (!seating || seating->opponentId != other) return 2;
     return isFriend ? 1 : 0;
 }
 
-void GameServer::SendInvite(int32_t recipient, int32_t other, InviteStatus status, bool isFriend) {
-    const SessionPtr session = SessionOf(recipient);
-    const Account* account = FindAccount(other);
+void Social::SendInvite(int32_t recipient, int32_t other, InviteStatus status, bool isFriend) {
+    const SessionPtr session = context_.accounts->SessionOf(recipient);
+    const Account* account = context_.accounts->Find(other);
     if (!session || !account) return;
     const uint8_t flag = status == InviteStatus::OK ? 2 : FriendFlag(recipient, other, isFriend);
     session->Send(InviteFriendMessage{other, static_cast<int8_t>(status), flag, account->name});
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const FriendsGetRequest&) {
+asio::awaitable<void> Social::On(SessionPtr session, const FriendsGetRequest&) {
     const int32_t me = session->AccountId();
     struct Row {
         int group;  // shown first: 0 offers, 1 online friends, 2 the other friends
         FriendEntry entry;
     };
     std::vector<Row> rows;
-    const auto entryFor = [this](int32_t id, int8_t status) {
-        const Account& account = accounts_.at(id);
-        return FriendEntry{
-            static_cast<uint8_t>(IsOnline(id) ? 1 : 0), status,     id, account.exp, account.name, account.likes,
-            account.avatarStatus == 2 ? 2 : 0,          account.exp};
+    Accounts& accounts = *context_.accounts;
+    const auto entryFor = [&accounts](const Account& account, int8_t status) {
+        return FriendEntry{static_cast<uint8_t>(accounts.IsOnline(account.id) ? 1 : 0),
+                           status,
+                           account.id,
+                           account.exp,
+                           account.name,
+                           account.likes,
+                           account.avatarStatus == 2 ? 2 : 0,
+                           account.exp};
     };
     for (auto it = offers_.begin(); it != offers_.end(); ++it) {
-        if (it->second == me && accounts_.contains(it->first)) rows.push_back({0, entryFor(it->first, 3)});
+        if (it->second != me) continue;
+        if (const Account* account = accounts.Find(it->first)) rows.push_back({0, entryFor(*account, 3)});
     }
     if (const auto found = friends_.find(me); found != friends_.end()) {
         for (const int32_t id : found->second) {
-            if (!accounts_.contains(id)) continue;
-            FriendEntry entry = entryFor(id, 4);
+            const Account* account = accounts.Find(id);
+            if (!account) continue;
+            FriendEntry entry = entryFor(*account, 4);
             rows.push_back({entry.online ? 1 : 2, std::move(entry)});
         }
     }
@@ -88,7 +131,7 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const FriendsGetRequest
     co_return;
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const InviteFriendRequest& request) {
+asio::awaitable<void> Social::On(SessionPtr session, const InviteFriendRequest& request) {
     if (request.opponentID < 0) co_return;  // a computer player: the app has already said "sent"
     if (request.action > 2) {
         session->CountRefused("friendship action out of range");
@@ -97,23 +140,23 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const InviteFriendReque
     co_await Invite(session, request.opponentID, request.action);
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const AddFriendWithMailRequest& request) {
+asio::awaitable<void> Social::On(SessionPtr session, const AddFriendWithMailRequest& request) {
     const int32_t me = session->AccountId();
-    if (!offersByAccount_.IsBelowLimit(me, Now())) {
+    if (!offersByAccount_.IsBelowLimit(me, ServerContext::Now())) {
         LogInfo("account {}: friendship by e-mail over the hourly limit; dropped", me);
         co_return;
     }
-    const auto found = accountByEmail_.find(NormaliseEmail(Utf16ToUtf8(request.mail)));
-    if (found == accountByEmail_.end() || found->second == me) {
+    const std::optional<int32_t> found = context_.accounts->IdByEmail(NormaliseEmail(Utf16ToUtf8(request.mail)));
+    if (!found || *found == me) {
         session->Send(InviteFriendMessage{0, static_cast<int8_t>(InviteStatus::Error), 2, u""});
         co_return;
     }
-    co_await Invite(session, found->second, 0);
+    co_await Invite(session, *found, 0);
 }
 
-asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint8_t action) {
+asio::awaitable<void> Social::Invite(SessionPtr session, int32_t other, uint8_t action) {
     const int32_t me = session->AccountId();
-    if (other == me || !FindAccount(other)) {
+    if (other == me || !context_.accounts->Find(other)) {
         LogInfo("account {}: friendship action towards {} (no such person); dropped", me, other);
         co_return;
     }
@@ -126,15 +169,15 @@ asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint
     }
     const auto befriend = [&]() -> asio::awaitable<bool> {
         if (FriendCount(me) >= mostFriends || FriendCount(other) >= mostFriends) {
-            session->Send(
-                InviteFriendMessage{other, static_cast<int8_t>(InviteStatus::Error), 2, accounts_.at(other).name});
+            session->Send(InviteFriendMessage{other, static_cast<int8_t>(InviteStatus::Error), 2,
+                                              context_.accounts->Find(other)->name});
             co_return false;
         }
         friends_[me].insert(other);
         friends_[other].insert(me);
         offers_.erase({me, other});
         offers_.erase({other, me});
-        StoreWorker::Work saveFriendship = [me, other, now = UnixNow()](Store& s) {
+        StoreWorker::Work saveFriendship = [me, other, now = ServerContext::UnixNow()](Store& s) {
             s.AddFriendship(me, other, now);
             s.RemoveOffer(me, other);
             s.RemoveOffer(other, me);
@@ -143,7 +186,7 @@ asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint
         co_return true;
     };
     if (action == 0) {
-        if (!offersByAccount_.TryAdd(me, Now())) {
+        if (!offersByAccount_.TryAdd(me, ServerContext::Now())) {
             LogInfo("account {}: friendship offers over the hourly limit; dropped", me);
             co_return;
         }
@@ -155,7 +198,9 @@ asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint
             answer(me, other, InviteStatus::YouInviteThisPerson, false);
         } else {
             offers_.emplace(me, other);
-            StoreWorker::Work saveOffer = [me, other, now = UnixNow()](Store& s) { s.AddOffer(me, other, now); };
+            StoreWorker::Work saveOffer = [me, other, now = ServerContext::UnixNow()](Store& s) {
+                s.AddOffer(me, other, now);
+            };
             co_await store_.Run(std::move(saveOffer));
             answer(me, other, InviteStatus::YouInviteThisPerson, false);
             answer(other, me, InviteStatus::YouInvitedByThisPerson, false);
@@ -179,7 +224,7 @@ asio::awaitable<void> GameServer::Invite(SessionPtr session, int32_t other, uint
     answer(other, me, InviteStatus::YourInvitationWasDeclined, false);
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const RemoveFriendRequest& request) {
+asio::awaitable<void> Social::On(SessionPtr session, const RemoveFriendRequest& request) {
     const int32_t me = session->AccountId();
     const int32_t other = request.friendID;
     if (other == me) co_return;
@@ -197,46 +242,45 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const RemoveFriendReque
     co_return;
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const PlayWithFriendRequest& request) {
+asio::awaitable<void> Social::On(SessionPtr session, const PlayWithFriendRequest& request) {
     const int32_t me = session->AccountId();
     const int32_t other = request.friendID;
-    if (other <= 0 || other == me || !FindAccount(other)) {
+    const Account* mine = context_.accounts->Find(me);
+    const Account* theirs = other > 0 && other != me ? context_.accounts->Find(other) : nullptr;
+    if (!mine || !theirs) {
         session->CountRefused("invitation to play for nobody");
         co_return;
     }
-    const std::u16string& myName = accounts_.at(me).name;
-    const std::u16string& otherName = accounts_.at(other).name;
-    const auto isAtRunningTable = [this](int32_t id) {
-        const LiveTable* table = TableOf(id);
-        return table && table->IsRunning();
-    };
+    const std::u16string myName = mine->name;
+    const std::u16string otherName = theirs->name;
+    Matchmaking& matchmaking = *context_.matchmaking;
+    const auto isAtRunningTable = [&matchmaking](int32_t id) { return matchmaking.IsAtRunningTable(id); };
     switch (static_cast<PlayInvite::Action>(request.action)) {
         case PlayInvite::Action::Request: {
             if (!AreFriends(me, other) || isAtRunningTable(me)) {
                 LogInfo("account {}: invitation to play {} dropped (not friends, or playing)", me, other);
                 co_return;
             }
-            const SessionPtr friendSession = SessionOf(other);
+            const SessionPtr friendSession = context_.accounts->SessionOf(other);
             if (!friendSession) {
                 session->Send(
                     PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::Offline), otherName});
                 co_return;
             }
-            if (isAtRunningTable(other) || friendSession->isOnGameScreen) {
+            if (isAtRunningTable(other) || friendSession->IsOnGameScreen()) {
                 session->Send(
                     PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::InGame), otherName});
                 co_return;
             }
             const int32_t tableType = request.tableType == 2 ? 2 : 1;
             playInvitations_[{me, other}] =
-                PlayInvitation{tableType, Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                      std::chrono::duration<double>(config_.playInviteSeconds))};
+                PlayInvitation{tableType, ServerContext::Now() + Seconds(context_.config.playInviteSeconds)};
             friendSession->Send(PlayWithFriendMessage{me, static_cast<uint8_t>(PlayInvite::Action::Request), myName});
             co_return;
         }
         case PlayInvite::Action::Accept: {
             const auto invitation = playInvitations_.find({other, me});
-            const SessionPtr inviterSession = SessionOf(other);
+            const SessionPtr inviterSession = context_.accounts->SessionOf(other);
             if (invitation == playInvitations_.end() || !inviterSession || isAtRunningTable(other)) {
                 if (isAtRunningTable(other)) {
                     session->Send(
@@ -247,18 +291,18 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const PlayWithFriendReq
             const int32_t tableType = invitation->second.tableType;
             playInvitations_.erase(invitation);
             inviterSession->Send(PlayWithFriendMessage{me, static_cast<uint8_t>(PlayInvite::Action::Accept), myName});
-            session->isOnGameScreen = false;
+            session->SetOnGameScreen(false);
             for (const int32_t id : {other, me}) {
-                LeaveTableFor(id);
-                RemoveFromQueue(id);
+                matchmaking.LeaveTableFor(id);
+                matchmaking.RemoveFromQueue(id);
             }
-            FormTable(tableType, {other, me}, inviterSession, session,
-                      std::uniform_int_distribution<int>(0, 1)(random_), std::nullopt);
+            matchmaking.FormTable(tableType, {other, me}, {inviterSession, session},
+                                  std::uniform_int_distribution<int>(0, 1)(random_), std::nullopt);
             co_return;
         }
         case PlayInvite::Action::Decline: {
             if (playInvitations_.erase({other, me}) == 0) co_return;
-            if (const SessionPtr inviterSession = SessionOf(other)) {
+            if (const SessionPtr inviterSession = context_.accounts->SessionOf(other)) {
                 inviterSession->Send(
                     PlayWithFriendMessage{me, static_cast<uint8_t>(PlayInvite::Action::Decline), myName});
             }
@@ -268,28 +312,32 @@ asio::awaitable<void> GameServer::On(SessionPtr session, const PlayWithFriendReq
     }
 }
 
-asio::awaitable<void> GameServer::On(SessionPtr session, const AddLikeRequest& request) {
+asio::awaitable<void> Social::On(SessionPtr session, const AddLikeRequest& request) {
     const int32_t me = session->AccountId();
     const int32_t other = request.userID;
     if (other < 0) co_return;  // a computer player; the app never sends one
-    const int64_t today = Today();
-    if (other == me || !FindAccount(other) || likes_.contains({me, other, today}) ||
-        !likesByAccount_.TryAdd(me, Now())) {
+    const int64_t today = ServerContext::Today();
+    Accounts& accounts = *context_.accounts;
+    if (other == me || !accounts.Find(other) || likes_.contains({me, other, today}) ||
+        !likesByAccount_.TryAdd(me, ServerContext::Now())) {
         session->Send(AddLikeMessage{-1});
         co_return;
     }
     likes_.emplace(me, other, today);
-    ++accounts_.at(other).likes;
+    ++accounts.Find(other)->likes;
     StoreWorker::Work saveLike = [me, other, today](Store& s) { s.AddLike(me, other, today); };
     const bool committed = co_await store_.Run(std::move(saveLike));
     if (!committed) {
         likes_.erase({me, other, today});
-        if (Account* receiver = FindAccount(other)) --receiver->likes;
+        if (Account* receiver = accounts.Find(other)) --receiver->likes;
         session->Send(AddLikeMessage{-1});
         co_return;
     }
-    session->Send(AddLikeMessage{accounts_.at(me).likes});
-    if (const SessionPtr receiver = SessionOf(other)) receiver->Send(AddLikeMessage{accounts_.at(other).likes});
+    const Account* giver = accounts.Find(me);
+    const Account* receiver = accounts.Find(other);
+    session->Send(AddLikeMessage{giver ? giver->likes : 0});
+    if (const SessionPtr receiving = accounts.SessionOf(other); receiving && receiver)
+        receiving->Send(AddLikeMessage{receiver->likes});
 }
 
 }  // namespace LettrixServer

@@ -1,5 +1,7 @@
 // The one store interface, implemented for SQLite and PostgreSQL. Calls come from the store
-// thread only (StoreWorker), which wraps a batch of them in one transaction.
+// thread only (StoreWorker), which wraps a batch of them in one transaction. A store may send a
+// transaction's writes ahead without waiting for each (PostgreSQL pipelines them), so a write
+// that is refused may throw only at Commit; reads and calls that return a value throw at once.
 #pragma once
 #include "server/StoreRecords.h"
 
@@ -23,6 +25,12 @@ public:
 
     // Reserves the next account number and creates the account with it.
     virtual int32_t CreateAccount(const AccountRecord& account) = 0;
+    // The same, the name being account.name followed by the number; *id holds the number once
+    // Commit has returned (a store that sends writes ahead learns it only then).
+    virtual void CreateNumberedAccount(const AccountRecord& account, int32_t* id) {
+        *id = CreateAccount(account);
+        SetName(*id, account.name + std::to_string(*id));
+    }
     virtual void SetName(int32_t id, const std::string& name) = 0;
     virtual void SetEmailAccount(int32_t id, const std::string& name, const std::string& email,
                                  const std::string& passwordHash) = 0;
@@ -38,7 +46,8 @@ public:
     virtual void RemoveOffer(int32_t from, int32_t to) = 0;
     virtual void AddLike(int32_t giver, int32_t receiver, int64_t day) = 0;  // and the receiver's count
 
-    // The first of count table numbers nobody has had; they stay reserved even if unused.
+    // The first of count table numbers nobody has had; they stay reserved even if unused. Takers
+    // at the same moment (other processes on one database too) never get overlapping blocks.
     virtual int32_t ReserveTableIds(int32_t count) = 0;
     virtual void SaveCheckpoint(const TableCheckpoint& table, int64_t now) = 0;
     virtual void DeleteCheckpoint(int32_t tableId) = 0;

@@ -67,7 +67,7 @@ struct ReportKey {
     std::string platform, language, bundle, type, subject;
 };
 
-// Everything the network thread keeps in memory, read once at start.
+// Everything the game keeps in memory, read once at start.
 struct StoreSnapshot {
     std::vector<AccountRecord> accounts;
     std::vector<FriendPair> friendships;

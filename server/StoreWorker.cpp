@@ -37,7 +37,12 @@ auto Completion(Result result) {
 
 }  // namespace
 
-StoreWorker::StoreWorker(std::unique_ptr<Store> store) : store_(std::move(store)), thread_([this] { Loop(); }) {}
+StoreWorker::StoreWorker(std::unique_ptr<Store> store, StoreMetrics* metrics)
+    : store_(std::move(store)), metrics_(metrics), thread_([this] { Loop(); }) {}
+
+void StoreWorker::NoteQueue() {
+    if (metrics_) metrics_->queued.Set(static_cast<int64_t>(queue_.size() + checkpoints_.size()));
+}
 
 StoreWorker::~StoreWorker() {
     {
@@ -52,6 +57,7 @@ void StoreWorker::Submit(Work work, Done done) {
     {
         const std::lock_guard hold(lock_);
         queue_.push_back({std::move(work), std::move(done)});
+        NoteQueue();
     }
     wake_.notify_one();
 }
@@ -70,6 +76,7 @@ void StoreWorker::Checkpoint(TableCheckpoint table, Done done) {
         PendingCheckpoint& pending = checkpoints_[table.id];
         pending.table = std::move(table);
         if (done) pending.waiters.push_back(std::move(done));
+        NoteQueue();
     }
     // Later checkpoints of the same tick need no wake-up: the store thread is already waiting for the tick.
     if (isFirstOfTick) wake_.notify_one();
@@ -140,9 +147,15 @@ void StoreWorker::Loop() {
             lastCheckpoint_ = std::chrono::steady_clock::now();
         }
         isBusy_ = true;
+        NoteQueue();
         hold.unlock();
         std::string error;
+        const auto started = std::chrono::steady_clock::now();
         const bool isWritten = RunBatch(jobs, checkpoints, error);
+        if (metrics_) {
+            metrics_->commitSeconds.Observe(std::chrono::steady_clock::now() - started);
+            (isWritten ? metrics_->commits : metrics_->failedCommits).Add();
+        }
         hold.lock();
         isBusy_ = false;
         ++commits_;

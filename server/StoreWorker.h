@@ -3,6 +3,7 @@
 // checkpoints are coalesced per table and written at most once per tick; a table whose
 // checkpoint could not be written stays due until one is.
 #pragma once
+#include "server/ServerMetrics.h"
 #include "server/Store.h"
 
 #include <asio/any_io_executor.hpp>
@@ -30,7 +31,8 @@ public:
     using Work = std::function<void(Store&)>;
     using Done = std::function<void(bool committed)>;
 
-    explicit StoreWorker(std::unique_ptr<Store> store);
+    // metrics, when given, gets the queue depth and each transaction's time and result.
+    explicit StoreWorker(std::unique_ptr<Store> store, StoreMetrics* metrics = nullptr);
     ~StoreWorker();  // finishes the queued work, then joins
     StoreWorker(const StoreWorker&) = delete;
     StoreWorker& operator=(const StoreWorker&) = delete;
@@ -76,8 +78,11 @@ private:
     bool RunBatch(std::deque<Job>& jobs, const Checkpoints& checkpoints, std::string& error);
     // After a batch, under the lock: failed checkpoints that nobody waits for are due again.
     void KeepFailedCheckpoints(Checkpoints& failed, const std::string& error);
+    // Under the lock: what waits for the store thread, for the metrics.
+    void NoteQueue();
 
     std::unique_ptr<Store> store_;
+    StoreMetrics* metrics_;
     mutable std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable idle_;

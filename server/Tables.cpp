@@ -1,18 +1,17 @@
-// The table lifecycle on the network thread: the queue, forming a table, echoing moves, the
-// end test, computer moves, the end of the game, rematches and closing.
-#include "server/GameServer.h"
+// The tables of one shard: installing and restoring them, echoing moves, the end test, computer
+// moves, the end of a game, rematches, closing, and the clocks.
+#include "server/Tables.h"
 
+#include "server/Accounts.h"
+#include "server/ComputerPlayers.h"
+#include "server/Matchmaking.h"
 #include "server/ServerLog.h"
+#include "server/Session.h"
 
-#include "engine/MoveSearch.h"
 #include "engine/Utf.h"
-#include "engine/WireRows.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
-#include <asio/post.hpp>
-#include <asio/steady_timer.hpp>
-#include <asio/use_awaitable.hpp>
 
 namespace LettrixServer {
 
@@ -23,200 +22,74 @@ namespace {
 
 constexpr int32_t experienceStep = 10;
 
-int32_t OtherResult(int32_t result) {
-    return result == -1 ? -1 : 1 - result;
-}
-
-std::chrono::steady_clock::duration Seconds(double seconds) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-}
-
 }  // namespace
 
-LiveTable* GameServer::FindTable(int32_t tableId) {
+Tables::Tables(ServerContext& context, Shard& shard)
+    : context_(context),
+      shard_(shard),
+      config_(context.config),
+      dictionary_(context.dictionary),
+      store_(context.store),
+      metrics_(context.metrics.Shard(shard.Index())),
+      random_(std::random_device{}()) {}
+
+LiveTable* Tables::FindTable(int32_t tableId) {
     const auto found = tables_.find(tableId);
     return found == tables_.end() ? nullptr : found->second.get();
 }
 
-LiveTable* GameServer::TableOf(int32_t accountId) {
+LiveTable* Tables::TableOf(int32_t accountId) {
     const auto found = tableOfAccount_.find(accountId);
     return found == tableOfAccount_.end() ? nullptr : FindTable(found->second);
 }
 
-void GameServer::Enqueue(int32_t accountId, int32_t tableType) {
-    SteadyTime since = Now();
-    if (const auto queued = queuedType_.find(accountId); queued != queuedType_.end()) {
-        // Already waiting: the entry takes the new board type and keeps its place in time.
-        auto& old = queues_[static_cast<std::size_t>(queued->second)];
-        const auto entry =
-            std::find_if(old.begin(), old.end(), [&](const QueueEntry& e) { return e.accountId == accountId; });
-        if (entry != old.end()) {
-            since = entry->since;
-            old.erase(entry);
-        }
-    }
-    auto& queue = queues_[static_cast<std::size_t>(tableType)];
-    const auto place = std::find_if(queue.begin(), queue.end(), [&](const QueueEntry& e) { return e.since > since; });
-    queue.insert(place, QueueEntry{accountId, since});
-    queuedType_[accountId] = tableType;
-}
-
-void GameServer::RemoveFromQueue(int32_t accountId) {
-    const auto queued = queuedType_.find(accountId);
-    if (queued == queuedType_.end()) return;
-    auto& queue = queues_[static_cast<std::size_t>(queued->second)];
-    std::erase_if(queue, [&](const QueueEntry& e) { return e.accountId == accountId; });
-    queuedType_.erase(queued);
-}
-
-void GameServer::MatchQueue(int32_t tableType) {
-    auto& queue = queues_[static_cast<std::size_t>(tableType)];
-    while (queue.size() >= 2) {
-        const int32_t first = queue[0].accountId;
-        const int32_t second = queue[1].accountId;
-        const SessionPtr firstSession = SessionOf(first);
-        const SessionPtr secondSession = SessionOf(second);
-        if (!firstSession) {
-            RemoveFromQueue(first);
-            continue;
-        }
-        if (!secondSession) {
-            RemoveFromQueue(second);
-            continue;
-        }
-        RemoveFromQueue(first);
-        RemoveFromQueue(second);
-        FormTable(tableType, {first, second}, firstSession, secondSession,
-                  std::uniform_int_distribution<int>(0, 1)(random_), std::nullopt);
-    }
-}
-
-void GameServer::FormTable(int32_t tableType, std::array<int32_t, 2> players, const SessionPtr& first,
-                           const SessionPtr& second, int firstSeat, std::optional<BotProfile> bot) {
-    const std::u16string startWord = dictionary_.StartWord(random_);
-    if (startWord.empty()) {
-        LogError("no five-letter word in the main list: no table can be formed");
-        return;
-    }
-    auto table = std::make_unique<LiveTable>();
-    table->id = NextTableId();
-    table->game = GameTable(tableType, startWord, firstSeat, random_);
-    table->moveStartedAt = Now();
-    table->startedAtUnix = UnixNow();
-    const std::array<SessionPtr, 2> sessions{first, second};
-    for (std::size_t seat = 0; seat < 2; ++seat) {
-        Seat& s = table->seats[seat];
-        s.accountId = players[seat];
-        s.session = sessions[seat];
-        s.unboundSince = table->moveStartedAt;
-        if (s.IsBot()) {
-            s.bot = bot;
-        } else {
-            tableOfAccount_[s.accountId] = table->id;
-        }
+void Tables::Place(std::unique_ptr<LiveTable> table) {
+    for (const Seat& seat : table->seats) {
+        if (!seat.IsBot()) tableOfAccount_[seat.accountId] = table->id;
     }
     LiveTable& placed = *table;
-    tables_.emplace(table->id, std::move(table));
-    LogInfo("table {}: formed for {} and {}, board type {}", placed.id, players[0], players[1], tableType);
-    Checkpoint(placed);
-    for (int seat = 0; seat < 2; ++seat) {
-        if (!placed.seats[static_cast<std::size_t>(seat)].IsBot()) SendTableStart(placed, seat);
-    }
+    tables_.emplace(placed.id, std::move(table));
     ScheduleBot(placed);
 }
 
-void GameServer::SendTableStart(LiveTable& table, int seat) {
-    Seat& mine = table.seats[static_cast<std::size_t>(seat)];
-    const Seat& other = table.seats[static_cast<std::size_t>(1 - seat)];
-    const SessionPtr session = mine.Bound();
-    if (!session) return;
-    FindGameMessage message;
-    message.tableID = table.id;
-    const Board& board = table.game.Letters();
-    // The start message reads the board from the bottom row up.
-    for (int y = 0; y < boardSide; ++y) {
-        for (int x = 0; x < boardSide; ++x)
-            message.letters.push_back(
-                board[static_cast<std::size_t>(LettrixGame::WireRow(y))][static_cast<std::size_t>(x)]);
+void Tables::Install(std::unique_ptr<LiveTable> table, std::array<std::optional<FindGameMessage>, 2> starts) {
+    LiveTable& placed = *table;
+    Place(std::move(table));
+    Checkpoint(placed);
+    for (std::size_t seat = 0; seat < 2; ++seat) {
+        if (!starts[seat]) continue;
+        if (const SessionPtr session = placed.seats[seat].Bound()) session->Send(*starts[seat]);
     }
-    const BonusGrid& bonuses = table.game.Bonuses();
-    for (int r = 0; r < boardSide; ++r) {
-        for (int x = 0; x < boardSide; ++x) {
-            const int8_t kind = bonuses[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
-            if (kind != noBonus) message.bonuses.push_back({r, x, kind});
-        }
-    }
-    message.cheyHod = table.game.SeatToMove() == seat ? 0 : 1;
-    message.opponentID = other.accountId;
-    if (other.IsBot()) {
-        const BotProfile bot = other.bot.value_or(BotProfile{u"?", 0, 0});
-        message.opponentName = bot.name;
-        message.like = 1;
-        message.opponentAvatarStatus = 0;
-        message.opponentExp = bot.exp;
-        message.opponentLikes = bot.likes;
-        message.opponentRankValue = bot.exp;
-    } else if (const Account* account = FindAccount(other.accountId)) {
-        message.opponentName = account->name;
-        message.like = HasLiked(mine.accountId, other.accountId) ? 0 : 1;
-        message.opponentAvatarStatus = account->avatarStatus == 2 ? 2 : 0;
-        message.opponentExp = account->exp;
-        message.opponentLikes = account->likes;
-        message.opponentRankValue = account->exp;
-    }
-    session->isOnGameScreen = true;
-    session->Send(message);
 }
 
-FullTableInfoMessage GameServer::FullTableInfo(const LiveTable& table, int seat) const {
-    const Seat& mine = table.seats[static_cast<std::size_t>(seat)];
-    const Seat& other = table.seats[static_cast<std::size_t>(1 - seat)];
-    FullTableInfoMessage message;
-    message.scores = table.game.Score(seat);
-    message.opponentScores = table.game.Score(1 - seat);
-    if (other.IsBot()) {
-        const BotProfile bot = other.bot.value_or(BotProfile{u"?", 0, 0});
-        message.opponentName = bot.name;
-        message.opponentExp = bot.exp;
-        message.opponentLikes = bot.likes;
-    } else if (const auto found = accounts_.find(other.accountId); found != accounts_.end()) {
-        message.opponentName = found->second.name;
-        message.opponentExp = found->second.exp;
-        message.opponentLikes = found->second.likes;
-        message.like = HasLiked(mine.accountId, other.accountId) ? 1 : 0;
+bool Tables::Restore(const TableCheckpoint& checkpoint) {
+    auto game = GameTable::Decode(checkpoint.state);
+    if (!game) return false;
+    const SteadyTime now = ServerContext::Now();
+    auto table = std::make_unique<LiveTable>();
+    table->id = checkpoint.id;
+    table->game = std::move(*game);
+    table->moveStartedAt = now;
+    table->startedAtUnix = ServerContext::UnixNow();
+    const std::array<int32_t, 2> players{checkpoint.player0, checkpoint.player1};
+    for (std::size_t seat = 0; seat < 2; ++seat) {
+        table->seats[seat].accountId = players[seat];
+        table->seats[seat].unboundSince = now;
+        if (players[seat] < 0) table->seats[seat].bot = context_.computerPlayers->FaceOf(players[seat]);
     }
-    // The rejoin message reads the board from the top row down, unlike the start message.
-    for (const auto& row : table.game.Letters()) {
-        for (const char16_t c : row) message.letters.push_back(c);
-    }
-    const BonusGrid& bonuses = table.game.Bonuses();
-    for (int r = 0; r < boardSide; ++r) {
-        for (int x = 0; x < boardSide; ++x) {
-            const int8_t kind = bonuses[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)];
-            if (kind != noBonus &&
-                table.game.Letters()[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)] == emptyCell) {
-                message.bonuses.push_back({r, x, kind});
-            }
-        }
-    }
-    message.cheyHod = table.game.SeatToMove() == seat ? 0 : 1;
-    message.words = table.game.Turns();
-    return message;
+    Place(std::move(table));
+    return true;
 }
 
-bool GameServer::HasLiked(int32_t giver, int32_t receiver) const {
-    return likes_.contains({giver, receiver, Today()});
-}
-
-TableCheckpoint GameServer::CheckpointOf(const LiveTable& table, const GameTable& game) {
+TableCheckpoint Tables::CheckpointOf(const LiveTable& table, const GameTable& game) {
     return {table.id, game.GameType(), table.seats[0].accountId, table.seats[1].accountId, game.Encode()};
 }
 
-void GameServer::Checkpoint(const LiveTable& table) {
+void Tables::Checkpoint(const LiveTable& table) {
     store_.Checkpoint(CheckpointOf(table, table.game));
 }
 
-void GameServer::Broadcast(LiveTable& table, const AppliedMove& move, int moverSeat) {
+void Tables::Broadcast(LiveTable& table, const AppliedMove& move, int moverSeat) {
     // The mover's copy first: the app shows nothing of its own move until it arrives.
     for (const int seat : {moverSeat, 1 - moverSeat}) {
         const Seat& s = table.seats[static_cast<std::size_t>(seat)];
@@ -228,24 +101,24 @@ void GameServer::Broadcast(LiveTable& table, const AppliedMove& move, int moverS
     }
 }
 
-void GameServer::PlayMove(LiveTable& table, GameTable next, const AppliedMove& move, int moverSeat) {
+void Tables::PlayMove(LiveTable& table, GameTable next, const AppliedMove& move, int moverSeat) {
     if (!config_.checkpointBeforeEcho) {
         table.game = std::move(next);
         Announce(table, move, moverSeat);
         return;
     }
     table.isSaving = true;
-    asio::co_spawn(network_, SaveThenAnnounce(table.id, std::move(next), move, moverSeat), asio::detached);
+    asio::co_spawn(shard_.Io(), SaveThenAnnounce(table.id, std::move(next), move, moverSeat), asio::detached);
 }
 
-void GameServer::Announce(LiveTable& table, const AppliedMove& move, int moverSeat) {
-    table.moveStartedAt = Now();
+void Tables::Announce(LiveTable& table, const AppliedMove& move, int moverSeat) {
+    table.moveStartedAt = ServerContext::Now();
     Checkpoint(table);
     Broadcast(table, move, moverSeat);
     AfterMove(table);
 }
 
-asio::awaitable<void> GameServer::SaveThenAnnounce(int32_t tableId, GameTable next, AppliedMove move, int moverSeat) {
+asio::awaitable<void> Tables::SaveThenAnnounce(int32_t tableId, GameTable next, AppliedMove move, int moverSeat) {
     LiveTable* table = FindTable(tableId);
     if (!table) co_return;
     table->isSaving = true;
@@ -268,13 +141,13 @@ asio::awaitable<void> GameServer::SaveThenAnnounce(int32_t tableId, GameTable ne
     if (table->hasFailedWrite) LogInfo("table {}: moves are stored again", tableId);
     table->hasFailedWrite = false;
     table->game = std::move(next);
-    table->moveStartedAt = Now();
+    table->moveStartedAt = ServerContext::Now();
     Broadcast(*table, move, moverSeat);
     AfterMove(*table);
 }
 
-void GameServer::AfterMove(LiveTable& table) {
-    ++counters_.acceptedMoves;
+void Tables::AfterMove(LiveTable& table) {
+    metrics_.moves.Add();
     if (const std::optional<GameEnding> ending = table.game.EndAfterMove()) {
         EndGame(table, *ending);
         return;
@@ -283,7 +156,7 @@ void GameServer::AfterMove(LiveTable& table) {
     ScheduleBot(table);
 }
 
-void GameServer::StartEndTest(LiveTable& table) {
+void Tables::StartEndTest(LiveTable& table) {
     // "Can the side to move make any word?" stops at the first word it finds: a few
     // microseconds, less than handing the position to another thread and back.
     if (AnyMoveExists(dictionary_.Tries().Forward(), table.game.Letters(), table.game.UsedWords())) return;
@@ -291,72 +164,59 @@ void GameServer::StartEndTest(LiveTable& table) {
     EndGame(table, table.game.EndByScore(EndReason::Score));
 }
 
-void GameServer::ScheduleBot(LiveTable& table) {
+void Tables::ScheduleBot(LiveTable& table) {
     const Seat& toMove = table.seats[static_cast<std::size_t>(table.game.SeatToMove())];
     if (!table.IsRunning() || !toMove.IsBot()) {
         table.botDueAt = SteadyTime::max();
         return;
     }
-    const double low = std::min(config_.botDelayMinSeconds, config_.botDelayMaxSeconds);
-    const double delay =
-        std::uniform_real_distribution<double>(low, std::max(low, config_.botDelayMaxSeconds))(random_);
-    table.botDueAt = Now() + Seconds(delay);
+    table.botDueAt = context_.computerPlayers->DueAt(ServerContext::Now(), random_);
 }
 
-void GameServer::PlayBotMove(int32_t tableId) {
+void Tables::PlayBotMove(int32_t tableId) {
     LiveTable* table = FindTable(tableId);
     if (!table || table->isBotThinking) return;
     table->isBotThinking = true;
-    const int difficulty = std::uniform_int_distribution<int>(1, 3)(random_);
     const uint32_t moveNumber = table->game.MoveNumber();
-    std::vector<std::u16string> used(table->game.UsedWords().begin(), table->game.UsedWords().end());
-    asio::post(enginePool_, [this, tableId, moveNumber, difficulty, grid = ToEngineGrid(table->game.Letters()),
-                             used = std::move(used)]() {
-        const std::optional<Turn> turn = FindBestTurn(dictionary_.Tries().ForSearch(), grid, used, difficulty);
-        asio::post(network_, [this, tableId, moveNumber, turn]() {
-            LiveTable* table = FindTable(tableId);
-            if (!table) return;
-            table->isBotThinking = false;
-            const int seat = table->game.SeatToMove();
-            if (!table->IsRunning() || table->game.MoveNumber() != moveNumber ||
-                !table->seats[static_cast<std::size_t>(seat)].IsBot()) {
-                return;
-            }
-            GameTable next = table->game;
-            AppliedMove move;
-            if (turn && turn->wrd != skipMarker) {
-                const int32_t r = LettrixGame::WireRow(turn->j);
-                const int32_t x = turn->i;
-                const MoveVerdict verdict = next.Check(dictionary_.MainWords(), r, x, turn->c, turn->wrd);
-                if (verdict == MoveVerdict::Accepted) {
-                    move = next.PlayWord(r, x, turn->c, turn->wrd);
-                } else {
-                    LogWarning("table {}: the computer's word \"{}\" fails the move check ({}); it skips", tableId,
-                               Utf16ToUtf8(turn->wrd), static_cast<int>(verdict));
-                    move = next.PlaySkip(false);
-                }
-            } else {
-                move = next.PlaySkip(false);
-            }
-            ++counters_.botMoves;
-            PlayMove(*table, std::move(next), move, seat);
-        });
+    context_.computerPlayers->Think(shard_, table->game, random_,
+                                    [this, tableId, moveNumber](std::optional<Turn> turn) {
+                                        LiveTable* table = FindTable(tableId);
+                                        if (!table) return;
+                                        table->isBotThinking = false;
+                                        const int seat = table->game.SeatToMove();
+                                        if (!table->IsRunning() || table->game.MoveNumber() != moveNumber ||
+                                            !table->seats[static_cast<std::size_t>(seat)].IsBot()) {
+                                            return;
+                                        }
+                                        GameTable next = table->game;
+                                        const AppliedMove move = context_.computerPlayers->Play(next, turn, tableId);
+                                        metrics_.computerMoves.Add();
+                                        PlayMove(*table, std::move(next), move, seat);
+                                    });
+}
+
+asio::awaitable<void> Tables::SendEndGame(SessionPtr session, int32_t result) {
+    const int32_t accountId = session->AccountId();
+    const int32_t exp = co_await context_.Hub().Call([this, accountId] {
+        const Account* account = context_.accounts->Find(accountId);
+        return account ? account->exp : 0;
     });
+    if (session->IsOpen()) session->Send(EndGameMessage{result, exp});
 }
 
-void GameServer::SendEndGame(const SessionPtr& session, int32_t result) {
-    const Account* account = FindAccount(session->AccountId());
-    session->Send(EndGameMessage{result, account ? account->exp : 0});
-}
-
-void GameServer::EndGame(LiveTable& table, const GameEnding& ending) {
+void Tables::EndGame(LiveTable& table, const GameEnding& ending) {
     if (!table.IsRunning()) return;
     table.isEnding = true;
     table.botDueAt = SteadyTime::max();
-    asio::co_spawn(network_, StoreEnding(table.id, ending), asio::detached);
+    // The hub stops counting the seats as playing at once (invitations, friend flags).
+    context_.Hub().Post([matchmaking = context_.matchmaking, id = table.id,
+                         players = std::array<int32_t, 2>{table.seats[0].accountId, table.seats[1].accountId}] {
+        matchmaking->Ending(id, players);
+    });
+    asio::co_spawn(shard_.Io(), StoreEnding(table.id, ending), asio::detached);
 }
 
-asio::awaitable<void> GameServer::StoreEnding(int32_t tableId, GameEnding ending) {
+asio::awaitable<void> Tables::StoreEnding(int32_t tableId, GameEnding ending) {
     LiveTable* table = FindTable(tableId);
     if (!table) co_return;
     GameRecord record;
@@ -371,7 +231,7 @@ asio::awaitable<void> GameServer::StoreEnding(int32_t tableId, GameEnding ending
     record.startWord = Utf16ToUtf8(table->game.StartWord());
     for (const auto& turn : table->game.Turns()) record.turns += Utf16ToUtf8(turn) + "\n";
     record.startedAt = table->startedAtUnix;
-    record.endedAt = UnixNow();
+    record.endedAt = ServerContext::UnixNow();
     std::array<int32_t, 2> deltas{0, 0};
     for (std::size_t seat = 0; seat < 2; ++seat) {
         if (table->seats[seat].IsBot() || ending.results[seat] == -1) continue;
@@ -387,20 +247,30 @@ asio::awaitable<void> GameServer::StoreEnding(int32_t tableId, GameEnding ending
     };
     const bool committed = co_await store_.Run(std::move(save));
     if (!committed) LogError("table {}: the result could not be stored", tableId);
+    // Experience is the hub's: it takes the changes and gives back what each seat now has.
+    const std::array<int32_t, 2> players{record.player0, record.player1};
+    const std::array<int32_t, 2> exps = co_await context_.Hub().Call([this, players, deltas, committed] {
+        std::array<int32_t, 2> now{0, 0};
+        for (std::size_t seat = 0; seat < 2; ++seat) {
+            Account* account = players[seat] > 0 ? context_.accounts->Find(players[seat]) : nullptr;
+            if (!account) continue;
+            if (committed) account->exp = std::max(0, account->exp + deltas[seat]);
+            now[seat] = account->exp;
+        }
+        return now;
+    });
     table = FindTable(tableId);
     if (!table) co_return;
-    ++counters_.finishedGames;
+    metrics_.gamesFinished.Add();
     table->isEnding = false;
     table->game.Finish(ending);
-    table->finishedAt = Now();
+    table->finishedAt = ServerContext::Now();
     LogInfo("table {}: ended ({}), {}:{}", tableId, record.reason, record.score0, record.score1);
     for (std::size_t seat = 0; seat < 2; ++seat) {
         Seat& s = table->seats[seat];
         if (s.IsBot()) continue;
-        if (Account* account = FindAccount(s.accountId); account && committed)
-            account->exp = std::max(0, account->exp + deltas[seat]);
         if (const SessionPtr session = s.Bound()) {
-            SendEndGame(session, ending.results[seat]);
+            session->Send(EndGameMessage{ending.results[seat], exps[seat]});
         } else {
             s.rematch = RematchState::Gone;
         }
@@ -416,7 +286,12 @@ asio::awaitable<void> GameServer::StoreEnding(int32_t tableId, GameEnding ending
         CloseTable(tableId);
 }
 
-void GameServer::LeaveFinishedTable(LiveTable& table, int seat) {
+void Tables::TellHubLeft(int32_t accountId, int32_t tableId) {
+    context_.Hub().Post(
+        [matchmaking = context_.matchmaking, accountId, tableId] { matchmaking->Left(accountId, tableId); });
+}
+
+void Tables::LeaveFinishedTable(LiveTable& table, int seat) {
     Seat& mine = table.seats[static_cast<std::size_t>(seat)];
     if (mine.rematch == RematchState::Gone) return;
     mine.rematch = RematchState::Gone;
@@ -427,13 +302,14 @@ void GameServer::LeaveFinishedTable(LiveTable& table, int seat) {
     if (const auto found = tableOfAccount_.find(mine.accountId);
         found != tableOfAccount_.end() && found->second == table.id) {
         tableOfAccount_.erase(found);
+        TellHubLeft(mine.accountId, table.id);
     }
     if (other.IsBot() || other.rematch == RematchState::Gone) CloseTable(table.id);
 }
 
-void GameServer::LeaveTableFor(int32_t accountId) {
+void Tables::LeaveTableFor(int32_t accountId, int32_t tableId) {
     LiveTable* table = TableOf(accountId);
-    if (!table) return;
+    if (!table || table->id != tableId) return;
     const int seat = table->SeatOf(accountId);
     if (table->IsRunning()) {
         // A new game from a running table: it was abandoned; the old board hears no more of it.
@@ -453,7 +329,18 @@ void GameServer::LeaveTableFor(int32_t accountId) {
     }
 }
 
-void GameServer::Rematch(int32_t tableId) {
+void Tables::SessionLeft(int32_t accountId, int32_t tableId, const SessionPtr& session) {
+    LiveTable* table = TableOf(accountId);
+    if (!table || table->id != tableId) return;
+    const int seat = table->SeatOf(accountId);
+    Seat& mine = table->seats[static_cast<std::size_t>(seat)];
+    if (mine.session.lock() != session) return;
+    mine.session.reset();
+    mine.unboundSince = ServerContext::Now();
+    if (!table->IsRunning()) LeaveFinishedTable(*table, seat);
+}
+
+void Tables::Rematch(int32_t tableId) {
     LiveTable* table = FindTable(tableId);
     if (!table || !table->game.IsFinished()) return;
     const std::array<int32_t, 2> players{table->seats[0].accountId, table->seats[1].accountId};
@@ -466,20 +353,25 @@ void GameServer::Rematch(int32_t tableId) {
     // The seat that moved second last time moves first now.
     const int firstSeat = 1 - table->game.FirstSeat();
     CloseTable(tableId);
-    FormTable(tableType, players, sessions[0], sessions[1], firstSeat, bot);
+    context_.Hub().Post([matchmaking = context_.matchmaking, tableType, players, sessions, firstSeat, bot] {
+        matchmaking->FormTable(tableType, players, sessions, firstSeat, bot);
+    });
 }
 
-void GameServer::CloseTable(int32_t tableId) {
+void Tables::CloseTable(int32_t tableId) {
     const auto found = tables_.find(tableId);
     if (found == tables_.end()) return;
     for (const Seat& seat : found->second->seats) {
         const auto mine = tableOfAccount_.find(seat.accountId);
-        if (mine != tableOfAccount_.end() && mine->second == tableId) tableOfAccount_.erase(mine);
+        if (mine != tableOfAccount_.end() && mine->second == tableId) {
+            tableOfAccount_.erase(mine);
+            TellHubLeft(seat.accountId, tableId);
+        }
     }
     tables_.erase(found);
 }
 
-asio::awaitable<std::optional<int32_t>> GameServer::FinishedResult(int32_t tableId, int32_t accountId) {
+asio::awaitable<std::optional<int32_t>> Tables::FinishedResult(int32_t tableId, int32_t accountId) {
     if (LiveTable* table = FindTable(tableId); table && table->game.IsFinished()) {
         const int seat = table->SeatOf(accountId);
         if (seat >= 0) co_return table->game.Ending()->results[static_cast<std::size_t>(seat)];
@@ -490,8 +382,77 @@ asio::awaitable<std::optional<int32_t>> GameServer::FinishedResult(int32_t table
     const bool committed = co_await store_.Run(std::move(findGame));
     if (!committed || !*game) co_return std::nullopt;
     if ((*game)->player0 == accountId) co_return (*game)->result0;
-    if ((*game)->player1 == accountId) co_return OtherResult((*game)->result0);
+    if ((*game)->player1 == accountId) co_return (*game)->result0 == -1 ? -1 : 1 - (*game)->result0;
     co_return std::nullopt;
+}
+
+void Tables::Shutdown() {
+    for (const auto& [id, table] : tables_) {
+        // A table whose move is being stored has that newer state on its way already.
+        if (table->IsRunning() && !table->isSaving) Checkpoint(*table);
+    }
+}
+
+void Tables::Tick(SteadyTime now) {
+    std::vector<int32_t> due;
+    int64_t running = 0;
+    const auto isAway = [&](const Seat& seat) {
+        // The clock first: a bound seat's session is only looked at once it could matter.
+        return !seat.IsBot() &&
+               std::chrono::duration<double>(now - seat.unboundSince).count() >= config_.abandonSeconds &&
+               !seat.Bound();
+    };
+    for (const auto& [id, table] : tables_) {
+        if (table->IsRunning()) {
+            ++running;
+            if (table->isSaving) continue;  // its clock restarts once the move is stored
+            const double moveSeconds = std::chrono::duration<double>(now - table->moveStartedAt).count();
+            const Seat& toMove = table->seats[static_cast<std::size_t>(table->game.SeatToMove())];
+            const bool isClockOut = !toMove.IsBot() && moveSeconds >= config_.moveSeconds + config_.moveGraceSeconds;
+            const bool isBotDue = toMove.IsBot() && !table->isBotThinking && now >= table->botDueAt;
+            const bool isAbandoned = isAway(table->seats[0]) || isAway(table->seats[1]);
+            if (isClockOut || isBotDue || isAbandoned) due.push_back(id);
+        } else if (table->game.IsFinished() &&
+                   std::chrono::duration<double>(now - table->finishedAt).count() >= config_.rematchSeconds) {
+            due.push_back(id);
+        }
+    }
+    metrics_.runningTables.Set(running);
+    for (const int32_t id : due) {
+        LiveTable* table = FindTable(id);
+        if (!table) continue;
+        if (!table->IsRunning()) {
+            if (table->game.IsFinished()) {
+                for (Seat& s : table->seats) {
+                    if (s.rematch == RematchState::Asked && !s.IsBot()) {
+                        if (auto bound = s.Bound()) bound->Send(NoRepeatGameMessage{});
+                    }
+                }
+                CloseTable(id);
+            }
+            continue;
+        }
+        bool isAbandoned = false;
+        for (int seat = 0; seat < 2 && !isAbandoned; ++seat) {
+            const Seat& s = table->seats[static_cast<std::size_t>(seat)];
+            if (isAway(s)) {
+                LogInfo("table {}: account {} has been away too long and loses", id, s.accountId);
+                EndGame(*table, table->game.EndByLoss(seat, EndReason::Abandoned));
+                isAbandoned = true;
+            }
+        }
+        if (isAbandoned) continue;
+        const int toMove = table->game.SeatToMove();
+        if (table->seats[static_cast<std::size_t>(toMove)].IsBot()) {
+            PlayBotMove(id);
+        } else {
+            // The app sends its own skip at 116 s; after the grace the server plays it, as any
+            // move: the clock restarts for the other seat and the table is checkpointed.
+            GameTable next = table->game;
+            const AppliedMove skip = next.PlaySkip(true);
+            PlayMove(*table, std::move(next), skip, toMove);
+        }
+    }
 }
 
 }  // namespace LettrixServer

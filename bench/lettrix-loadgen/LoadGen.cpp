@@ -7,6 +7,8 @@
 #include "server/JpegCheck.h"
 #include "server/MoveCheck.h"
 
+#include "tests/server/PostgresServer.h"
+
 #include "engine/ContentFiles.h"
 #include "protocol/Codec.h"
 #include "protocol/Framing.h"
@@ -65,7 +67,7 @@ using namespace LettrixServer;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int maxSessions = 12000;
+constexpr int maxSessions = 20000;
 constexpr int maxSeconds = 120;
 
 struct Options {
@@ -74,9 +76,38 @@ struct Options {
     int seconds = 10;
     uint16_t port = 0;  // 0: start a server
     std::string serverBinary;
-    std::string extraConfig;  // "key=value;key=value"
-    double rate = 0;          // moves: accepted moves per second to aim at; 0 = every answer at once
+    std::string extraConfig;       // "key=value;key=value"
+    double rate = 0;               // moves: accepted moves per second to aim at; 0 = every answer at once
+    int threads = 0;               // the server's network threads; 0 = its default (one per core it is given)
+    std::vector<int> cores{0, 1};  // the server runs on these cores, the load generator on the others
+    std::string db;                // "postgresql": a throwaway PostgreSQL on the load generator's cores
 };
+
+// "2" (cores 0 and 1), "4-5" or "4,5": the cores of a CPU list.
+std::vector<int> ParseCores(const std::string& text) {
+    std::vector<int> cores;
+    if (text.find_first_of(",-") == std::string::npos) {
+        for (int core = 0; core < std::stoi(text); ++core) cores.push_back(core);
+        return cores;
+    }
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        const auto dash = item.find('-');
+        const int first = std::stoi(item.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(item.substr(dash + 1));
+        for (int core = first; core <= last; ++core) cores.push_back(core);
+    }
+    return cores;
+}
+
+// The machine's load averages (1, 5, 15 minutes) as /proc/loadavg gives them.
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 // Latency samples in milliseconds.
 class Latencies {
@@ -103,13 +134,15 @@ private:
 // The server under test, when the load generator starts it.
 class ServerUnderTest {
 public:
-    ServerUnderTest(const Options& options) {
+    ServerUnderTest(const Options& options, const std::string& storeUri) : cores_(options.cores) {
         dataDir_ = std::filesystem::temp_directory_path() / ("lettrix-loadgen-" + std::to_string(getpid()));
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         std::ofstream config(dataDir_ / "server.conf");
         config << "tcp_listen = 127.0.0.1:0\nhttp_listen = 127.0.0.1:0\nlimit_loopback = false\n"
-                  "max_connections = 20000\nbot_after_seconds = 60\n";
+                  "max_connections = 20100\nbot_after_seconds = 60\n";
+        if (options.threads > 0) config << "threads = " << options.threads << "\n";
+        if (!storeUri.empty()) config << "db = " << storeUri << "\n";
         // The per-connection frame limit is for real players; the burst scenarios send far faster
         // from few connections, and the abuse scenario keeps the real limit.
         if (options.scenario != "abuse") config << "frames_per_second = 5000\nframe_burst = 5000\n";
@@ -153,8 +186,7 @@ public:
         // The goals are for a two-core machine: the server gets two cores, the load generator the rest.
         cpu_set_t cores;
         CPU_ZERO(&cores);
-        CPU_SET(0, &cores);
-        CPU_SET(1, &cores);
+        for (const int core : cores_) CPU_SET(core, &cores);
         sched_setaffinity(pid_, sizeof cores, &cores);
         std::string line;
         char bytes[256];
@@ -203,6 +235,7 @@ public:
 private:
     std::filesystem::path dataDir_;
     std::string serverBinary_;
+    std::vector<int> cores_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;
     uint16_t httpPort_ = 0;
@@ -650,9 +683,10 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
     } else {
         std::snprintf(line, sizeof line,
                       "moves: %d human tables, %.0f accepted moves per second; move-to-echo %s; %.0f games ended, %llu "
-                      "rejected; server CPU %.0f%%",
+                      "rejected; server CPU %.0f%%; load %s",
                       tables, static_cast<double>(total.moves) / seconds, total.latencies.Summary().c_str(),
-                      static_cast<double>(total.games), static_cast<unsigned long long>(total.rejected), cpu);
+                      static_cast<double>(total.games), static_cast<unsigned long long>(total.rejected), cpu,
+                      LoadAverage().c_str());
     }
     std::cout << line << "\n";
 }
@@ -1087,9 +1121,12 @@ void Restart(LoadGen& gen, ServerUnderTest* server) {
 constexpr const char* usage =
     "usage: lettrix-loadgen SCENARIO [--sessions N] [--seconds S] [--rate MOVES_PER_SECOND] [--port P | --server "
     "PATH]\n"
-    "                       [--config k=v;k=v]\n"
+    "                       [--config k=v;k=v] [--threads N] [--cores K|LIST] [--db postgresql]\n"
     "scenarios: idle, autoreg, hash-signin, moves, bots, password, abuse, http, http-abuse, restart\n"
-    "Starts its own server on loopback (pinned to two cores) unless --port is given. At most 12000\n"
+    "Starts its own server on loopback (pinned to cores 0 .. K-1 or to a list such as 6-7, cores 0 and 1\n"
+    "by default; the load generator\n"
+    "keeps to the others) unless --port is given, with N network threads (its default: one per core),\n"
+    "on SQLite or on a throwaway PostgreSQL that runs on the load generator's cores. At most 20000\n"
     "sessions and 120 seconds.\n";
 
 }  // namespace
@@ -1110,6 +1147,9 @@ int main(int argc, char** argv) {
         else if (args[k] == "--server") options.serverBinary = args[k + 1];
         else if (args[k] == "--config") options.extraConfig = args[k + 1];
         else if (args[k] == "--rate") options.rate = std::stod(args[k + 1]);
+        else if (args[k] == "--threads") options.threads = std::stoi(args[k + 1]);
+        else if (args[k] == "--cores") options.cores = ParseCores(args[k + 1]);
+        else if (args[k] == "--db") options.db = args[k + 1];
         else {
             std::cerr << usage;
             return 2;
@@ -1123,15 +1163,27 @@ int main(int argc, char** argv) {
         setrlimit(RLIMIT_NOFILE, &files);
     }
     try {
-        std::unique_ptr<ServerUnderTest> server;
-        if (options.port == 0) server = std::make_unique<ServerUnderTest>(options);
-        LoadGen gen(options, server ? server->Port() : options.port);
-        // The load generator keeps off the server's two cores.
+        // The load generator keeps off the server's cores; a PostgreSQL it starts inherits its cores.
         cpu_set_t cores;
         CPU_ZERO(&cores);
-        for (int core = 2; core < CPU_SETSIZE && core < static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); ++core)
-            CPU_SET(core, &cores);
+        for (int core = 0; core < CPU_SETSIZE && core < static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); ++core) {
+            if (std::find(options.cores.begin(), options.cores.end(), core) == options.cores.end())
+                CPU_SET(core, &cores);
+        }
         if (CPU_COUNT(&cores) > 0) sched_setaffinity(0, sizeof cores, &cores);
+        std::unique_ptr<PostgresServer> postgres;
+        std::string storeUri;
+        if (options.db == "postgresql") {
+            postgres = std::make_unique<PostgresServer>();
+            if (const auto whyNot = postgres->Start()) throw std::runtime_error("no PostgreSQL: " + *whyNot);
+            storeUri = postgres->Uri();
+        } else if (!options.db.empty()) {
+            throw std::runtime_error("--db takes postgresql");
+        }
+        std::unique_ptr<ServerUnderTest> server;
+        if (options.port == 0) server = std::make_unique<ServerUnderTest>(options, storeUri);
+        LoadGen gen(options, server ? server->Port() : options.port);
+        std::cout << "load before: " << LoadAverage() << "\n";
         if (options.scenario == "idle") Idle(gen, server.get());
         else if (options.scenario == "autoreg") Autoreg(gen, server.get());
         else if (options.scenario == "hash-signin") HashSignIn(gen, server.get());
@@ -1147,6 +1199,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         for (const std::string& line : gen.report) std::cout << line << "\n";
+        std::cout << "load after: " << LoadAverage() << "\n";
     } catch (const std::exception& error) {
         std::cerr << "lettrix-loadgen: " << error.what() << "\n";
         return 1;

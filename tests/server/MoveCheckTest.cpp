@@ -2,6 +2,9 @@
 #include "server/MoveCheck.h"
 
 #include "server/Dictionary.h"
+#include "server/GameTable.h"
+
+#include "engine/ContentFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,27 @@ TEST(AnyMove, SeesAMoveAndItsAbsence) {
 
 namespace LettrixServer {
 namespace {
+
+TEST(AnyMove, AgreesWithFirstMoveOverWholeGames) {
+    // Self-played games on the shipped lists down to their last position, where no move is left.
+    static const Dictionary dictionary(LettrixGame::ContentDir());
+    std::mt19937_64 random(11);
+    int noMove = 0;
+    for (int game = 0; game < 12; ++game) {
+        GameTable table(1, dictionary.StartWord(random), 0, random);
+        for (int turn = 0; turn < 40; ++turn) {
+            const auto move = FirstMove(dictionary.Tries().Forward(), table.Letters(), table.UsedWords());
+            ASSERT_EQ(AnyMoveExists(dictionary.Tries().Forward(), table.Letters(), table.UsedWords()), move.has_value())
+                << "game " << game << ", turn " << turn;
+            if (!move) {
+                ++noMove;
+                break;
+            }
+            table.PlayWord(move->r, move->x, move->c, move->word);
+        }
+    }
+    EXPECT_GT(noMove, 0);
+}
 
 TEST(FirstMove, FindsAMoveTheMoveCheckAccepts) {
     const Dictionary dictionary(u"", u"кот\nток\nкто\n");

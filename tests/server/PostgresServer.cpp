@@ -1,6 +1,9 @@
 // Starting and stopping a throwaway PostgreSQL with Debian's binaries.
 #include "tests/server/PostgresServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,22 @@ namespace LettrixServer {
 namespace {
 
 const std::string binaries = "/usr/lib/postgresql/15/bin/";
+
+// A loopback port nobody listens on now (the system's choice for port 0).
+int FreeLoopbackPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    if (probe >= 0) close(probe);
+    return port;
+}
 
 }  // namespace
 
@@ -41,12 +60,13 @@ std::optional<std::string> PostgresServer::Start() {
         if (chown(folder_.c_str(), user->pw_uid, user->pw_gid) != 0)
             return "cannot hand the data folder to the postgres user";
     }
-    port_ = 20000 + static_cast<int>(seed() % 20000);
+    port_ = FreeLoopbackPort();
+    if (port_ == 0) return "no free loopback port for PostgreSQL";
     if (Run(binaries + "initdb -D " + folder_ + "/data -U lettrix --auth=trust -E UTF8 --no-locale > " + folder_ +
             "/initdb.log 2>&1") != 0) {
         return "initdb failed (see " + folder_ + "/initdb.log)";
     }
-    const std::string options = "-c listen_addresses='' -c unix_socket_directories=" + folder_ + " -p " +
+    const std::string options = "-c listen_addresses=127.0.0.1 -c unix_socket_directories=" + folder_ + " -p " +
                                 std::to_string(port_) + " -c fsync=off -c synchronous_commit=off";
     if (Run(binaries + "pg_ctl -D " + folder_ + "/data -l " + folder_ + "/server.log -w -o \"" + options +
             "\" start > /dev/null 2>&1") != 0) {
@@ -54,6 +74,10 @@ std::optional<std::string> PostgresServer::Start() {
     }
     isRunning_ = true;
     return std::nullopt;
+}
+
+std::string PostgresServer::TcpUri() const {
+    return "postgresql://lettrix@127.0.0.1:" + std::to_string(port_) + "/postgres";
 }
 
 std::string PostgresServer::Uri() const {

@@ -1,5 +1,6 @@
-// A real PostgreSQL server for a test: initdb in a temporary folder, listening only on a unix
-// socket in that folder, run as the normal user (as "postgres" when the test runs as root).
+// A real PostgreSQL server for a test: initdb in a temporary folder, listening on a unix socket
+// in that folder and on a free loopback port, run as the normal user (as "postgres" when the
+// test runs as root).
 // Start() says why when it cannot start one, so the test can skip with that reason.
 #pragma once
 #include <optional>
@@ -16,8 +17,9 @@ public:
 
     // nullopt when running; otherwise why it could not start.
     std::optional<std::string> Start();
-    // The libpq address of its "postgres" database.
+    // The libpq address of its "postgres" database, over the unix socket and over TCP.
     std::string Uri() const;
+    std::string TcpUri() const;
 
 private:
     int Run(const std::string& command) const;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -18,8 +19,16 @@ extern char** environ;
 
 namespace LettrixServer {
 
+std::string TestServerThreads() {
+    // The suites run with two network threads, as on a 2-core machine, unless told otherwise:
+    // LETTRIX_TEST_SERVER_THREADS=4 runs them with four.
+    const char* threads = std::getenv("LETTRIX_TEST_SERVER_THREADS");
+    return threads && *threads ? threads : "2";
+}
+
 ServerProcess::ServerProcess(std::map<std::string, std::string> settings) {
     settings_ = {
+        {"threads", TestServerThreads()},
         {"tcp_listen", "127.0.0.1:0"},
         {"http_listen", "127.0.0.1:0"},
         {"bot_after_seconds", "0.3"},

@@ -12,6 +12,9 @@
 
 namespace LettrixServer {
 
+// The network threads of the servers the tests start: LETTRIX_TEST_SERVER_THREADS, else 2.
+std::string TestServerThreads();
+
 class ServerProcess {
 public:
     // Settings are written to the config file; the test defaults make computer players and

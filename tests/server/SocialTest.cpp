@@ -3,6 +3,8 @@
 
 #include "engine/SocialRecords.h"
 
+#include <thread>
+
 namespace LettrixServer {
 namespace {
 
@@ -19,6 +21,19 @@ std::vector<FriendEntry> FriendsOf(Player& player) {
     player->Send(FriendsGetRequest{});
     const auto list = player->WaitFor<FriendsGetMessage>();
     return list ? list->friends : std::vector<FriendEntry>{};
+}
+
+// Waits until a's friends list shows the friend as offline: the server has seen the connection end
+// (another network thread may see it a moment after the friend's other requests go on).
+bool SeesOffline(Player& a, int32_t friendId) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const FriendEntry& entry : FriendsOf(a)) {
+            if (entry.userID == friendId && entry.online == 0) return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
 }
 
 // Makes b a friend of a through an offer and its acceptance.
@@ -167,6 +182,7 @@ TEST_F(SocialTest, AnInvitationDeclinedOrToAnOfflineFriend) {
     b->Send(PlayWithFriendRequest{a->AccountId(), 2, 5, 1});
     EXPECT_EQ(a->WaitFor<PlayWithFriendMessage>()->action, 2);
     b.client->Disconnect();
+    ASSERT_TRUE(SeesOffline(a, b->AccountId()));
     a->Send(PlayWithFriendRequest{b->AccountId(), 3, 5, 1});
     const auto offline = a->WaitFor<PlayWithFriendMessage>();
     ASSERT_TRUE(offline.has_value());

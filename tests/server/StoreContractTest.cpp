@@ -1,10 +1,17 @@
 // The store interface's contract, run on SQLite and on a real PostgreSQL started by the test.
+#include "server/PostgresMigrations.h"
 #include "server/Store.h"
 
 #include "tests/server/PostgresServer.h"
 #include "tests/server/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <barrier>
+#include <functional>
+#include <thread>
 
 namespace LettrixServer {
 namespace {
@@ -39,10 +46,16 @@ protected:
             Wipe(server.Uri());
             store_ = OpenStore(server.Uri(), false);
         }
-        EXPECT_EQ(store_->Migrate(), 1);
-        EXPECT_EQ(store_->Migrate(), 1);
+        // PostgreSQL's second step moved the table numbers from a sequence to a counter row.
+        const int version = GetParam() == "sqlite" ? 1 : 2;
+        EXPECT_EQ(store_->Migrate(), version);
+        EXPECT_EQ(store_->Migrate(), version);
     }
+
+public:
     static void Wipe(const std::string& uri);
+
+protected:
     TempDir dir_;
     std::unique_ptr<Store> store_;
 };
@@ -101,18 +114,34 @@ TEST_P(StoreContractTest, KeepsAccountsRelationsTablesAndGames) {
     store.Commit();
 
     // Refusals: a second account with the same address, a relation to nobody, a repeated like.
+    // A write sent ahead (PostgreSQL's pipeline) is refused at the latest by the commit.
+    const auto refuses = [&store](const std::function<void()>& write) {
+        store.Begin();
+        bool isRefused = false;
+        try {
+            write();
+            store.Commit();
+        } catch (const StoreError&) {
+            isRefused = true;
+        }
+        store.Rollback();
+        return isRefused;
+    };
+    EXPECT_TRUE(refuses([&] { store.SetEmailAccount(b, "b", "anya@example.com", "h"); }));
+    EXPECT_TRUE(refuses([&] { store.AddFriendship(a, 99999, 0); }));
+    EXPECT_TRUE(refuses([&] { store.AddLike(a, b, 20000); }));
+    // A refused write takes the rest of its transaction with it; a rollback undoes what was sent.
+    EXPECT_TRUE(refuses([&] {
+        store.SetName(c, "never");
+        store.AddLike(a, b, 20000);
+    }));
     store.Begin();
-    EXPECT_THROW(store.SetEmailAccount(b, "b", "anya@example.com", "h"), StoreError);
-    store.Rollback();
-    store.Begin();
-    EXPECT_THROW(store.AddFriendship(a, 99999, 0), StoreError);
-    store.Rollback();
-    store.Begin();
-    EXPECT_THROW(store.AddLike(a, b, 20000), StoreError);
+    store.SetName(c, "undone");
     store.Rollback();
 
     const StoreSnapshot snapshot = store.Load(19500);
     ASSERT_EQ(snapshot.accounts.size(), 3u);
+    EXPECT_EQ(snapshot.accounts[2].name, "c");
     EXPECT_EQ(snapshot.accounts[0].name, "Аня");
     EXPECT_EQ(snapshot.accounts[0].email, "anya@example.com");
     EXPECT_EQ(snapshot.accounts[0].tokenHash, first.tokenHash);
@@ -139,8 +168,99 @@ TEST_P(StoreContractTest, KeepsAccountsRelationsTablesAndGames) {
     EXPECT_FALSE(store.FindGame(6).has_value());
 }
 
+TEST_P(StoreContractTest, NumbersAutomaticAccountsInTheirNames) {
+    Store& store = *store_;
+    std::array<int32_t, 3> ids{};
+    store.Begin();
+    for (int32_t& id : ids) store.CreateNumberedAccount(Guest("Гость"), &id);
+    store.Commit();
+    EXPECT_EQ(ids[1], ids[0] + 1);
+    EXPECT_EQ(ids[2], ids[0] + 2);
+    const StoreSnapshot snapshot = store.Load(0);
+    ASSERT_EQ(snapshot.accounts.size(), 3u);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        EXPECT_EQ(snapshot.accounts[k].id, ids[k]);
+        EXPECT_EQ(snapshot.accounts[k].name, "Гость" + std::to_string(ids[k]));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
+
+void Exec(pg_conn* db, const std::string& sql) {
+    pg_result* result = PQexec(db, sql.c_str());
+    EXPECT_TRUE(PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK)
+        << sql << ": " << PQerrorMessage(db);
+    PQclear(result);
+}
+
+TEST(PostgresTableNumbers, TakersAtTheSameMomentNeverShareANumber) {
+    std::optional<std::string> whyNot;
+    PostgresServer& server = SharedPostgres(whyNot);
+    if (whyNot) GTEST_SKIP() << "no PostgreSQL for this test: " << *whyNot;
+    StoreContractTest::Wipe(server.Uri());
+    OpenStore(server.TcpUri(), false)->Migrate();
+    // Each taker is a connection of its own, as another server process would be; they start
+    // together and take blocks of different sizes, some beside other writes in the transaction.
+    constexpr int takers = 16;
+    constexpr int rounds = 30;
+    std::vector<std::vector<std::pair<int64_t, int64_t>>> blocks(takers);
+    std::vector<std::string> failures(takers);
+    std::barrier start(takers);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < takers; ++k) {
+        threads.emplace_back([&, k] {
+            try {
+                const auto store = OpenStore(server.TcpUri(), false);
+                start.arrive_and_wait();
+                for (int round = 0; round < rounds; ++round) {
+                    const int32_t count = 1 + (k * 7 + round * 13) % 40;
+                    store->Begin();
+                    if (round % 3 == 0) store->SaveCheckpoint({k * 1000 + round, 1, 1, -1, {1}}, 0);
+                    const int32_t first = store->ReserveTableIds(count);
+                    store->Commit();
+                    blocks[static_cast<std::size_t>(k)].emplace_back(first, int64_t{first} + count - 1);
+                }
+            } catch (const std::exception& error) {
+                failures[static_cast<std::size_t>(k)] = error.what();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    std::vector<std::pair<int64_t, int64_t>> all;
+    for (int k = 0; k < takers; ++k) {
+        EXPECT_EQ(failures[static_cast<std::size_t>(k)], "") << "taker " << k;
+        all.insert(all.end(), blocks[static_cast<std::size_t>(k)].begin(), blocks[static_cast<std::size_t>(k)].end());
+    }
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(takers * rounds));
+    std::sort(all.begin(), all.end());
+    EXPECT_GT(all.front().first, 0);
+    for (std::size_t k = 1; k < all.size(); ++k) {
+        EXPECT_GT(all[k].first, all[k - 1].second)
+            << "blocks [" << all[k - 1].first << ", " << all[k - 1].second << "] and [" << all[k].first << ", "
+            << all[k].second << "] share numbers";
+    }
+}
+
+TEST(PostgresTableNumbers, AnUpgradedStoreGoesOnWhereItsSequenceStood) {
+    std::optional<std::string> whyNot;
+    PostgresServer& server = SharedPostgres(whyNot);
+    if (whyNot) GTEST_SKIP() << "no PostgreSQL for this test: " << *whyNot;
+    StoreContractTest::Wipe(server.Uri());
+    // A store of the first schema version whose sequence has handed out 1 to 500.
+    pg_conn* db = PQconnectdb(server.Uri().c_str());
+    Exec(db, "CREATE TABLE meta (key text PRIMARY KEY, value text NOT NULL)");
+    Exec(db, PostgresMigrations()[0]);
+    Exec(db, "INSERT INTO meta (key, value) VALUES ('schema_version', '1')");
+    Exec(db, "SELECT setval('table_id_seq', 500)");
+    PQfinish(db);
+    const auto store = OpenStore(server.Uri(), false);
+    EXPECT_EQ(store->Migrate(), 2);
+    store->Begin();
+    EXPECT_EQ(store->ReserveTableIds(10), 501);
+    EXPECT_EQ(store->ReserveTableIds(1), 511);
+    store->Commit();
+}
 
 }  // namespace
 }  // namespace LettrixServer
