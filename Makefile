@@ -1,14 +1,15 @@
 # The two everyday commands: `make play` and `make test`. Each installs missing
 # Debian packages (tools/install-packages.sh), configures CMake once and builds
 # incrementally. `make test` runs three builds in turn: every suite under AddressSanitizer
-# and UBSan, the unit suites optimised, the threaded suites under ThreadSanitizer.
+# and UBSan, the unit suites optimised, the threaded suites under ThreadSanitizer, then the
+# Debian packages packed from the optimised build and run from where they unpack.
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 RELEASE := build/release
 ASAN := build/debug-asan
 TSAN := build/debug-tsan
 
-.PHONY: play test test-asan test-tsan test-release bench deps release asan tsan clean
+.PHONY: play test test-asan test-tsan test-release test-package package bench deps release asan tsan clean
 
 deps:
 	@tools/install-packages.sh
@@ -36,7 +37,7 @@ tsan: deps $(TSAN)/CMakeCache.txt
 play: release
 	@tools/play.sh $(RELEASE)
 
-test: test-asan test-release test-tsan
+test: test-asan test-release test-tsan test-package
 
 test-asan: asan
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
@@ -49,6 +50,17 @@ test-tsan: tsan
 test-release: deps $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS) --target lettrix-unit-tests
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# The Debian packages packed from the release tree, unpacked and run (tests/packaging): only
+# what the packages hold is built for it.
+PACKAGED := lettrix lettrix-engine lettrix-server lettrix-icons lettrix-package-files
+test-package: deps $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target $(PACKAGED)
+	cd $(RELEASE) && ctest --output-on-failure -L package
+
+# The Debian packages lettrix and lettrix-server, in build/release (README.md, "Packages").
+package: release
+	cd $(RELEASE) && cpack -G DEB
 
 bench: release
 	@tools/run-benchmarks.sh $(RELEASE)

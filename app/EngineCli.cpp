@@ -7,6 +7,7 @@
 #include "engine/EngineLog.h"
 #include "engine/Letters.h"
 #include "engine/Utf.h"
+#include "engine/Version.h"
 #include "engine/WordListFile.h"
 #include "engine/WordRules.h"
 #include "engine/WordTries.h"
@@ -32,6 +33,7 @@ constexpr std::string_view usage =
     "  lettrix-engine check [--dict FILE ...] [--used W1,W2,...] WORD\n"
     "  lettrix-engine rank EXP\n"
     "  lettrix-engine stats [--dict FILE ...]\n"
+    "  lettrix-engine --help | --version\n"
     "\n"
     "--dict: word lists fed to the tries in the order given (default: the computer's list, then the\n"
     "full list); check looks the word up in the last one.\n"
@@ -302,6 +304,10 @@ int RunEngineCli(std::span<const std::string> args, std::istream& in, std::ostre
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
         out << usage;
+        return 0;
+    }
+    if (command == "--version") {
+        out << "lettrix-engine " << lettrixVersion << "\n";
         return 0;
     }
     const Parsed<Options> options = ParseOptions(args.subspan(1));

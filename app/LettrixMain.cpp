@@ -15,6 +15,7 @@
 #include "content/screens/GameScreen.h"
 #include "engine/ContentFiles.h"
 #include "engine/EngineLog.h"
+#include "engine/Version.h"
 #include "protocol/ProtocolLog.h"
 
 #include <ctime>
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const RunOptions& run = parsed.options;
+    if (run.wantsVersion) {
+        std::cout << "lettrix " << LettrixGame::lettrixVersion << "\n";
+        return 0;
+    }
     if (run.wantsHelp) {
         std::cout << commandLineUsage << "\n";
         return 0;

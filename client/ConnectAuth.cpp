@@ -123,7 +123,7 @@ void ClientLogic::GoOnline() {
     if (isConnectTaskRunning_) return;
     const Platform::Services& services = GetWorld().GetServices();
     MigrateCredentials(services.settings, services.credentials);
-    serverAddress_ = ReadServerAddress(services.dataFolder);
+    serverAddress_ = ReadServerAddress(services.configFolder != nullptr ? services.configFolder : services.dataFolder);
     StartTask(ConnectAuth());
 }
 

@@ -34,7 +34,7 @@ struct ServerAddress {
 // "web_address", "receive_pause_ms", "tls" ("on" or "off"), "tls_port", "tls_ca_file".
 ServerAddress ParseServerAddress(std::string_view text);
 // Reads the file, writing one with the defaults first when there is none, so a player can see
-// what to change. A relative "tls_ca_file" names a file in the data folder.
+// what to change. A relative "tls_ca_file" names a file in the same folder.
 ServerAddress ReadServerAddress(Platform::DataFolder* folder);
 
 }  // namespace LettrixClient

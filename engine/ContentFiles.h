@@ -7,7 +7,9 @@
 
 namespace LettrixGame {
 
-// The content folder: $LETTRIX_CONTENT_DIR when set, otherwise the source tree's content/.
+// The content folder: $LETTRIX_CONTENT_DIR when set, else PREFIX/share/lettrix of an installed
+// program in PREFIX/bin or PREFIX/games (PREFIX/share/PROGRAM first), otherwise the source
+// tree's content/.
 std::filesystem::path ContentDir();
 
 // A file below the content folder, e.g. ContentPath("words/dictionary.txt").

@@ -2,6 +2,7 @@
 // renderer on a plain surface, so no display is needed and the pixels are ours to read.
 #include "platform/Application.h"
 
+#include "platform/AppFolders.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Clipboard.h"
@@ -57,20 +58,26 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
         else clock_ = std::make_shared<SystemClock>();
     }
     fakeClock_ = dynamic_cast<FakeClock*>(clock_.get());
-    std::filesystem::path dataRoot;
+    AppFolders folders;
     if (options_.dataDir) {
-        dataRoot = *options_.dataDir;
+        folders = AppFolders::InOne(*options_.dataDir);
     } else if (options_.isHeadless) {
         std::string pattern = (std::filesystem::temp_directory_path() / "lettrix-headless-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) temporaryDataDir_ = pattern;
-        dataRoot = temporaryDataDir_.value_or(std::filesystem::temp_directory_path());
+        folders = AppFolders::InOne(temporaryDataDir_.value_or(std::filesystem::temp_directory_path()));
     } else {
-        dataRoot = DataFolder::DefaultRoot();
+        folders = AppFolders::Default();
+        MoveFilesOfEarlierVersions(folders);
     }
-    dataFolder_ = std::make_unique<DataFolder>(dataRoot);
-    if (options_.logsToFile) Log::OpenFile(dataRoot / "lettrix.log");
-    settings_ = std::make_unique<SettingsStore>(dataRoot / "settings.txt");
-    credentials_ = std::make_unique<CredentialStore>(dataRoot / "credentials");
+    dataFolder_ = std::make_unique<DataFolder>(folders.data);
+    configFolder_ = std::make_unique<DataFolder>(folders.config);
+    if (options_.logsToFile) {
+        std::error_code error;
+        std::filesystem::create_directories(folders.state, error);
+        Log::OpenFile(folders.state / logFileName);
+    }
+    settings_ = std::make_unique<SettingsStore>(folders.config / settingsFileName);
+    credentials_ = std::make_unique<CredentialStore>(folders.data / "credentials");
     http_ = std::make_unique<HttpClient>();
     audio_ = std::make_unique<Audio>(!options_.hasSound.value_or(!options_.isHeadless));
     urlOpener_ = std::make_unique<UrlOpener>();
@@ -78,6 +85,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
     world_ = std::make_unique<World>(options_.seed, options_.localDateTime);
     Services& services = world_->GetServices();
     services.dataFolder = dataFolder_.get();
+    services.configFolder = configFolder_.get();
     services.settings = settings_.get();
     services.credentials = credentials_.get();
     services.http = http_.get();
@@ -137,6 +145,7 @@ Application::~Application() {
     credentials_.reset();
     settings_.reset();  // saves what is unsaved
     dataFolder_.reset();
+    configFolder_.reset();
     if (options_.logsToFile) Log::CloseFile();
     if (temporaryDataDir_) {
         std::error_code ignored;

@@ -51,7 +51,7 @@ struct AppOptions {
     // Settings, credentials, the log and the player's files. Unset: the XDG data folder in a
     // window, a fresh temporary folder (removed afterwards) headless.
     std::optional<std::filesystem::path> dataDir;
-    bool logsToFile = true;        // the log file "lettrix.log" in the data folder
+    bool logsToFile = true;        // the log file "lettrix.log" in the state folder (AppFolders)
     std::optional<bool> hasSound;  // unset: sound in a window, silence headless
 };
 
@@ -108,6 +108,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::optional<std::filesystem::path> temporaryDataDir_;
     std::unique_ptr<DataFolder> dataFolder_;
+    std::unique_ptr<DataFolder> configFolder_;  // settings and server.conf
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<HttpClient> http_;

@@ -13,6 +13,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         auto value = [&]() -> const std::string& { return arguments[++i]; };
         if (argument == "--help" || argument == "-h") {
             parsed.options.wantsHelp = true;
+        } else if (argument == "--version") {
+            parsed.options.wantsVersion = true;
         } else if (argument == "--headless") {
             parsed.options.isHeadless = true;
         } else if (argument == "--frames" && hasValue) {

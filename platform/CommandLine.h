@@ -14,7 +14,8 @@ struct RunOptions {
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> dataDir;
-    bool wantsHelp = false;  // --help or -h: print the usage and stop
+    bool wantsHelp = false;     // --help or -h: print the usage and stop
+    bool wantsVersion = false;  // --version: print the version and stop
 };
 
 struct ParsedCommandLine {
@@ -24,6 +25,7 @@ struct ParsedCommandLine {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 inline constexpr const char* commandLineUsage =
-    "usage: lettrix [--headless] [--frames N] [--screenshot FILE] [--script FILE] [--data-dir DIR] [--help]";
+    "usage: lettrix [--headless] [--frames N] [--screenshot FILE] [--script FILE] [--data-dir DIR] [--help] "
+    "[--version]";
 
 }  // namespace Platform

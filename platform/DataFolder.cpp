@@ -1,10 +1,9 @@
 // Paths are checked part by part, so "a/../../b" is refused as well as "../b".
 #include "platform/DataFolder.h"
 
+#include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
-
-#include <cstdlib>
 
 namespace Platform {
 
@@ -20,11 +19,7 @@ DataFolder::DataFolder(std::filesystem::path root) : root_(std::move(root)) {
 }
 
 std::filesystem::path DataFolder::DefaultRoot() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
-        return std::filesystem::path(xdg) / "lettrix";
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-        return std::filesystem::path(home) / ".local" / "share" / "lettrix";
-    return std::filesystem::path(".lettrix");
+    return AppFolders::Default().data;
 }
 
 std::optional<std::filesystem::path> DataFolder::PathOf(std::string_view name) const {

@@ -1,5 +1,6 @@
 // The app's log: plain text lines to standard error and, once opened, to a file in the data folder.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -11,7 +12,10 @@ class Log {
 public:
     Log() = delete;  // one process-wide log; the receive worker writes to it too
     // Appends to the file from now on; false when it cannot be opened (standard error still works).
+    // A file that reaches the size limit is renamed to PATH.1 (older ones to PATH.2 ... PATH.N, the
+    // oldest dropped) and a fresh one started.
     static bool OpenFile(const std::filesystem::path& path);
+    static void SetFileLimit(std::uintmax_t bytes, int oldFiles);
     static void CloseFile();
     // Lines below this level are dropped from standard error (the file keeps everything).
     static void SetConsoleLevel(LogLevel level);

@@ -34,6 +34,7 @@ struct Services {
     SettingsStore* settings = nullptr;
     CredentialStore* credentials = nullptr;
     DataFolder* dataFolder = nullptr;
+    DataFolder* configFolder = nullptr;  // server.conf; the data folder where it is null
     UrlOpener* urlOpener = nullptr;
     Renderer* renderer = nullptr;
     Clipboard* clipboard = nullptr;

@@ -18,6 +18,7 @@
 
 #include "engine/ContentFiles.h"
 #include "engine/Utf.h"
+#include "engine/Version.h"
 #include "engine/WordListText.h"
 
 #include <asio/co_spawn.hpp>
@@ -55,7 +56,7 @@ constexpr const char* usage =
     "      creates or upgrades the store's schema and exits\n"
     "  lettrix-server check-promo --data-dir DIR\n"
     "      checks the promo feed files and exits non-zero on a fault\n"
-    "  lettrix-server --help\n";
+    "  lettrix-server --help | --version\n";
 
 // The subcommand's options; nullopt (after a line on err) when they are malformed.
 std::optional<ServerConfig> ParseOptions(std::span<const std::string> args, std::ostream& err) {
@@ -235,6 +236,10 @@ int RunServerCli(std::span<const std::string> args, std::ostream& out, std::ostr
         return args.empty() ? 2 : 0;
     }
     const std::string& command = args[0];
+    if (command == "--version") {
+        out << "lettrix-server " << LettrixGame::lettrixVersion << "\n";
+        return 0;
+    }
     if (command != "serve" && command != "migrate" && command != "check-promo") {
         err << "lettrix-server: unknown command " << command << "\n" << usage;
         return 2;

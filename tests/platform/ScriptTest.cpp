@@ -31,6 +31,8 @@ TEST(CommandLine, ReadsEveryOptionAndRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(full.options.dataDir, std::filesystem::path("/tmp/d"));
     EXPECT_EQ(ParseCommandLine({}).error, "");
     EXPECT_TRUE(ParseCommandLine({"--headless", "--help"}).options.wantsHelp);
+    EXPECT_TRUE(ParseCommandLine({"--version"}).options.wantsVersion);
+    EXPECT_FALSE(ParseCommandLine({"--help"}).options.wantsVersion);
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
         {{"--frames", "0"}, "--frames needs a positive whole number, not \"0\""},
