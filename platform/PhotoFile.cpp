@@ -117,11 +117,9 @@ PhotoRead ReadJpeg(std::span<const std::uint8_t> bytes, int shorterSideAtLeast) 
     PixelImage picture(scaledWidth, scaledHeight);
     if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), picture.rgba.data(), scaledWidth, 0, scaledHeight,
                       TJPF_RGBA, 0) != 0) {
-        // A warning (a truncated scan) still leaves a picture; an error leaves none.
-        if (tjGetErrorCode(handle.get()) != TJERR_WARNING) {
-            result.error = PhotoError::Damaged;
-            return result;
-        }
+        // A warning too: a cut or corrupt scan would still give a picture, part of it grey or noise.
+        result.error = PhotoError::Damaged;
+        return result;
     }
     result.picture = std::move(picture);
     result.orientation = JpegOrientation(bytes);

@@ -39,11 +39,12 @@ void AddWindowSurround(GameObject& window) {
     AddSolid(window, "MaskBottom", {0, -h / 2 - far / 2, -0.5f}, {2 * far, far}, Art::paper);
     AddSolid(window, "MaskLeft", {-w / 2 - far / 2, 0, -0.5f}, {far, h}, Art::paper);
     AddSolid(window, "MaskRight", {w / 2 + far / 2, 0, -0.5f}, {far, h}, Art::paper);
-    const float line = 0.05f;
-    AddSolid(window, "FrameTop", {0, h / 2 + line / 2, -0.6f}, {w + 2 * line, line}, Art::ink);
-    AddSolid(window, "FrameBottom", {0, -h / 2 - line / 2, -0.6f}, {w + 2 * line, line}, Art::ink);
-    AddSolid(window, "FrameLeft", {-w / 2 - line / 2, 0, -0.6f}, {line, h}, Art::ink);
-    AddSolid(window, "FrameRight", {w / 2 + line / 2, 0, -0.6f}, {line, h}, Art::ink);
+    // The frame lies across the edge, so no rounding of the photo's edge shows as a seam.
+    const float line = 0.06f;
+    AddSolid(window, "FrameTop", {0, h / 2, -0.6f}, {w + line, line}, Art::ink);
+    AddSolid(window, "FrameBottom", {0, -h / 2, -0.6f}, {w + line, line}, Art::ink);
+    AddSolid(window, "FrameLeft", {-w / 2, 0, -0.6f}, {line, h + line}, Art::ink);
+    AddSolid(window, "FrameRight", {w / 2, 0, -0.6f}, {line, h + line}, Art::ink);
 }
 
 }  // namespace

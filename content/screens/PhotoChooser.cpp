@@ -46,9 +46,9 @@ std::shared_ptr<Texture> MakeThumbnail(const std::filesystem::path& path) {
 void ShowThumbnail(GameObject& thumb, const std::shared_ptr<Texture>& texture) {
     auto* look = thumb.GetComponent<SpriteRenderer>();
     if (look == nullptr) return;
+    thumb.SetActive(texture != nullptr);
     if (!texture) {
         look->sprite.reset();
-        look->size = {0, 0};
         return;
     }
     look->sprite = Sprite::Whole(texture);

@@ -1,0 +1,36 @@
+// What the player sees on the picture screens. With LETTRIX_SCREENSHOT_DIR set the pictures
+// are saved there (docs/ keeps a copy).
+#include "AvatarEditorHarness.h"
+
+namespace AvatarTests {
+namespace {
+
+class AvatarScreens : public EditorTest {
+protected:
+    void Shot(const std::string& name) {
+        app_.RunFrames(1);
+        const Platform::PixelImage image = app_.Screenshot();
+        EXPECT_NE(image.At(image.width / 2, image.height / 2), image.At(2, image.height - 2));
+        if (const char* dir = std::getenv("LETTRIX_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(app_.SaveScreenshot(std::filesystem::path(dir) / (name + ".png")));
+        }
+    }
+};
+
+TEST_F(AvatarScreens, ShowTheChooserAndTheEditorWithAPhoto) {
+    for (const char* name : {"Дача", "Отпуск"}) std::filesystem::create_directory(folder_ / name);
+    const std::pair<int, int> sizes[] = {{1600, 1200}, {900, 1400}, {1000, 1000}, {1280, 720}, {640, 960}};
+    int k = 0;
+    for (const auto& [w, h] : sizes) WriteJpeg("IMG_20" + std::to_string(10 + k++) + ".jpg", w, h);
+    ASSERT_TRUE(app_.Tap("ChoosePhoto"));
+    app_.RunFrames(8);
+    Shot("avatar-chooser");
+    ASSERT_TRUE(app_.Tap("Tile2"));
+    ASSERT_TRUE(app_.Tap("ZoomIn"));
+    const Platform::Vector2 centre = WindowCentre();
+    app_.Drag(centre, {centre.x + 0.6f * PixelsPerUnit(), centre.y + 0.3f * PixelsPerUnit()}, 6);
+    Shot("avatar-editor");
+}
+
+}  // namespace
+}  // namespace AvatarTests
