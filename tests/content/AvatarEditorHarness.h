@@ -53,6 +53,7 @@ inline Platform::AppOptions EditorOptions() {
 
 class EditorTest : public ::testing::Test {
 protected:
+    explicit EditorTest(const char* screen = LettrixScreens::avatarEditorScreen) : screen_(screen) {}
     void SetUp() override {
         LettrixGame::Lettrix::Reset();
         Platform::World& world = app_.GetWorld();
@@ -60,7 +61,7 @@ protected:
         client_ = &clientObject.AddComponent<ClientStandIn>();
         world.KeepOnLoad(clientObject);
         LettrixScreens::RegisterAvatarEditorScreens(world);
-        app_.LoadScene(LettrixScreens::avatarEditorScreen);
+        app_.LoadScene(screen_);
         app_.RunFrames(2);
         Chooser().startFolder = folder_.Path();
     }
@@ -90,16 +91,16 @@ protected:
         const auto* camera = app_.Find("Main Camera")->GetComponent<Platform::Camera>();
         return output.y / (2 * camera->EffectiveHalfHeight(output));
     }
-    Platform::Vector2 WindowCentre() {
+    Platform::Vector2 WindowCentre(std::string_view window = "Window") {
         const Platform::Vector2 output = app_.App().GetRenderer().OutputSize();
         const auto* camera = app_.Find("Main Camera")->GetComponent<Platform::Camera>();
-        return camera->WorldToScreen(app_.Find("Window")->WorldPosition().XY(), output);
+        return camera->WorldToScreen(app_.Find(window)->WorldPosition().XY(), output);
     }
     // What the window shows on screen, resampled to the saved picture's size.
-    Platform::PixelImage WindowOnScreen() {
+    Platform::PixelImage WindowOnScreen(std::string_view window = "Window") {
         const Platform::PixelImage screen = app_.Screenshot();
         const float side = 5 * PixelsPerUnit();
-        const Platform::Vector2 centre = WindowCentre();
+        const Platform::Vector2 centre = WindowCentre(window);
         const int x0 = static_cast<int>(std::lround(centre.x - side / 2));
         const int y0 = static_cast<int>(std::lround(centre.y - side / 2));
         const int n = static_cast<int>(std::lround(side));
@@ -109,10 +110,20 @@ protected:
         return Platform::ResizeBilinear(crop, LettrixScreens::avatarSide, LettrixScreens::avatarSide);
     }
 
+    const char* screen_;
     TemporaryFolder folder_;
     Platform::HeadlessApp app_{Platform::FakeClock{}, 5, EditorOptions()};
     ClientStandIn* client_ = nullptr;
 };
+
+// The picture turned by a quarter, clockwise or not.
+inline Platform::PixelImage QuarterTurn(const Platform::PixelImage& in, bool isClockwise) {
+    const int n = in.width;  // square
+    Platform::PixelImage out(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) out.Set(x, y, isClockwise ? in.At(y, n - 1 - x) : in.At(n - 1 - y, x));
+    return out;
+}
 
 // The mean difference per channel, 0..255.
 inline double MeanDifference(const Platform::PixelImage& a, const Platform::PixelImage& b) {

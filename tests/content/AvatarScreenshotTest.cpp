@@ -2,6 +2,8 @@
 // are saved there (docs/ keeps a copy).
 #include "AvatarEditorHarness.h"
 
+#include "content/screens/AvatarEditor.h"
+
 namespace AvatarTests {
 namespace {
 
@@ -30,6 +32,22 @@ TEST_F(AvatarScreens, ShowTheChooserAndTheEditorWithAPhoto) {
     const Platform::Vector2 centre = WindowCentre();
     app_.Drag(centre, {centre.x + 0.6f * PixelsPerUnit(), centre.y + 0.3f * PixelsPerUnit()}, 6);
     Shot("avatar-editor");
+}
+
+class CropScreen : public AvatarScreens {
+protected:
+    CropScreen() { screen_ = LettrixScreens::avatarCropScreen; }
+};
+
+TEST_F(CropScreen, ShowTheCropEditorWithAPhotoAndItsPreview) {
+    app_.DropFile(WriteJpeg("photo.jpg", 1600, 1200));
+    app_.RunFrames(2);
+    ASSERT_TRUE(app_.Tap("ZoomIn"));
+    ASSERT_TRUE(app_.Tap("RotateRight"));
+    const Platform::Vector2 centre = WindowCentre("Frame");
+    app_.Drag(centre, {centre.x - 0.5f * PixelsPerUnit(), centre.y - 0.4f * PixelsPerUnit()}, 6);
+    ASSERT_TRUE(app_.Tap("Preview"));
+    Shot("avatar-crop-editor");
 }
 
 }  // namespace
