@@ -8,12 +8,17 @@
 #include "content/screens/PhotoChooser.h"
 #include "content/screens/PhotoPicker.h"
 #include "content/screens/RealAvatarEditor.h"
+#include "content/screens/SampleAvatar.h"
 #include "content/screens/ScreenParts.h"
 
 #include "game/GameArt.h"
 
+#include "engine/ContentFiles.h"
+
 #include "platform/Camera.h"
 #include "platform/HitBox.h"
+#include "platform/ImageCodecs.h"
+#include "platform/Log.h"
 #include "platform/SpriteRenderer.h"
 
 namespace LettrixScreens {
@@ -66,6 +71,23 @@ GameObject& AddControls(GameObject& root, std::u16string title) {
     AddLabel(controls, "Hint", u"Выберите фото или перетащите файл в окно", 0.22f, {0, 4.25f, 0}, {5.8f, 0.4f},
              Art::tealDark);
     return controls;
+}
+
+// The builder's pictures, content/avatars/NAME_0.png and on while there are more.
+std::vector<Sprite> LayerPictures(const std::string& name, float pixelsPerUnit) {
+    std::vector<Sprite> pictures;
+    for (int k = 0;; ++k) {
+        const std::filesystem::path file =
+            LettrixGame::ContentPath("avatars/" + name + "_" + std::to_string(k) + ".png");
+        if (!std::filesystem::exists(file)) break;
+        std::optional<PixelImage> picture = LoadImageFile(file);
+        if (!picture) {
+            Log::Warning("The picture " + file.string() + " cannot be read");
+            break;
+        }
+        pictures.push_back(Sprite::Whole(std::make_shared<Texture>(std::move(*picture)), pixelsPerUnit));
+    }
+    return pictures;
 }
 
 void OpenScreen(World& world, const char* screen) {
@@ -130,6 +152,9 @@ void BuildRealAvatarEditor(World& world) {
     AddButton(
         controls, "OpenCropEditor", u"Кадр", {0.75f, row3, 0}, {1.4f, 0.75f}, [w] { OpenScreen(*w, avatarCropScreen); },
         0.26f);
+    AddButton(
+        controls, "OpenSampleAvatar", u"Фигура", {2.25f, row3, 0}, {1.4f, 0.75f},
+        [w] { OpenScreen(*w, sampleAvatarScreen); }, 0.26f);
 
     picker.chooser = &BuildPhotoChooser(world, root, picker).Owner();
 }
@@ -202,9 +227,84 @@ void BuildAvatarCropEditor(World& world) {
     picker.chooser = &BuildPhotoChooser(world, root, picker).Owner();
 }
 
+void BuildSampleAvatar(World& world) {
+    AddMainCamera(world);
+    GameObject& root = world.CreateObject("SampleAvatarScreen");
+    GameObject& controls = root.CreateChild("Controls");
+    controls.transform.localPosition.z = -1;
+    AddLabel(controls, "Title", u"Своя фигура", 0.5f, {0, 4.85f, 0}, {5.6f, 0.7f}, Art::ink, true);
+
+    // The figure, 256 pixels across 4 units, on the avatar view's layer only.
+    constexpr float figureSide = 4;
+    constexpr Vector3 figureAt{0, 2.1f, 0};
+    constexpr float pixelsPerUnit = avatarSide / figureSide;
+    GameObject& figure = root.CreateChild("Figure");
+    figure.transform.localPosition = figureAt;
+    SampleAvatar& builder = root.AddComponent<SampleAvatar>();
+    SpriteRenderer* layers[4] = {};
+    const char* names[4] = {"Body", "Clothes", "Face", "Hair"};  // back to front
+    for (int k = 0; k < 4; ++k) {
+        GameObject& layer = figure.CreateChild(names[k]);
+        layer.layer = avatarPhotoLayer;
+        layer.transform.localPosition.z = -0.01f * static_cast<float>(k);
+        layers[k] = &layer.AddComponent<SpriteRenderer>();
+    }
+    builder.cbody = layers[0];
+    builder.ckit = layers[1];
+    builder.cface = layers[2];
+    builder.chair = layers[3];
+    builder.body = LayerPictures("body", pixelsPerUnit);
+    builder.face = LayerPictures("face", pixelsPerUnit);
+    builder.hair = LayerPictures("hair", pixelsPerUnit);
+    builder.clothes = LayerPictures("clothes", pixelsPerUnit);
+    builder.background = {Color::Hex(0xF6BD60), Color::Hex(0x8ECAE6), Color::Hex(0xCDE7B0),
+                          Color::Hex(0xF4A6A6), Color::Hex(0xD7C6F2), Color::Hex(0xFFF8EC)};
+    GameObject& view = figure.CreateChild("Camera");
+    view.transform.localPosition = {0, 0, -15};
+    Camera& camAvatar = view.AddComponent<Camera>();
+    camAvatar.halfHeight = figureSide / 2;
+    camAvatar.target = MakeRenderTarget(avatarSide, avatarSide);
+    camAvatar.cullingMask = 1u << avatarPhotoLayer;
+
+    SampleAvatar* b = &builder;
+    const std::pair<const char16_t*, std::pair<void (SampleAvatar::*)(), void (SampleAvatar::*)()>> rows[4] = {
+        {u"Тело", {&SampleAvatar::BodyLeft, &SampleAvatar::BodyRight}},
+        {u"Лицо", {&SampleAvatar::FaceLeft, &SampleAvatar::FaceRight}},
+        {u"Причёска", {&SampleAvatar::HairLeft, &SampleAvatar::HairRight}},
+        {u"Одежда", {&SampleAvatar::ClothesLeft, &SampleAvatar::ClothesRight}},
+    };
+    const char* rowNames[4] = {"Body", "Face", "Hair", "Clothes"};
+    for (int k = 0; k < 4; ++k) {
+        const float y = -0.45f - 0.8f * static_cast<float>(k);
+        const auto [left, right] = rows[k].second;
+        AddButton(
+            controls, std::string(rowNames[k]) + "Left", u"<", {-2.3f, y, 0}, {1.0f, 0.65f},
+            [b, left = left] { (b->*left)(); }, 0.36f);
+        AddLabel(controls, std::string(rowNames[k]) + "Name", rows[k].first, 0.3f, {0, y, 0}, {3, 0.5f}, Art::ink,
+                 true);
+        AddButton(
+            controls, std::string(rowNames[k]) + "Right", u">", {2.3f, y, 0}, {1.0f, 0.65f},
+            [b, right = right] { (b->*right)(); }, 0.36f);
+    }
+    AddButton(
+        controls, "Randomize", u"Случайно", {-1.5f, -3.75f, 0}, {2.9f, 0.7f}, [b] { b->RandomizeCharacter(); }, 0.28f);
+    AddButton(
+        controls, "Save", u"Сохранить", {1.5f, -3.75f, 0}, {2.9f, 0.7f}, [b] { b->SaveAvatar(); }, 0.28f);
+    World* w = &world;
+    AddButton(
+        controls, "Back", u"Назад", {-1.5f, -4.65f, 0}, {2.9f, 0.7f},
+        [w] { w->SendMessage("Client", "LoadMenuThenOnline"); }, 0.28f);
+    GameObject& result = controls.CreateChild("ResultImage");
+    result.transform.localPosition = {1.0f, -5.05f, 0};  // the pivot is the picture's lower-left corner
+    builder.resultImage = &result.AddComponent<SpriteRenderer>();
+    builder.resultImage->size = {0.8f, 0.8f};
+    builder.resultImage->color = Color::Hex(0xFFFFFF, 0);
+}
+
 void RegisterAvatarEditorScreens(World& world) {
     world.RegisterScene(avatarEditorScreen, BuildRealAvatarEditor);
     world.RegisterScene(avatarCropScreen, BuildAvatarCropEditor);
+    world.RegisterScene(sampleAvatarScreen, BuildSampleAvatar);
 }
 
 }  // namespace LettrixScreens

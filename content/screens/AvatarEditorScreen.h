@@ -1,5 +1,6 @@
 // The picture editors' screens: "RealAvatarEditor" (a photo zoomed, turned and dragged in a
-// square window) and "AvatarCropEditor" (the photo on a plane behind a fixed square frame).
+// square window), "AvatarCropEditor" (the photo on a plane behind a fixed square frame) and
+// "SampleAvatar" (a drawn figure put together from layers).
 #pragma once
 #include "platform/World.h"
 
@@ -9,6 +10,7 @@ inline constexpr int avatarPhotoLayer = 8;  // what the avatar camera draws: the
 
 void BuildRealAvatarEditor(Platform::World& world);
 void BuildAvatarCropEditor(Platform::World& world);
+void BuildSampleAvatar(Platform::World& world);
 void RegisterAvatarEditorScreens(Platform::World& world);
 
 }  // namespace LettrixScreens

@@ -63,7 +63,7 @@ protected:
         LettrixScreens::RegisterAvatarEditorScreens(world);
         app_.LoadScene(screen_);
         app_.RunFrames(2);
-        Chooser().startFolder = folder_.Path();
+        if (app_.Find("PhotoChooser") != nullptr) Chooser().startFolder = folder_.Path();
     }
     void TearDown() override { LettrixGame::Lettrix::Reset(); }
 
@@ -97,9 +97,9 @@ protected:
         return camera->WorldToScreen(app_.Find(window)->WorldPosition().XY(), output);
     }
     // What the window shows on screen, resampled to the saved picture's size.
-    Platform::PixelImage WindowOnScreen(std::string_view window = "Window") {
+    Platform::PixelImage WindowOnScreen(std::string_view window = "Window", float units = 5) {
         const Platform::PixelImage screen = app_.Screenshot();
-        const float side = 5 * PixelsPerUnit();
+        const float side = units * PixelsPerUnit();
         const Platform::Vector2 centre = WindowCentre(window);
         const int x0 = static_cast<int>(std::lround(centre.x - side / 2));
         const int y0 = static_cast<int>(std::lround(centre.y - side / 2));

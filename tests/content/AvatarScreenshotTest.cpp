@@ -3,6 +3,7 @@
 #include "AvatarEditorHarness.h"
 
 #include "content/screens/AvatarEditor.h"
+#include "content/screens/SampleAvatar.h"
 
 namespace AvatarTests {
 namespace {
@@ -12,7 +13,8 @@ protected:
     void Shot(const std::string& name) {
         app_.RunFrames(1);
         const Platform::PixelImage image = app_.Screenshot();
-        EXPECT_NE(image.At(image.width / 2, image.height / 2), image.At(2, image.height - 2));
+        // A picture with content: not one colour from the upper middle to the corner.
+        EXPECT_NE(image.At(image.width / 2, image.height / 3), image.At(2, image.height - 2));
         if (const char* dir = std::getenv("LETTRIX_SCREENSHOT_DIR")) {
             EXPECT_TRUE(app_.SaveScreenshot(std::filesystem::path(dir) / (name + ".png")));
         }
@@ -48,6 +50,17 @@ TEST_F(CropScreen, ShowTheCropEditorWithAPhotoAndItsPreview) {
     app_.Drag(centre, {centre.x - 0.5f * PixelsPerUnit(), centre.y - 0.4f * PixelsPerUnit()}, 6);
     ASSERT_TRUE(app_.Tap("Preview"));
     Shot("avatar-crop-editor");
+}
+
+class BuilderScreen : public AvatarScreens {
+protected:
+    BuilderScreen() { screen_ = LettrixScreens::sampleAvatarScreen; }
+};
+
+TEST_F(BuilderScreen, ShowTheFigureBuilderAfterASave) {
+    ASSERT_TRUE(app_.Tap("HairRight"));
+    ASSERT_TRUE(app_.Tap("Save"));
+    Shot("avatar-sample-builder");
 }
 
 }  // namespace
