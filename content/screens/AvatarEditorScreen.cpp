@@ -16,6 +16,7 @@
 #include "engine/ContentFiles.h"
 
 #include "platform/Camera.h"
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/ImageCodecs.h"
 #include "platform/Log.h"
@@ -90,6 +91,12 @@ std::vector<Sprite> LayerPictures(const std::string& name, float pixelsPerUnit) 
     return pictures;
 }
 
+// The Back key leaves a picture screen for the menu, once no window of it is open.
+void BackToMenu(World& world, GameObject& screenRoot) {
+    World* w = &world;
+    screenRoot.AddComponent<ClosedByBack>().close = [w] { w->SendMessage("Client", "LoadMenuThenOnline"); };
+}
+
 void OpenScreen(World& world, const char* screen) {
     world.SendMessage("Client", "LoadLevel", std::any(std::string(screen)));
 }
@@ -99,6 +106,7 @@ void OpenScreen(World& world, const char* screen) {
 void BuildRealAvatarEditor(World& world) {
     AddMainCamera(world);
     GameObject& root = world.CreateObject("AvatarEditorScreen");
+    BackToMenu(world, root);
     GameObject& pickerObject = world.CreateObject(imagePickerObject);
     PhotoPicker& picker = pickerObject.AddComponent<PhotoPicker>();
     GameObject& controls = AddControls(root, u"Фото профиля");
@@ -162,6 +170,7 @@ void BuildRealAvatarEditor(World& world) {
 void BuildAvatarCropEditor(World& world) {
     GameObject& cameraObject = AddMainCamera(world);
     GameObject& root = world.CreateObject("AvatarCropScreen");
+    BackToMenu(world, root);
     GameObject& pickerObject = world.CreateObject(imagePickerObject);
     PhotoPicker& picker = pickerObject.AddComponent<PhotoPicker>();
     GameObject& controls = AddControls(root, u"Кадрирование");
@@ -230,6 +239,7 @@ void BuildAvatarCropEditor(World& world) {
 void BuildSampleAvatar(World& world) {
     AddMainCamera(world);
     GameObject& root = world.CreateObject("SampleAvatarScreen");
+    BackToMenu(world, root);
     GameObject& controls = root.CreateChild("Controls");
     controls.transform.localPosition.z = -1;
     AddLabel(controls, "Title", u"Своя фигура", 0.5f, {0, 4.85f, 0}, {5.6f, 0.7f}, Art::ink, true);

@@ -8,6 +8,7 @@
 #include "game/GameArt.h"
 
 #include "platform/Button.h"
+#include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/PhotoFile.h"
 #include "platform/SpriteRenderer.h"
@@ -150,6 +151,7 @@ PhotoChooser& BuildPhotoChooser(World& world, GameObject& parent, PhotoPicker& p
     GameObject& panel = AddPanel(root, "Panel", {0, 0, 0}, {5.95f, 10.5f}, Art::cream);
     panel.AddComponent<HitBox>(Vector2{5.95f, 10.5f});
     PhotoChooser& chooser = root.AddComponent<PhotoChooser>();
+    root.AddComponent<ClosedByBack>();
     chooser.picker = &picker;
     AddLabel(panel, "Title", u"Выбор фото", 0.42f, {0, 4.75f, -0.01f}, {5.4f, 0.55f}, Art::ink, true);
     chooser.folderLabel = &AddLabel(panel, "Folder", u"", 0.22f, {0, 4.25f, -0.01f}, {5.5f, 0.35f}, Art::tealDark);

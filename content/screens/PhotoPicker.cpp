@@ -40,8 +40,8 @@ void PhotoPicker::Tell(const std::u16string& text) {
 bool PhotoPicker::Deliver(const std::filesystem::path& path) {
     Platform::PhotoRead read = Platform::ReadPhotoFile(path, shorterSideAtLeast);
     if (read.error != Platform::PhotoError::None) {
-        Platform::Log::Warning("The photo " + path.string() +
-                               " is refused: " + std::to_string(static_cast<int>(read.error)));
+        constexpr const char* reasons[] = {"", "unreadable", "not a picture", "damaged", "too large"};
+        Platform::Log::Warning("The photo " + path.string() + " is refused: " + reasons[static_cast<int>(read.error)]);
         Tell(Platform::PhotoErrorText(read.error));
         return false;
     }

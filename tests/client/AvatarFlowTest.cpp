@@ -69,5 +69,21 @@ TEST(AvatarFlow, TheEditorLeadsToTheCropEditorTheBuilderAndBack) {
     EXPECT_EQ(harness.LiveControllers(), 1);
 }
 
+TEST(AvatarFlow, TheBackKeyClosesTheChooserFirstAndThenLeavesForTheMenu) {
+    AppHarness harness;
+    harness.StartFromSplash();
+    ASSERT_TRUE(harness.App().Tap("EditAvatar"));
+    ASSERT_TRUE(harness.WaitForScene(LettrixScreens::avatarEditorScreen));
+    harness.App().RunFrames(3);
+    ASSERT_TRUE(harness.App().Tap("ChoosePhoto"));
+    EXPECT_TRUE(harness.IsShowing("PhotoChooser"));
+    harness.App().PressKey(Platform::Key::Back);
+    harness.App().RunFrames(2);
+    EXPECT_FALSE(harness.IsShowing("PhotoChooser"));
+    EXPECT_EQ(harness.App().ActiveScene(), LettrixScreens::avatarEditorScreen);
+    harness.App().PressKey(Platform::Key::Back);
+    ASSERT_TRUE(harness.WaitForScene("NewMenu"));
+}
+
 }  // namespace
 }  // namespace ClientTests
