@@ -128,7 +128,18 @@ TEST_F(PhotoSources, ADroppedFileGivesOneNotificationOrAClearMessage) {
         EXPECT_EQ(PhotoTexture()->Width(), c.width);
         EXPECT_EQ(PhotoTexture()->Height(), c.height);
     }
+    // Several files let go at once: the first that is a picture is taken, once.
+    TestPhotos::Write(folder_ / "second.png", TestPhotos::Png(150, 100));
+    app_.DropFile(folder_ / "letter.jpg");
+    app_.DropFile(folder_ / "second.png");
+    app_.DropFile(folder_ / "tagged.jpg");
+    app_.RunFrames(1);
+    EXPECT_EQ(notified, expectedNotices + 1);
+    EXPECT_EQ(PhotoTexture()->Width(), 150);
     Picker().RemoveImageLoaded(counter);
+    app_.DropFile(folder_ / "tagged.jpg");
+    app_.RunFrames(1);
+    EXPECT_EQ(notified, expectedNotices + 1);  // unsubscribed
 }
 
 TEST_F(PhotoSources, TheEditorTakesPhotosOnlyWhileItIsActive) {
