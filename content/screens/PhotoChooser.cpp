@@ -17,6 +17,7 @@
 #include "engine/Utf.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace LettrixScreens {
 
@@ -31,6 +32,18 @@ constexpr std::size_t maxCachedThumbnails = 300;
 
 std::u16string Text(const std::string& utf8) {
     return LettrixGame::Utf8ToUtf16(utf8).value_or(u"?");
+}
+
+// The folder as the title shows it: the home folder as "~".
+std::u16string FolderTitle(const std::filesystem::path& folder) {
+    const char* home = std::getenv("HOME");
+    const std::string text = folder.string();
+    if (home != nullptr && *home != '\0') {
+        const std::string prefix = std::filesystem::path(home).lexically_normal().string();
+        if (text == prefix) return u"~";
+        if (text.rfind(prefix + "/", 0) == 0) return Text("~" + text.substr(prefix.size()));
+    }
+    return Text(text);
 }
 
 std::shared_ptr<Texture> MakeThumbnail(const std::filesystem::path& path) {
@@ -74,7 +87,7 @@ void PhotoChooser::Show(const std::filesystem::path& folder) {
     folder_ = folder;
     entries_ = ListPictureFolder(folder_);
     page_ = std::min(page_, PageCount() - 1);
-    if (folderLabel != nullptr) folderLabel->text = Text(folder_.string());
+    if (folderLabel != nullptr) folderLabel->text = FolderTitle(folder_);
     ShowPage();
 }
 

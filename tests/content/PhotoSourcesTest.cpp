@@ -42,6 +42,17 @@ TEST_F(PhotoSources, TheChooserShowsFoldersAndPicturesAndHandsOverTheTappedOne) 
     EXPECT_EQ(Chooser().Entries()[0].name, "море.png");
     ASSERT_TRUE(app_.Tap("Up"));
     EXPECT_EQ(Chooser().Folder(), folder_.Path());
+    // The title shows the home folder as "~".
+    {
+        const char* old = std::getenv("HOME");
+        const std::string saved = old != nullptr ? old : "";
+        ::setenv("HOME", folder_.Path().c_str(), 1);
+        ASSERT_TRUE(app_.Tap("Tile0"));
+        EXPECT_EQ(app_.Find("PhotoChooser/Panel/Folder")->GetComponent<Platform::TextLabel>()->text, u"~/Отпуск");
+        ASSERT_TRUE(app_.Tap("Up"));
+        EXPECT_EQ(app_.Find("PhotoChooser/Panel/Folder")->GetComponent<Platform::TextLabel>()->text, u"~");
+        ::setenv("HOME", saved.c_str(), 1);
+    }
 
     ASSERT_TRUE(app_.Tap("Tile1"));
     EXPECT_FALSE(app_.Find("PhotoChooser")->ActiveInHierarchy());
