@@ -195,11 +195,11 @@ PhotoChooser& BuildPhotoChooser(World& world, GameObject& parent, PhotoPicker& p
     }
     chooser.emptyLabel = &AddLabel(panel, "Empty", u"Здесь нет изображений", 0.3f, {0, 0, -0.02f}, {5, 0.5f}, Art::ink);
     AddButton(
-        panel, "PreviousPage", u"Назад", {-1.9f, -4.4f, -0.01f}, {1.7f, 0.65f}, [self] { self->PreviousPage(); },
+        panel, "PreviousPage", u"Раньше", {-1.9f, -4.4f, -0.01f}, {1.7f, 0.65f}, [self] { self->PreviousPage(); },
         0.28f);
     chooser.pageLabel = &AddLabel(panel, "PageNumber", u"1 / 1", 0.28f, {0, -4.4f, -0.01f}, {1.8f, 0.5f}, Art::ink);
     AddButton(
-        panel, "NextPage", u"Далее", {1.9f, -4.4f, -0.01f}, {1.7f, 0.65f}, [self] { self->NextPage(); }, 0.28f);
+        panel, "NextPage", u"Дальше", {1.9f, -4.4f, -0.01f}, {1.7f, 0.65f}, [self] { self->NextPage(); }, 0.28f);
     root.SetActive(false);
     return chooser;
 }

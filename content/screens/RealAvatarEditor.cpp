@@ -193,6 +193,12 @@ std::optional<PixelImage> RealAvatarEditor::WindowPicture() {
 }
 
 void RealAvatarEditor::SaveImage() {
+    // Before any photo the window shows a grey square, which is nobody's picture.
+    const auto* look = avatarTransform != nullptr ? avatarTransform->GetComponent<SpriteRenderer>() : nullptr;
+    if (look == nullptr || !look->sprite) {
+        if (picker != nullptr && picker->messageLabel != nullptr) picker->messageLabel->text = u"Сначала выберите фото";
+        return;
+    }
     const std::optional<PixelImage> picture = WindowPicture();
     if (!picture) {
         Log::Warning("The avatar window could not be read");

@@ -22,10 +22,18 @@ protected:
 };
 
 TEST_F(AvatarScreens, ShowTheChooserAndTheEditorWithAPhoto) {
-    for (const char* name : {"Дача", "Отпуск"}) std::filesystem::create_directory(folder_ / name);
+    // A home of the test's own, so the title reads as on a player's machine.
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    ::setenv("HOME", folder_.Path().c_str(), 1);
+    const std::filesystem::path pictures = folder_ / "Изображения";
+    std::filesystem::create_directory(pictures);
+    Chooser().startFolder = pictures;
+    for (const char* name : {"Дача", "Отпуск"}) std::filesystem::create_directory(pictures / name);
     const std::pair<int, int> sizes[] = {{1600, 1200}, {900, 1400}, {1000, 1000}, {1280, 720}, {640, 960}};
     int k = 0;
-    for (const auto& [w, h] : sizes) WriteJpeg("IMG_20" + std::to_string(10 + k++) + ".jpg", w, h);
+    for (const auto& [w, h] : sizes)
+        TestPhotos::Write(pictures / ("IMG_20" + std::to_string(10 + k++) + ".jpg"), TestPhotos::Jpeg(w, h));
     ASSERT_TRUE(app_.Tap("ChoosePhoto"));
     app_.RunFrames(8);
     Shot("avatar-chooser");
@@ -34,6 +42,7 @@ TEST_F(AvatarScreens, ShowTheChooserAndTheEditorWithAPhoto) {
     const Platform::Vector2 centre = WindowCentre();
     app_.Drag(centre, {centre.x + 0.6f * PixelsPerUnit(), centre.y + 0.3f * PixelsPerUnit()}, 6);
     Shot("avatar-editor");
+    ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 class CropScreen : public AvatarScreens {

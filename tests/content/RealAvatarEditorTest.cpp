@@ -198,6 +198,17 @@ TEST_F(AvatarEditor, TwoSavesSendTwoUploadsEachAsTheWindowWasThen) {
     EXPECT_LT(MeanDifference(second, WindowOnScreen()), 8.0);
 }
 
+TEST_F(AvatarEditor, WithoutAPhotoThereIsNothingToSave) {
+    ASSERT_TRUE(app_.Tap("Save"));
+    EXPECT_TRUE(client_->uploads.empty());
+    EXPECT_EQ(Message(), u"Сначала выберите фото");
+    EXPECT_EQ(LettrixGame::Lettrix::userAvatar, nullptr);
+    LoadPhoto(400, 300);
+    EXPECT_EQ(Message(), u"");
+    ASSERT_TRUE(app_.Tap("Save"));
+    EXPECT_EQ(client_->uploads.size(), 1u);
+}
+
 TEST_F(AvatarEditor, TheEditorStartsWithTheCurrentPictureAndGoesBackToTheMenu) {
     ASSERT_TRUE(app_.Tap("Back"));
     EXPECT_EQ(client_->menuLoads, 1);
