@@ -119,8 +119,9 @@ std::optional<Turn> Lettrix::GetTurn() {
     }
     const Trie& forward = root.Pool();
     const Trie& inverted = invRoot.Pool();
-    maxTurn =
-        FindBestTurn(SearchTries{forward, inverted, RecordSearchIndex()}, *field, UsedWords(), difficulty, &*count);
+    const bool hasBonuses = bonuses && bonuses->HasShape(field->Width(), field->Height());
+    maxTurn = FindBestTurn(SearchTries{forward, inverted, RecordSearchIndex()}, *field, UsedWords(), difficulty,
+                           &*count, hasBonuses ? &*bonuses : nullptr);
     // The search's cell loops leave the record's indices one past the last cell, as they end.
     i = field->Width();
     j = field->Width() > 0 ? field->Height() : j;

@@ -2,9 +2,12 @@
 // letters walked so far form a word prefix it continues forwards from the new cell through the
 // forward trie. A branch whose words are all too long or too short to replace the best so far is
 // skipped, and the search stops once the best cannot be replaced at all: neither changes the move.
+// The best score is searched the same way: a score grows with the word's length in every cell, so
+// in each cell the best score so far is turned into the length that a word there has to beat.
 #include "engine/MoveSearch.h"
 
 #include "engine/Letters.h"
+#include "engine/Scoring.h"
 #include "engine/VisitMarks.h"
 
 #include <array>
@@ -29,16 +32,27 @@ namespace {
 
 constexpr int paddedSide = largestSearchedSide + 2;
 constexpr int8_t noLetter = -1;
+// Longer than any word on a searched board: the best score has no length cap.
+constexpr int noCap = 1000;
+
+// The longest word that scores at most score in a cell of the given bonus kind; -1 for none.
+int LongestScoringAtMost(int score, int32_t bonusKind) {
+    int length = bonusKind == BonusKind::DoubleWord ? (score >= 0 ? score / 2 : -1) : score - (WordScore(0, bonusKind));
+    return length < 0 ? -1 : length;
+}
 
 class Search {
 public:
     Search(const SearchTries& tries, const Grid<char16_t>& field, std::span<const std::u16string> usedWords,
-           int difficulty, const Grid<int32_t>* marks)
+           int difficulty, const Grid<int32_t>* marks, const Grid<int32_t>* bonuses)
         : forward_(tries.forward),
           inverted_(tries.inverted),
           index_(tries.index),
           field_(field),
-          cap_(LengthCap(difficulty)) {
+          bonuses_(bonuses),
+          isByScore_(difficulty == bestScoreDifficulty),
+          cap_(isByScore_ ? noCap : LengthCap(difficulty)) {
+        assert((bonuses == nullptr || bonuses->HasShape(field.Width(), field.Height())) && "bonuses of another board");
         bestWord_.reserve(32);
         assert(field.Width() <= largestSearchedSide && field.Height() <= largestSearchedSide && "board too large");
         stride_ = field.Height() + 2;
@@ -81,6 +95,10 @@ public:
             for (int y = 0; y < field_.Height() && !isFinal_; ++y) {
                 if (field_(x, y) != emptyCell) continue;
                 newCell_ = CellOf(x, y);
+                if (isByScore_) {
+                    bonus_ = bonuses_ != nullptr ? (*bonuses_)(x, y) : BonusKind::None;
+                    if (hasBest_) bestLength_ = LongestScoringAtMost(bestScore_, bonus_);
+                }
                 // Alone, the new letter makes words of at most one letter (none with a partial
                 // link): skip the cell when such a word cannot replace the best.
                 if (neighbourCounts_[newCell_] == 0 && !MayImprove({0, 1})) continue;
@@ -97,7 +115,7 @@ public:
                 letters_[newCell_] = noLetter;
             }
         }
-        if (bestLength_ < 0) return std::nullopt;
+        if (!hasBest_) return std::nullopt;
         return Turn{LetterAt(bestLetter_), bestX_, bestY_, bestWord_};
     }
 
@@ -165,7 +183,9 @@ private:
         for (const Trie::NodeId used : usedNodes_) {
             if (used == node) return;
         }
+        hasBest_ = true;
         bestLength_ = length;
+        bestScore_ = WordScore(length, bonus_);
         bestLetter_ = letters_[newCell_];
         bestX_ = newX_;
         bestY_ = newY_;
@@ -182,6 +202,8 @@ private:
     const Trie& inverted_;
     const SearchIndex& index_;
     const Grid<char16_t>& field_;
+    const Grid<int32_t>* bonuses_;
+    const bool isByScore_;
     const int cap_;
     int stride_ = 0;
     std::array<int, 4> offsets_{};
@@ -196,7 +218,12 @@ private:
     int newX_ = 0;
     int newY_ = 0;
     int backwardDepth_ = 0;
+    // The length a candidate must beat; by score, the longest word that would not beat the best
+    // score in the present cell (-1: any word does).
     int bestLength_ = -1;
+    bool hasBest_ = false;
+    int bestScore_ = 0;
+    int32_t bonus_ = BonusKind::None;  // of the present cell, by score
     int bestLetter_ = 0;
     int bestX_ = 0;
     int bestY_ = 0;
@@ -207,10 +234,16 @@ private:
 }  // namespace
 
 std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
-                                 std::span<const std::u16string> usedWords, int difficulty,
-                                 const Grid<int32_t>* marks) {
-    Search search(tries, field, usedWords, difficulty, marks);
+                                 std::span<const std::u16string> usedWords, int difficulty, const Grid<int32_t>* marks,
+                                 const Grid<int32_t>* bonuses) {
+    Search search(tries, field, usedWords, difficulty, marks, bonuses);
     return search.Run();
+}
+
+std::optional<Turn> FindBestScoringTurn(const SearchTries& tries, const Grid<char16_t>& field,
+                                        std::span<const std::u16string> usedWords, const Grid<int32_t>* bonuses,
+                                        const Grid<int32_t>* marks) {
+    return FindBestTurn(tries, field, usedWords, bestScoreDifficulty, marks, bonuses);
 }
 
 }  // namespace LettrixGame
