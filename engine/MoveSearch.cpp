@@ -10,6 +10,7 @@
 #include "engine/Scoring.h"
 #include "engine/VisitMarks.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -51,7 +52,8 @@ public:
           field_(field),
           bonuses_(bonuses),
           isByScore_(difficulty == bestScoreDifficulty),
-          cap_(isByScore_ ? noCap : LengthCap(difficulty)) {
+          cap_(isByScore_ ? noCap : LengthCap(difficulty)),
+          exactLinks_(tries.index.HasExactLinks()) {
         assert((bonuses == nullptr || bonuses->HasShape(field.Width(), field.Height())) && "bonuses of another board");
         bestWord_.reserve(32);
         assert(field.Width() <= largestSearchedSide && field.Height() <= largestSearchedSide && "board too large");
@@ -88,6 +90,14 @@ public:
             }
             if (node != Trie::noNode && forward_.IsTerminal(node)) usedNodes_.push_back(node);
         }
+        // The letters that may stand next to each new letter in some word: a letter before it
+        // (the reversed-prefix trie's next step) or after it at the start of a word.
+        for (int letter = 0; letter < letterCount; ++letter) {
+            const Trie::NodeId back = inverted_.Child(Trie::rootId, letter);
+            const Trie::NodeId ahead = forward_.Child(Trie::rootId, letter);
+            rootSteps_[letter] = (back != Trie::noNode ? inverted_.LetterMask(back) : 0) |
+                                 (ahead != Trie::noNode ? forward_.LetterMask(ahead) : 0);
+        }
     }
 
     std::optional<Turn> Run() {
@@ -97,14 +107,22 @@ public:
                 newCell_ = CellOf(x, y);
                 if (isByScore_) {
                     bonus_ = bonuses_ != nullptr ? (*bonuses_)(x, y) : BonusKind::None;
-                    if (hasBest_) bestLength_ = LongestScoringAtMost(bestScore_, bonus_);
+                    if (hasBest_) SetBestLength(LongestScoringAtMost(bestScore_, bonus_));
                 }
                 // Alone, the new letter makes words of at most one letter (none with a partial
                 // link): skip the cell when such a word cannot replace the best.
                 if (neighbourCounts_[newCell_] == 0 && !MayImprove({0, 1})) continue;
                 newX_ = x;
                 newY_ = y;
+                // A word of two letters or more has a neighbour's letter next to the new one:
+                // before it (a step back) or, when the new letter begins the word, after it.
+                uint32_t besideLetters = 0;
+                for (int k = 0; k < neighbourCounts_[newCell_]; ++k) {
+                    const int next = neighbours_[newCell_][k];
+                    if (marks_[next] >= VisitMark::Free) besideLetters |= 1u << letters_[next];
+                }
                 for (int letter = 0; letter < letterCount && !isFinal_; ++letter) {
+                    if ((rootSteps_[letter] & besideLetters) == 0 && !MayImprove({1, 1})) continue;
                     letters_[newCell_] = static_cast<int8_t>(letter);
                     const Trie::NodeId node = inverted_.Child(Trie::rootId, letter);
                     if (node != Trie::noNode && MayImprove(index_.InvertedRange(node))) {
@@ -122,12 +140,26 @@ public:
 private:
     int CellOf(int x, int y) const { return (x + 1) * stride_ + (y + 1); }
 
-    // Could a word of this length range replace the best? A necessary condition only.
+    // Could a word of this length range replace the best? A necessary condition only: with no
+    // best yet any word may; above the cap a shorter one; below it a longer one up to the cap;
+    // at the cap none. The empty range {255, 0} never passes.
     bool MayImprove(LengthRange range) const {
-        if (range.shortest > range.longest) return false;
-        if (bestLength_ < 0) return true;
-        if (bestLength_ > cap_) return range.shortest < bestLength_;
-        return range.longest > bestLength_ && range.shortest <= cap_;
+        return (range.shortest <= shortestAtMost_) & (range.longest >= longestAtLeast_);
+    }
+    void SetBestLength(int length) {
+        bestLength_ = length;
+        if (length < 0) {
+            shortestAtMost_ = 254;
+            longestAtLeast_ = 0;
+        } else if (length > cap_) {
+            shortestAtMost_ = length - 1;
+            longestAtLeast_ = 0;
+        } else if (length < cap_) {
+            shortestAtMost_ = std::min(cap_, 254);
+            longestAtLeast_ = length + 1;
+        } else {
+            shortestAtMost_ = -1;
+        }
     }
 
     // At an inverted node: the letters walked from the new cell back to cell spell a prefix read
@@ -138,19 +170,16 @@ private:
             const LengthRange range = index_.ForwardRange(link);
             if (MayImprove(range)) {
                 backwardDepth_ = depth;
-                Forward(link, range, newCell_, index_.ForwardDepth(link), 0);
+                Forward(link, range, newCell_, exactLinks_ ? depth : index_.ForwardDepth(link), 0);
                 if (isFinal_) return;
             }
         }
-        const uint32_t mask = inverted_.LetterMask(node);
-        for (int k = 0; k < neighbourCounts_[cell]; ++k) {
-            const int next = neighbours_[cell][k];
-            const int8_t letter = letters_[next];
-            if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
-            const Trie::NodeId child = inverted_.Child(node, letter);
-            if (!MayImprove(index_.InvertedRange(child))) continue;
-            backward_[depth] = letter;
-            Backward(child, next, depth + 1);
+        // The children first, then their ranges: the reads of the ranges overlap.
+        const Steps steps = StepsFrom(inverted_, node, cell);
+        for (int k = 0; k < steps.count; ++k) {
+            if (!MayImprove(index_.InvertedRange(steps.child[k]))) continue;
+            backward_[depth] = letters_[steps.cell[k]];
+            Backward(steps.child[k], steps.cell[k], depth + 1);
             if (isFinal_) return;
         }
         ++marks_[cell];
@@ -163,19 +192,35 @@ private:
         --marks_[cell];
         if (range.shortest == depth) Consider(node, depth, steps);
         if (isFinal_) return;
-        const uint32_t mask = forward_.LetterMask(node);
+        const Steps next = StepsFrom(forward_, node, cell);
+        for (int k = 0; k < next.count; ++k) {
+            const LengthRange childRange = index_.ForwardRange(next.child[k]);
+            if (!MayImprove(childRange)) continue;
+            forwardLetters_[steps] = letters_[next.cell[k]];
+            Forward(next.child[k], childRange, next.cell[k], depth + 1, steps + 1);
+            if (isFinal_) return;
+        }
+        ++marks_[cell];
+    }
+
+    // The free lettered neighbours of cell that the node has a child for, in visiting order.
+    struct Steps {
+        int count = 0;
+        std::array<Trie::NodeId, 4> child;
+        std::array<int16_t, 4> cell;
+    };
+    Steps StepsFrom(const Trie& trie, Trie::NodeId node, int cell) const {
+        Steps steps;
+        const uint32_t mask = trie.LetterMask(node);
         for (int k = 0; k < neighbourCounts_[cell]; ++k) {
             const int next = neighbours_[cell][k];
             const int8_t letter = letters_[next];
             if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
-            const Trie::NodeId child = forward_.Child(node, letter);
-            const LengthRange childRange = index_.ForwardRange(child);
-            if (!MayImprove(childRange)) continue;
-            forwardLetters_[steps] = letter;
-            Forward(child, childRange, next, depth + 1, steps + 1);
-            if (isFinal_) return;
+            steps.child[steps.count] = trie.Child(node, letter);
+            steps.cell[steps.count] = static_cast<int16_t>(next);
+            ++steps.count;
         }
-        ++marks_[cell];
+        return steps;
     }
 
     void Consider(Trie::NodeId node, int length, int steps) {
@@ -184,7 +229,7 @@ private:
             if (used == node) return;
         }
         hasBest_ = true;
-        bestLength_ = length;
+        SetBestLength(length);
         bestScore_ = WordScore(length, bonus_);
         bestLetter_ = letters_[newCell_];
         bestX_ = newX_;
@@ -205,6 +250,7 @@ private:
     const Grid<int32_t>* bonuses_;
     const bool isByScore_;
     const int cap_;
+    const bool exactLinks_;  // every link is the forward node of its whole prefix
     int stride_ = 0;
     std::array<int, 4> offsets_{};
     std::array<int8_t, paddedSide * paddedSide> letters_{};
@@ -214,6 +260,7 @@ private:
     std::array<int8_t, paddedSide * paddedSide> backward_{};
     std::array<int8_t, paddedSide * paddedSide> forwardLetters_{};
     std::vector<Trie::NodeId> usedNodes_;
+    std::array<uint32_t, letterCount> rootSteps_{};
     int newCell_ = 0;
     int newX_ = 0;
     int newY_ = 0;
@@ -221,6 +268,8 @@ private:
     // The length a candidate must beat; by score, the longest word that would not beat the best
     // score in the present cell (-1: any word does).
     int bestLength_ = -1;
+    int shortestAtMost_ = 254;  // MayImprove's limits for bestLength_
+    int longestAtLeast_ = 0;
     bool hasBest_ = false;
     int bestScore_ = 0;
     int32_t bonus_ = BonusKind::None;  // of the present cell, by score

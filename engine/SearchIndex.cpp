@@ -32,7 +32,8 @@ SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
         forwardRanges_[node] = range;
     }
 
-    if (inverted.HasPartialPartners()) Relink(forward, inverted);
+    hasExactLinks_ = !inverted.HasPartialPartners();
+    if (!hasExactLinks_) Relink(forward, inverted);
     const std::size_t invertedCount = inverted.NodeCount();
     invertedRanges_.assign(invertedCount, LengthRange{});
     for (Trie::NodeId node = static_cast<Trie::NodeId>(invertedCount); node-- > 0;) {

@@ -2,6 +2,7 @@
 // words below every node, which lets it skip a branch that cannot change the chosen move, and the
 // link from each stored prefix to the forward node where the word continues.
 #pragma once
+#include "engine/PoolAllocator.h"
 #include "engine/Trie.h"
 
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
         return ownLinks_.empty() ? inverted_->Partner(invertedNode) : ownLinks_[invertedNode];
     }
 
+    // True when every link is the forward node of the whole prefix, whose depth is then the
+    // inverted node's.
+    bool HasExactLinks() const { return hasExactLinks_; }
+
     std::size_t Bytes() const;
 
 private:
@@ -42,11 +47,12 @@ private:
     // reach the same version with other words.
     Trie::State forwardState_;
     Trie::State invertedState_;
-    const Trie* inverted_ = nullptr;  // read by Link only while the index is current for it
-    std::vector<uint8_t> forwardDepths_;
-    std::vector<LengthRange> forwardRanges_;
-    std::vector<LengthRange> invertedRanges_;
-    std::vector<Trie::NodeId> ownLinks_;  // filled only when some link had to be recomputed
+    const Trie* inverted_ = nullptr;
+    bool hasExactLinks_ = true;  // read by Link only while the index is current for it
+    PoolVector<uint8_t> forwardDepths_;
+    PoolVector<LengthRange> forwardRanges_;
+    PoolVector<LengthRange> invertedRanges_;
+    PoolVector<Trie::NodeId> ownLinks_;  // filled only when some link had to be recomputed
 };
 
 }  // namespace LettrixGame
