@@ -90,14 +90,6 @@ public:
             }
             if (node != Trie::noNode && forward_.IsTerminal(node)) usedNodes_.push_back(node);
         }
-        // The letters that may stand next to each new letter in some word: a letter before it
-        // (the reversed-prefix trie's next step) or after it at the start of a word.
-        for (int letter = 0; letter < letterCount; ++letter) {
-            const Trie::NodeId back = inverted_.Child(Trie::rootId, letter);
-            const Trie::NodeId ahead = forward_.Child(Trie::rootId, letter);
-            rootSteps_[letter] = (back != Trie::noNode ? inverted_.LetterMask(back) : 0) |
-                                 (ahead != Trie::noNode ? forward_.LetterMask(ahead) : 0);
-        }
     }
 
     std::optional<Turn> Run() {
@@ -122,7 +114,7 @@ public:
                     if (marks_[next] >= VisitMark::Free) besideLetters |= 1u << letters_[next];
                 }
                 for (int letter = 0; letter < letterCount && !isFinal_; ++letter) {
-                    if ((rootSteps_[letter] & besideLetters) == 0 && !MayImprove({1, 1})) continue;
+                    if ((index_.NeighbourLetters(letter) & besideLetters) == 0 && !MayImprove({1, 1})) continue;
                     letters_[newCell_] = static_cast<int8_t>(letter);
                     const Trie::NodeId node = inverted_.Child(Trie::rootId, letter);
                     if (node != Trie::noNode && MayImprove(index_.InvertedRange(node))) {
@@ -260,7 +252,6 @@ private:
     std::array<int8_t, paddedSide * paddedSide> backward_{};
     std::array<int8_t, paddedSide * paddedSide> forwardLetters_{};
     std::vector<Trie::NodeId> usedNodes_;
-    std::array<uint32_t, letterCount> rootSteps_{};
     int newCell_ = 0;
     int newX_ = 0;
     int newY_ = 0;

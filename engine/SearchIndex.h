@@ -5,6 +5,7 @@
 #include "engine/PoolAllocator.h"
 #include "engine/Trie.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // inverted node's.
     bool HasExactLinks() const { return hasExactLinks_; }
 
+    // The letters that stand next to the letter in some word: before it, or after it where it
+    // begins the word.
+    uint32_t NeighbourLetters(int letter) const { return neighbourLetters_[static_cast<std::size_t>(letter)]; }
+
     std::size_t Bytes() const;
 
 private:
@@ -48,7 +53,8 @@ private:
     Trie::State forwardState_;
     Trie::State invertedState_;
     const Trie* inverted_ = nullptr;
-    bool hasExactLinks_ = true;  // read by Link only while the index is current for it
+    bool hasExactLinks_ = true;
+    std::array<uint32_t, 32> neighbourLetters_{};  // read by Link only while the index is current for it
     PoolVector<uint8_t> forwardDepths_;
     PoolVector<LengthRange> forwardRanges_;
     PoolVector<LengthRange> invertedRanges_;
