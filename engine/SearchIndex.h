@@ -2,7 +2,6 @@
 // words below every node, which lets it skip a branch that cannot change the chosen move, and the
 // link from each stored prefix to the forward node where the word continues.
 #pragma once
-#include "engine/PoolAllocator.h"
 #include "engine/Trie.h"
 
 #include <array>
@@ -52,13 +51,13 @@ private:
     // reach the same version with other words.
     Trie::State forwardState_;
     Trie::State invertedState_;
-    const Trie* inverted_ = nullptr;
+    const Trie* inverted_ = nullptr;  // read by Link only while the index is current for it
     bool hasExactLinks_ = true;
-    std::array<uint32_t, 32> neighbourLetters_{};  // read by Link only while the index is current for it
-    PoolVector<uint8_t> forwardDepths_;
-    PoolVector<LengthRange> forwardRanges_;
-    PoolVector<LengthRange> invertedRanges_;
-    PoolVector<Trie::NodeId> ownLinks_;  // filled only when some link had to be recomputed
+    std::array<uint32_t, 32> neighbourLetters_{};
+    std::vector<uint8_t> forwardDepths_;
+    std::vector<LengthRange> forwardRanges_;
+    std::vector<LengthRange> invertedRanges_;
+    std::vector<Trie::NodeId> ownLinks_;  // filled only when some link had to be recomputed
 };
 
 }  // namespace LettrixGame

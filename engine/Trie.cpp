@@ -100,7 +100,7 @@ void Trie::MarkTerminal(NodeId node) {
 
 void Trie::Compact() {
     if (compactedVersion_ == version_ || isDirect_) return;
-    PoolVector<NodeId> packed;
+    std::vector<NodeId> packed;
     packed.reserve(links_.size());
     for (std::size_t node = 0; node < links_.size(); ++node) {
         Links& links = links_[node];

@@ -4,8 +4,6 @@
 // children were first inserted. A trie rebuilt in breadth-first order keeps every node's children
 // at consecutive ids and needs no block of child ids at all (the direct layout).
 #pragma once
-#include "engine/PoolAllocator.h"
-
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -67,7 +65,7 @@ public:
     // Reversed-prefix tries: the forward-trie node at which a stored prefix ends.
     NodeId Partner(NodeId node) const { return partners_[node]; }
     void SetPartner(NodeId node, NodeId forwardNode) { partners_[node] = forwardNode; }
-    const PoolVector<NodeId>& Partners() const { return partners_; }
+    const std::vector<NodeId>& Partners() const { return partners_; }
     // Set when some prefix was missing from the forward trie at the time it was linked.
     bool HasPartialPartners() const { return hasPartialPartners_; }
     void NotePartialPartner() { hasPartialPartners_ = true; }
@@ -146,10 +144,10 @@ private:
     void ReleaseBlock(uint32_t start, uint32_t size);
 
     TrieKind kind_;
-    PoolVector<Links> links_;
-    PoolVector<uint8_t> meta_;
-    PoolVector<NodeId> childIds_;
-    PoolVector<NodeId> partners_;  // empty for forward tries
+    std::vector<Links> links_;
+    std::vector<uint8_t> meta_;
+    std::vector<NodeId> childIds_;
+    std::vector<NodeId> partners_;  // empty for forward tries
     std::array<std::vector<uint32_t>, blockClasses> freeBlocks_;
     bool hasPartialPartners_ = false;
     bool isDirect_ = false;

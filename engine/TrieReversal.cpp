@@ -6,7 +6,6 @@
 // Inserting prefixes word by word would create a forward node's reversed path when the first word
 // through that node is inserted; forward ids grow in exactly that order (word by word, then by
 // length), so a child's place among its siblings is the rank of the smallest forward id below it.
-#include "engine/PoolAllocator.h"
 #include "engine/Trie.h"
 
 #include <algorithm>
@@ -46,10 +45,10 @@ public:
     }
 
     // Every non-root forward node with the first letters of its path read backwards.
-    PoolVector<Entry> FirstEntries() const {
-        PoolVector<Entry> entries(parent_.size() - 1);  // node n at n - 1
+    std::vector<Entry> FirstEntries() const {
+        std::vector<Entry> entries(parent_.size() - 1);  // node n at n - 1
         const auto at = [&](Trie::NodeId node) -> Entry& { return entries[node - 1]; };
-        PoolVector<uint8_t> known(parent_.size(), 0);  // letters in each entry's slots
+        std::vector<uint8_t> known(parent_.size(), 0);  // letters in each entry's slots
         // Parents come before their children, so a child extends its parent's letters.
         for (Trie::NodeId node = 1; node < parent_.size(); ++node) {
             const Trie::NodeId parent = parent_[node];
@@ -83,12 +82,12 @@ private:
         entry.ahead = ahead;
     }
 
-    PoolVector<Trie::NodeId> parent_;
-    PoolVector<uint8_t> letter_;
+    std::vector<Trie::NodeId> parent_;
+    std::vector<uint8_t> letter_;
 };
 
 // Orders a small node's entries by their next letter; entries whose path is spelt out go first.
-void SortByNextLetter(PoolVector<Entry>::iterator first, PoolVector<Entry>::iterator last) {
+void SortByNextLetter(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last) {
     for (auto it = first + (first != last ? 1 : 0); it < last; ++it) {
         const Entry entry = *it;
         auto hole = it;
@@ -122,11 +121,11 @@ void Trie::RebuildFromForward(const Trie& forward) {
     childIds_ = {};
     for (auto& blocks : freeBlocks_) blocks = {};
 
-    PoolVector<Entry> level = steps.FirstEntries();
+    std::vector<Entry> level = steps.FirstEntries();
     // level holds the entries of the nodes levelNodes[k], those of node k from bounds[k].
     std::vector<NodeId> levelNodes{rootId};
     std::vector<uint32_t> bounds{0, static_cast<uint32_t>(level.size())};
-    PoolVector<Entry> next;
+    std::vector<Entry> next;
     std::vector<NodeId> nextNodes;
     std::vector<uint32_t> nextBounds;
     std::vector<std::pair<NodeId, NodeId>> siblings;  // (smallest origin, child id)
