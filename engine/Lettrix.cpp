@@ -107,6 +107,8 @@ int32_t Lettrix::CheckPlayerTurn(const std::u16string& str) {
     return IsPlayableWord(dict ? std::u16string_view(*dict) : std::u16string_view{}, UsedWords(), str) ? 1 : 0;
 }
 
+static_assert(Difficulty::Grandmaster == bestScoreDifficulty, "the record's fifth strength is the search's best score");
+
 std::optional<Turn> Lettrix::GetTurn() {
     maxTurn.reset();
     if (!field) {
