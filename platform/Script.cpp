@@ -40,9 +40,6 @@ std::optional<Key> KeyNamed(std::string_view name) {
     if (name == "Right") return Key::Right;
     if (name == "Up") return Key::Up;
     if (name == "Down") return Key::Down;
-    if (name == "Tab") return Key::Tab;
-    if (name == "ShiftTab" || name == "BackTab") return Key::BackTab;
-    if (name == "Space") return Key::Space;
     return std::nullopt;
 }
 
