@@ -10,7 +10,7 @@ std::string_view TrimmedField(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::vector<KeyValueLine> ParseKeyValueLines(std::string_view text) {
+std::vector<KeyValueLine> ParseKeyValueLines(std::string_view text, KeyValueComments comments) {
     std::vector<KeyValueLine> lines;
     int number = 0;
     while (!text.empty()) {
@@ -18,10 +18,11 @@ std::vector<KeyValueLine> ParseKeyValueLines(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++number;
-        if (const std::size_t comment = line.find('#'); comment != std::string_view::npos)
-            line = line.substr(0, comment);
+        if (comments == KeyValueComments::AnywhereInALine)
+            if (const std::size_t comment = line.find('#'); comment != std::string_view::npos)
+                line = line.substr(0, comment);
         line = TrimmedField(line);
-        if (line.empty()) continue;
+        if (line.empty() || line.front() == '#') continue;
         KeyValueLine parsed;
         parsed.number = number;
         const std::size_t equals = line.find('=');

@@ -47,5 +47,19 @@ TEST(KeyValueLines, ReadsKeysValuesCommentsAndBadLines) {
     }
 }
 
+TEST(KeyValueLines, WithWholeLineCommentsAHashLaterOnIsText) {
+    const std::vector<Case> cases = {
+        {"a link with a fragment", "site = https://a.test/#top\n", {{1, true, "site", "https://a.test/#top"}}},
+        {"comment lines, indented too", "# head\n  # note\nk = v # not a note\n", {{3, true, "k", "v # not a note"}}},
+        {"bad lines and duplicates as ever",
+         "words\nk = 1\nk = 2",
+         {{1, false, "words", ""}, {2, true, "k", "1"}, {3, true, "k", "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseKeyValueLines(c.text, KeyValueComments::WholeLinesOnly), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace LettrixCommon
