@@ -1,6 +1,6 @@
-// Keyboard use of the controls: Tab moves a focus over the buttons and text fields of the active
-// window (the topmost one marked ClosedByBack, else the whole screen) in reading order, Shift+Tab
-// backwards; Enter or Space presses the focused button. The renderer draws a mark around it. A
+// Keyboard use of the controls: Tab moves a focus over the buttons, text fields and FocusTargets
+// of the active window (the topmost one marked ClosedByBack, else the whole screen) that a tap
+// could reach, in reading order, Shift+Tab backwards; Enter or Space presses the focused button. The renderer draws a mark around it. A
 // pointer press ends the focus, so a player with a mouse never sees the mark.
 #pragma once
 #include <vector>

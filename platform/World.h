@@ -132,6 +132,11 @@ public:
     void SetScreenSize(Vector2 size) { screenSize_ = size; }
     // Asked in the input step where the pointer is in the world and which object is on top there.
     void SetPointerResolver(PointerResolver resolver) { pointerResolver_ = std::move(resolver); }
+    // What the pointer would find at a screen position now; nullopt in a world without a hit test.
+    std::optional<PointerView> ResolvePointer(Vector2 screenPosition) const {
+        if (!pointerResolver_) return std::nullopt;
+        return pointerResolver_(screenPosition);
+    }
 
     Services& GetServices() { return services_; }
 

@@ -138,6 +138,18 @@ TEST_F(KeyboardFocusTest, AWindowKeepsTheFocusToItsButtonsAndClosingItEndsTheFoc
     EXPECT_EQ(FocusedName(), "TopLeft");
 }
 
+TEST_F(KeyboardFocusTest, WhatAShadeCoversTheKeysDoNotReach) {
+    Press(Key::Tab);
+    ASSERT_EQ(FocusedName(), "TopLeft");
+    // A shade over the top row, not a window the Back key closes: the pointer cannot reach
+    // those buttons, and neither can Tab.
+    GameObject& shade = AddBox(*app_.GetWorld().Find("Canvas"), "Shade", {0.5f, 0.8f}, {540, 120});
+    shade.GetComponent<Image>()->color = Color{43, 45, 66, 128};
+    app_.RunFrames(1);
+    EXPECT_EQ(FocusedName(), "") << "the focus does not stay under the shade";
+    EXPECT_EQ(TabThrough(Key::Tab, 4), (std::vector<std::string>{"BottomLeft", "BottomRight", "Field", "BottomLeft"}));
+}
+
 TEST_F(KeyboardFocusTest, APointerPressOrTheButtonsEndEndsTheFocus) {
     Press(Key::Tab);
     ASSERT_EQ(FocusedName(), "TopLeft");
