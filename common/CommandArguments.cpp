@@ -16,6 +16,10 @@ std::vector<CommandArgument> ParseCommandArguments(std::span<const std::string> 
         if (rule == rules.options.end()) {
             const bool isWord = !argument.starts_with("--") && rules.takesWords;
             item.kind = isWord ? ArgumentKind::Word : ArgumentKind::Unknown;
+            if (!isWord && rules.unknownTakesValue) {
+                if (k + 1 < arguments.size()) item.value = arguments[++k];
+                else item.kind = ArgumentKind::MissingValue;
+            }
         } else if (!rule->takesValue) {
             item.kind = ArgumentKind::Option;
         } else if (k + 1 < arguments.size()) {

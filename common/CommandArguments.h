@@ -19,6 +19,9 @@ struct CommandArgumentRules {
     std::span<const OptionRule> options;
     // False: a word that is not an option is reported as unknown, like an unknown "--word".
     bool takesWords = true;
+    // True: every option takes a value, so an unknown one takes the next argument with it (and
+    // is MissingValue when last) — a line of "--name value" pairs only.
+    bool unknownTakesValue = false;
 };
 
 enum class ArgumentKind {

@@ -74,7 +74,7 @@ constexpr std::pair<std::string_view, const char*> optionSettings[] = {
 std::optional<ServerConfig> ParseOptions(std::span<const std::string> args, std::ostream& err) {
     using LettrixCommon::ArgumentKind;
     const std::vector<LettrixCommon::CommandArgument> arguments =
-        LettrixCommon::ParseCommandArguments(args, {optionRules, false});
+        LettrixCommon::ParseCommandArguments(args, {optionRules, false, true});
     ServerConfig config;
     // The config file first, so that the flags override it whatever their order.
     for (const LettrixCommon::CommandArgument& argument : arguments) {

@@ -64,5 +64,24 @@ TEST(CommandArguments, SortsOptionsValuesWordsAndProblemsInOrder) {
     }
 }
 
+TEST(CommandArguments, OnALineOfPairsAnUnknownOptionTakesItsValueAlong) {
+    const std::vector<Case> cases = {
+        {"unknown with a value",
+         {"--colour", "blue", "--frames", "3"},
+         false,
+         {{Kind::Unknown, "--colour", "blue"}, {Kind::Option, "--frames", "3"}}},
+        {"unknown last",
+         {"--frames", "3", "--colour"},
+         false,
+         {{Kind::Option, "--frames", "3"}, {Kind::MissingValue, "--colour", ""}}},
+        {"a word is an unknown option", {"stray", "x"}, false, {{Kind::Unknown, "stray", "x"}}},
+        {"a lone word lacks its value", {"stray"}, false, {{Kind::MissingValue, "stray", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseCommandArguments(c.arguments, {rules, c.takesWords, true}), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace LettrixCommon
