@@ -69,9 +69,9 @@ void LogSink::SetConsoleLevel(LogLevel level) {
 void LogSink::Write(LogLevel level, std::string_view line) {
     const bool toConsole = level >= consoleLevel_.load();
     if (!toConsole && !hasFile_.load()) return;
-    const auto now = std::chrono::system_clock::now();
+    // Formatted before the lock: threads wait only for each other's writes.
+    const std::string text = FormatLogLine(style_, level, line, std::chrono::system_clock::now());
     const std::scoped_lock hold(lock_);
-    const std::string text = FormatLogLine(style_, level, line, now);
     if (toConsole) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);
