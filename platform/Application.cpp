@@ -192,6 +192,12 @@ void Application::TakeEvents() {
                     input.KeyDown((event.key.keysym.mod & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab);
                 else if (const auto key = KeyOf(event.key.keysym.sym)) input.KeyDown(*key);
                 break;
+            case SDL_DROPFILE:
+                if (event.drop.file != nullptr) {
+                    input.FileDropped(event.drop.file);
+                    SDL_free(event.drop.file);
+                }
+                break;
             case SDL_TEXTINPUT:
                 if (const auto text = LettrixGame::Utf8ToUtf16(event.text.text)) input.Text(*text);
                 break;
