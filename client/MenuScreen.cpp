@@ -6,6 +6,7 @@
 
 #include "client/ClientLogic.h"
 #include "client/MenuParts.h"
+#include "client/PromoPanels.h"
 
 #include "shell/OpenURLPPScript.h"
 #include "shell/Share.h"
@@ -261,6 +262,7 @@ void BuildMenu(World& world) {
     client.logOut = BuildMenuPanel(world, root, "LogOut", u"Учётная запись", {{u"Выйти из учётной записи", "LogOut"}});
     BuildOfflinePanel(world, root);
     BuildSharedWindows(world, client);
+    BuildPromo(world, client);
 }
 
 void RegisterMenuScreen(World& world) {
