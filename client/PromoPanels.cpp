@@ -275,6 +275,7 @@ void BuildPromo(World& world, ClientLogic& client) {
     const ServerAddress server =
         ReadServerAddress(services.configFolder != nullptr ? services.configFolder : services.dataFolder);
     if (settings.serverURL.empty()) settings.serverURL = server.webAddress + "/";
+    LettrixShell::SetMakerWebAddress(server.webAddress);
 
     GameObject& root = world.CreateObject("Crosspromo");
     root.AddComponent<Promo::Initialise>().settings = settings;

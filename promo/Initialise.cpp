@@ -12,9 +12,8 @@ void Initialise::Awake() {
 // Once per run: the menu that carries the component comes back after every game, and each of
 // those is not a start of the app.
 void Initialise::Start() {
-    static bool isReported = false;
-    if (isReported) return;
-    isReported = true;
+    if (Main::isAppStartReported) return;
+    Main::isAppStartReported = true;
     Reports::ReportApplicationStarted(GetWorld());
 }
 

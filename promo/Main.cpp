@@ -84,6 +84,7 @@ void Main::Reset() {
     platform = Platform::Android;
     systemLanguage.clear();
     ShowedInThisLaunch = false;
+    isAppStartReported = false;
     enabled = true;
     debugOn = false;
     facebookButton = twitterButton = true;

@@ -23,6 +23,7 @@ struct Main {
     static inline Platform platform = Platform::Android;
     static inline std::string systemLanguage;  // a language name; set when first used
     static inline bool ShowedInThisLaunch = false;
+    static inline bool isAppStartReported = false;
     static inline bool enabled = true;
     static inline bool debugOn = false;
     static inline bool facebookButton = true, twitterButton = true;

@@ -5,6 +5,8 @@
 
 #include "platform/Log.h"
 
+#include <optional>
+
 namespace LettrixShell {
 namespace {
 
@@ -22,8 +24,13 @@ bool IsWebLink(std::string_view value) {
 
 }  // namespace
 
-MakerAddresses ParseMakerAddresses(std::string_view text) {
-    MakerAddresses addresses;
+MakerAddresses ServerMakerAddresses(std::string_view webAddress) {
+    const std::string base(webAddress.ends_with('/') ? webAddress.substr(0, webAddress.size() - 1) : webAddress);
+    return {base + "/", base + "/rate.html", base + "/games.html"};
+}
+
+MakerAddresses ParseMakerAddresses(std::string_view text, const MakerAddresses& defaults) {
+    MakerAddresses addresses = defaults;
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = Trim(text.substr(0, end));
@@ -54,16 +61,27 @@ MakerAddresses ParseMakerAddresses(std::string_view text) {
     return addresses;
 }
 
-const MakerAddresses& ShippedMakerAddresses() {
-    static const MakerAddresses addresses = [] {
-        const auto text = LettrixGame::ReadContentFile(LettrixGame::ContentPath("shell.conf"));
-        if (!text) {
-            Platform::Log::Warning("content/shell.conf cannot be read; the built-in addresses are used");
-            return MakerAddresses{};
-        }
-        return ParseMakerAddresses(*text);
+namespace {
+
+std::string& MakerWebAddress() {
+    static std::string address(defaultWebAddress);
+    return address;
+}
+
+}  // namespace
+
+void SetMakerWebAddress(std::string_view webAddress) {
+    MakerWebAddress() = std::string(webAddress);
+}
+
+MakerAddresses ShippedMakerAddresses() {
+    static const std::optional<std::string> text = [] {
+        auto read = LettrixGame::ReadContentFile(LettrixGame::ContentPath("shell.conf"));
+        if (!read) Platform::Log::Warning("content/shell.conf cannot be read; the server's pages are used");
+        return read;
     }();
-    return addresses;
+    const MakerAddresses defaults = ServerMakerAddresses(MakerWebAddress());
+    return text ? ParseMakerAddresses(*text, defaults) : defaults;
 }
 
 std::string PrivacyPolicyUrl(const MakerAddresses& addresses) {

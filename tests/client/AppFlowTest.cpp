@@ -197,9 +197,10 @@ TEST(AppFlow, OpensThePrivacyPolicyAndTheMakersPagesThroughTheOpener) {
     harness.StartFromSplash();
     ASSERT_TRUE(harness.App().Tap("PrivacyPolicy"));
     ASSERT_TRUE(harness.App().Tap("OtherGames"));
-    const LettrixShell::MakerAddresses& addresses = LettrixShell::ShippedMakerAddresses();
+    const LettrixShell::MakerAddresses addresses = LettrixShell::ShippedMakerAddresses();
     EXPECT_EQ(harness.opened,
-              (std::vector<std::string>{"https://lettrix.example.org/privacypolicy.php", addresses.makerStorePage}));
+              (std::vector<std::string>{LettrixShell::PrivacyPolicyUrl(addresses), addresses.makerStorePage}));
+    EXPECT_TRUE(addresses.makerStorePage.ends_with("/games.html"));
     harness.Client()->Rate();
     EXPECT_EQ(harness.opened.back(), addresses.appStorePage);
     EXPECT_EQ(harness.App().App().Settings().GetInt("Lounches", 0), 53);
@@ -214,7 +215,7 @@ TEST(AppFlow, ALinkThatDoesNotOpenSaysSoAndPutsTheAddressOnTheClipboard) {
         std::optional<int> openerExit;
         bool fails;
     };
-    const LettrixShell::MakerAddresses& addresses = LettrixShell::ShippedMakerAddresses();
+    const LettrixShell::MakerAddresses addresses = LettrixShell::ShippedMakerAddresses();
     const std::map<std::string, std::string> addressOf = {{"PrivacyPolicy", LettrixShell::PrivacyPolicyUrl(addresses)},
                                                           {"OtherGames", addresses.makerStorePage}};
     const Case cases[] = {
