@@ -7,6 +7,8 @@
 #include "client/MenuParts.h"
 #include "client/ServerAddress.h"
 
+#include "ads/AdMobWrapper.h"
+
 #include "promo/Coin.h"
 #include "promo/CrossLinks.h"
 #include "promo/CrossPromoSettingsSO.h"
@@ -296,6 +298,15 @@ void BuildPromo(World& world, ClientLogic& client) {
 
     client.crospromoV = *container.CrossLinksVertical;
     client.crospromoPush = pushPanel;
+
+    // The menu's banner at the bottom of the screen; the panels over it hide it while open.
+    AdMobWrapper::HouseAdNetwork::Get().SetServer(server.webAddress);
+    GameObject& banner = world.CreateObject("AdMobBanner");
+    banner.AddComponent<AdMobWrapper::AdMobPreload>();
+    banner.AddComponent<AdMobWrapper::AdMobBanner>();
+    client.banner = banner;
+    for (GameObject* form : {container.CrossLinksVertical, container.CrossLinksHorizontal})
+        form->AddComponent<AdMobWrapper::adsHide>();
 }
 
 }  // namespace LettrixClient

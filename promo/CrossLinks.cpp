@@ -76,12 +76,12 @@ void CrossLinks::OnEnable() {
     if (Main::ZentrikCoin != nullptr) Main::ZentrikCoin->HideCoin();
     if (crossLinksXMLDownloader != nullptr) {
         linksId_ = crossLinksXMLDownloader->OnCrossLinksXMLDownloaded.Subscribe(
-            [this](const XmlDocument& document) { OnCrossLinks(document); });
+            [this](const ::Platform::XmlDocument& document) { OnCrossLinks(document); });
         failedId_ = crossLinksXMLDownloader->OnCrossLinksXmlDownloadFailed.Subscribe([this] { OnCrossLinksFailed(); });
     }
     if (bannerXMLDownloader != nullptr)
         bannerId_ = bannerXMLDownloader->OnBannerXMLDownloaded.Subscribe(
-            [this](const XmlDocument& document) { OnBanner(document); });
+            [this](const ::Platform::XmlDocument& document) { OnBanner(document); });
     if (crossLinksXMLDownloader != nullptr) crossLinksXMLDownloader->DownloadCrossLinksXml();
     if (bannerXMLDownloader != nullptr) bannerXMLDownloader->DownloadBannerXml();
 }
@@ -123,7 +123,7 @@ void CrossLinks::StopListening() {
     if (bannerXMLDownloader != nullptr) bannerXMLDownloader->OnBannerXMLDownloaded.Unsubscribe(bannerId_);
 }
 
-void CrossLinks::OnCrossLinks(const XmlDocument& document) {
+void CrossLinks::OnCrossLinks(const ::Platform::XmlDocument& document) {
     Debugger::Log("Загружен CrossLinks XML:" + document.OuterXml());
     Show(LoadingAnimation, false);
     crossLinksXMLDownloader->OnCrossLinksXMLDownloaded.Unsubscribe(linksId_);
@@ -161,7 +161,7 @@ void CrossLinks::OnCrossLinksFailed() {
     Show(NoConnection, true);
 }
 
-void CrossLinks::OnBanner(const XmlDocument& document) {
+void CrossLinks::OnBanner(const ::Platform::XmlDocument& document) {
     Debugger::Log("Загружен Banner XML:" + document.OuterXml());
     bannerXMLDownloader->OnBannerXMLDownloaded.Unsubscribe(bannerId_);
     auto banner = XMLParser::ParseBannerXML(document);

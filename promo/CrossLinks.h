@@ -98,9 +98,9 @@ public:
     void PushFacebookButton();
 
 private:
-    void OnCrossLinks(const XmlDocument& document);
+    void OnCrossLinks(const ::Platform::XmlDocument& document);
     void OnCrossLinksFailed();
-    void OnBanner(const XmlDocument& document);
+    void OnBanner(const ::Platform::XmlDocument& document);
     void StopListening();
 
     std::uint64_t linksId_ = 0, failedId_ = 0, bannerId_ = 0;

@@ -2,8 +2,8 @@
 // task: the GET goes out, the task resumes when the reply is there, and the reply is loaded as
 // an XML document, which the listeners are told of. Nothing is cached: each call downloads anew.
 #pragma once
-#include "promo/Notification.h"
-#include "promo/XmlDocument.h"
+#include "platform/Notification.h"
+#include "platform/XmlDocument.h"
 
 #include "platform/Component.h"
 
@@ -18,7 +18,7 @@ std::string FeedUrl(std::string_view script, std::string_view logName);
 class XmlFeedDownloader : public ::Platform::Component {
 public:
     // The document of the last download.
-    const XmlDocument& Document() const { return document_; }
+    const ::Platform::XmlDocument& Document() const { return document_; }
 
 protected:
     // Downloads and loads the reply; true when it is XML. A reply that is not (no reply at all
@@ -26,12 +26,12 @@ protected:
     ::Platform::Task Fetch(std::string url, bool& isXml);
 
 private:
-    XmlDocument document_;
+    ::Platform::XmlDocument document_;
 };
 
 class BannerXMLDownloader : public XmlFeedDownloader {
 public:
-    Notification<const XmlDocument&> OnBannerXMLDownloaded;
+    ::Platform::Notification<const ::Platform::XmlDocument&> OnBannerXMLDownloaded;
     void DownloadBannerXml();
 
 private:
@@ -40,8 +40,8 @@ private:
 
 class CrossLinksXMLDownloader : public XmlFeedDownloader {
 public:
-    Notification<const XmlDocument&> OnCrossLinksXMLDownloaded;
-    Notification<> OnCrossLinksXmlDownloadFailed;
+    ::Platform::Notification<const ::Platform::XmlDocument&> OnCrossLinksXMLDownloaded;
+    ::Platform::Notification<> OnCrossLinksXmlDownloadFailed;
     void DownloadCrossLinksXml();
 
 private:
@@ -50,7 +50,7 @@ private:
 
 class PushCampaignsXMLDownloader : public XmlFeedDownloader {
 public:
-    Notification<const XmlDocument&> OnPushCampaignsXMLDownloaded;
+    ::Platform::Notification<const ::Platform::XmlDocument&> OnPushCampaignsXMLDownloaded;
     void DownloadPushCampaignsXml();
 
 private:

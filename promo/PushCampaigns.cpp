@@ -71,11 +71,11 @@ void PushPanel::CloseWindow() {
 void PushCampaigns::Start() {
     if (!Main::enabled || Main::ShowedInThisLaunch || pushCampaignsXMLDownloader == nullptr) return;
     listenerId_ = pushCampaignsXMLDownloader->OnPushCampaignsXMLDownloaded.Subscribe(
-        [this](const XmlDocument& document) { OnCampaigns(document); });
+        [this](const ::Platform::XmlDocument& document) { OnCampaigns(document); });
     pushCampaignsXMLDownloader->DownloadPushCampaignsXml();
 }
 
-void PushCampaigns::OnCampaigns(const XmlDocument& document) {
+void PushCampaigns::OnCampaigns(const ::Platform::XmlDocument& document) {
     Debugger::Log("Загружен PushCampaigns XML:" + document.OuterXml());
     pushCampaignsXMLDownloader->OnPushCampaignsXMLDownloaded.Unsubscribe(listenerId_);
     auto campaigns = XMLParser::ParsePushCampaignXML(document);

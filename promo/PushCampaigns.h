@@ -50,7 +50,7 @@ public:
     void Start() override;
 
 private:
-    void OnCampaigns(const XmlDocument& document);
+    void OnCampaigns(const ::Platform::XmlDocument& document);
     std::uint64_t listenerId_ = 0;
 };
 

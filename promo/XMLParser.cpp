@@ -6,23 +6,23 @@ namespace Crosspromo {
 namespace {
 
 // The items, or null when the document has no second top-level node.
-const XmlNode* ListElement(const XmlDocument& document) {
-    const std::vector<XmlNode>& top = document.ChildNodes();
+const ::Platform::XmlNode* ListElement(const ::Platform::XmlDocument& document) {
+    const std::vector<::Platform::XmlNode>& top = document.ChildNodes();
     return top.size() < 2 ? nullptr : &top[1];
 }
 
-std::vector<const XmlNode*> Items(const XmlNode& list) {
-    std::vector<const XmlNode*> items;
-    for (const XmlNode& child : list.children) {
-        if (child.kind == XmlNode::Kind::Element) items.push_back(&child);
+std::vector<const ::Platform::XmlNode*> Items(const ::Platform::XmlNode& list) {
+    std::vector<const ::Platform::XmlNode*> items;
+    for (const ::Platform::XmlNode& child : list.children) {
+        if (child.kind == ::Platform::XmlNode::Kind::Element) items.push_back(&child);
     }
     return items;
 }
 
 // Reads the named fields in order into the targets; false when one is missing.
-bool ReadFields(const XmlNode& item, std::initializer_list<std::pair<const char*, std::string*>> fields) {
+bool ReadFields(const ::Platform::XmlNode& item, std::initializer_list<std::pair<const char*, std::string*>> fields) {
     for (const auto& [name, target] : fields) {
-        const XmlNode* field = item.ChildElement(name);
+        const ::Platform::XmlNode* field = item.ChildElement(name);
         if (field == nullptr) return false;
         *target = field->InnerText();
     }
@@ -41,11 +41,11 @@ std::optional<std::int32_t> Decimal(std::string_view text) {
 
 }  // namespace
 
-std::optional<Banner> XMLParser::ParseBannerXML(const XmlDocument& document) {
-    const XmlNode* list = ListElement(document);
+std::optional<Banner> XMLParser::ParseBannerXML(const ::Platform::XmlDocument& document) {
+    const ::Platform::XmlNode* list = ListElement(document);
     if (list == nullptr) return std::nullopt;
     Banner banner;
-    for (const XmlNode* item : Items(*list)) {
+    for (const ::Platform::XmlNode* item : Items(*list)) {
         Banner read;
         if (!ReadFields(
                 *item,
@@ -56,11 +56,11 @@ std::optional<Banner> XMLParser::ParseBannerXML(const XmlDocument& document) {
     return banner;
 }
 
-std::optional<std::vector<CrossLink>> XMLParser::ParseCrossLinksXML(const XmlDocument& document) {
-    const XmlNode* list = ListElement(document);
+std::optional<std::vector<CrossLink>> XMLParser::ParseCrossLinksXML(const ::Platform::XmlDocument& document) {
+    const ::Platform::XmlNode* list = ListElement(document);
     if (list == nullptr) return std::nullopt;
     std::vector<CrossLink> links;
-    for (const XmlNode* item : Items(*list)) {
+    for (const ::Platform::XmlNode* item : Items(*list)) {
         CrossLink link;
         if (!ReadFields(*item, {{"AppName", &link.AppName},
                                 {"BundleName", &link.BundleName},
@@ -74,11 +74,11 @@ std::optional<std::vector<CrossLink>> XMLParser::ParseCrossLinksXML(const XmlDoc
     return links;
 }
 
-std::optional<std::vector<PushCampaign>> XMLParser::ParsePushCampaignXML(const XmlDocument& document) {
-    const XmlNode* list = ListElement(document);
+std::optional<std::vector<PushCampaign>> XMLParser::ParsePushCampaignXML(const ::Platform::XmlDocument& document) {
+    const ::Platform::XmlNode* list = ListElement(document);
     if (list == nullptr) return std::nullopt;
     std::vector<PushCampaign> campaigns;
-    for (const XmlNode* item : Items(*list)) {
+    for (const ::Platform::XmlNode* item : Items(*list)) {
         PushCampaign campaign;
         std::string showCount;
         if (!ReadFields(*item, {{"AppName", &campaign.AppName},

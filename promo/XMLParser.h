@@ -3,8 +3,8 @@
 // are the child elements of those exact names. An item that lacks a field, or a "ShowCount"
 // that is not a decimal integer, makes the whole reply unusable: nullopt.
 #pragma once
+#include "platform/XmlDocument.h"
 #include "promo/PromoTypes.h"
-#include "promo/XmlDocument.h"
 
 #include <optional>
 #include <vector>
@@ -13,9 +13,9 @@ namespace Crosspromo {
 
 struct XMLParser {
     // The last item; all fields empty with no items.
-    static std::optional<Banner> ParseBannerXML(const XmlDocument& document);
-    static std::optional<std::vector<CrossLink>> ParseCrossLinksXML(const XmlDocument& document);
-    static std::optional<std::vector<PushCampaign>> ParsePushCampaignXML(const XmlDocument& document);
+    static std::optional<Banner> ParseBannerXML(const ::Platform::XmlDocument& document);
+    static std::optional<std::vector<CrossLink>> ParseCrossLinksXML(const ::Platform::XmlDocument& document);
+    static std::optional<std::vector<PushCampaign>> ParsePushCampaignXML(const ::Platform::XmlDocument& document);
 };
 
 }  // namespace Crosspromo

@@ -17,8 +17,8 @@ namespace {
 
 using namespace Crosspromo;
 
-XmlDocument Loaded(const std::string& text) {
-    XmlDocument document;
+::Platform::XmlDocument Loaded(const std::string& text) {
+    ::Platform::XmlDocument document;
     EXPECT_TRUE(document.LoadXml(text)) << document.Error();
     return document;
 }
@@ -93,7 +93,7 @@ TEST(PromoFeeds, AShowCountMustBeADecimalInteger) {
 }
 
 TEST(PromoFeeds, AReplyThatIsNotXmlDoesNotLoad) {
-    XmlDocument document;
+    ::Platform::XmlDocument document;
     EXPECT_FALSE(document.LoadXml("7284 1\n"));
     EXPECT_FALSE(document.Error().empty());
     EXPECT_FALSE(document.LoadXml(""));

@@ -1,10 +1,10 @@
 // The tree is built from expat's callbacks; text outside the root element (whitespace) is not a
 // node, as in the common document readers.
-#include "promo/XmlDocument.h"
+#include "platform/XmlDocument.h"
 
 #include <expat.h>
 
-namespace Crosspromo {
+namespace Platform {
 namespace {
 
 struct Builder {
@@ -92,4 +92,4 @@ bool XmlDocument::LoadXml(std::string_view text) {
     return true;
 }
 
-}  // namespace Crosspromo
+}  // namespace Platform

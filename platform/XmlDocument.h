@@ -1,4 +1,4 @@
-// A small XML document tree read with expat: the top-level nodes in order (the declaration,
+// The XML reader: a small document tree read with expat: the top-level nodes in order (the declaration,
 // comments, processing instructions, the root element), and below them elements and text.
 #pragma once
 #include <memory>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Crosspromo {
+namespace Platform {
 
 struct XmlNode {
     enum class Kind { Declaration, Element, Text, Comment, ProcessingInstruction };
@@ -37,4 +37,4 @@ private:
     std::string source_;
 };
 
-}  // namespace Crosspromo
+}  // namespace Platform

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-namespace Crosspromo {
+namespace Platform {
 
 template <typename... Args>
 class Notification {
@@ -33,4 +33,4 @@ private:
     Id lastId_ = 0;
 };
 
-}  // namespace Crosspromo
+}  // namespace Platform
