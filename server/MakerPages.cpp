@@ -8,8 +8,9 @@ namespace {
 constexpr std::string_view style = R"(
 body { margin: 0; background: #F4EBDD; color: #2B2D42; font: 17px/1.5 "PT Sans", "DejaVu Sans", sans-serif; }
 main { max-width: 40em; margin: 0 auto; padding: 1.2em 1em 2.5em; }
-h1 { font-size: 1.7em; margin: 0.2em 0 0.6em; }
+h1 { font-size: clamp(1.3em, 7vw, 1.7em); margin: 0.2em 0 0.6em; overflow-wrap: break-word; }
 h2 { font-size: 1.2em; margin: 1.4em 0 0.4em; }
+.card > h2:first-child { margin-top: 0.2em; }
 a { color: #21867A; }
 .card { background: #FFFBF4; border-radius: 14px; padding: 0.9em 1.1em; margin: 0.8em 0; }
 .game { display: flex; gap: 0.9em; align-items: center; }
@@ -18,7 +19,7 @@ a { color: #21867A; }
 .game p { margin: 0.2em 0 0.5em; }
 .button { display: inline-block; background: #2A9D8F; color: #FFFFFF; text-decoration: none; font-weight: bold;
           padding: 0.45em 1.2em; border-radius: 12px; }
-.stars { font-size: 2.2em; letter-spacing: 0.15em; color: #E9C46A; }
+.stars { font-size: 2.2em; letter-spacing: 0.15em; color: #E9C46A; margin: 0; }
 )";
 
 std::string Page(std::string_view title, std::string_view body) {
@@ -90,7 +91,7 @@ std::string RatePage() {
     return Page("Леттрикс: оценить игру", R"(<h1>Нравится Леттрикс?</h1>
 <div class="card">
 <p class="stars" aria-hidden="true">★★★★★</p>
-<p>Спасибо, что играете! Расскажите о игре друзьям: кнопка «Пригласить друга» в меню отправит им
+<p>Спасибо, что играете! Расскажите об игре друзьям: кнопка «Пригласить друга» в меню отправит им
 приглашение. А если чего-то не хватает или что-то мешает, напишите владельцу сервера — каждое письмо
 читают.</p>
 <p><a class="button" href="games.html">Другие игры</a></p>

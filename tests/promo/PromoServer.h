@@ -27,11 +27,26 @@ using namespace std::chrono_literals;
 // Item fields in order; each item becomes <App>...</App> (the list and item names are free).
 using Item = std::vector<std::pair<std::string, std::string>>;
 
+inline std::string Escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
 inline std::string FeedFile(const std::string& list, const std::vector<Item>& items) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><" + list + ">";
     for (const Item& item : items) {
         xml += "<App>";
-        for (const auto& [name, value] : item) xml += "<" + name + ">" + value + "</" + name + ">";
+        for (const auto& [name, value] : item) xml += "<" + name + ">" + Escaped(value) + "</" + name + ">";
         xml += "</App>";
     }
     return xml + "</" + list + ">";
