@@ -26,6 +26,7 @@ constexpr Color ink = Color::Hex(0x2B2D42);
 constexpr Color teal = Color::Hex(0x2A9D8F);
 constexpr Color card = Color::Hex(0xFFFBF4);
 constexpr Color white = Color::Hex(0xFFFFFF);
+constexpr Color paper = Color::Hex(0xF4EBDD);
 
 std::u16string Text(const std::string& utf8) {
     return LettrixGame::Utf8ToUtf16(utf8).value_or(u"");
@@ -57,7 +58,7 @@ GameObject& AddButton(GameObject& parent, std::string name, const std::u16string
     GameObject& button = parent.CreateChild(std::move(name));
     button.transform.localPosition = at;
     button.AddComponent<Platform::SpriteRenderer>(Rounded(size, size.y * 0.3f, fill)).sortingOrder = 2;
-    Label(button, "Caption", caption, 0.3f, {0, 0, -0.01f}, {size.x * 0.9f, size.y}, fill == white ? ink : white, true);
+    Label(button, "Caption", caption, 0.3f, {0, 0, -0.01f}, {size.x * 0.9f, size.y}, fill == paper ? ink : white, true);
     button.AddComponent<Platform::HitBox>(size);
     button.AddComponent<Platform::Button>().OnClick(std::move(onClick));
     return button;
@@ -162,7 +163,7 @@ void BuildFullScreenAd(Platform::World& world, const HouseAd& ad, FullScreenKind
     face.transform.localPosition.z = 0.1f;
     face.AddComponent<Platform::SpriteRenderer>(Rounded(cardSize, 0.3f, card));
     const float top = cardSize.y / 2;
-    Label(overlay, "AdMark", u"Реклама", 0.2f, {-cardSize.x / 2 + 0.65f, top - 0.3f, -0.01f}, {1.1f, 0.3f},
+    Label(overlay, "AdMark", u"Реклама", 0.2f, {-cardSize.x / 2 + 0.85f, top - 0.32f, -0.01f}, {1.1f, 0.3f},
           ink.WithAlpha(0.7f), false)
         .horizontalAlign = Platform::HorizontalAlign::Left;
     const float side = std::min(cardSize.x - 0.8f, cardSize.y * 0.5f);

@@ -80,7 +80,9 @@ const Sprite& CoinSprite() {
 SpriteRenderer& AddPicture(GameObject& parent, std::string name, Vector3 lowerLeft, Vector2 size) {
     GameObject& holder = parent.CreateChild(name + "Frame");
     holder.transform.localPosition = {lowerLeft.x + size.x / 2, lowerLeft.y + size.y / 2, lowerLeft.z + 0.01f};
-    holder.AddComponent<SpriteRenderer>(Art::RoundedShape(size, 0.12f)).color = Art::grey.WithAlpha(0.45f);
+    // Rounded as the pictures are (a fifth of their side), so none of it shows around them.
+    holder.AddComponent<SpriteRenderer>(Art::RoundedShape(size, std::min(size.x, size.y) * 0.2f)).color =
+        Art::grey.WithAlpha(0.45f);
     GameObject& picture = parent.CreateChild(std::move(name));
     picture.transform.localPosition = lowerLeft;
     SpriteRenderer& element = picture.AddComponent<SpriteRenderer>();
@@ -105,8 +107,8 @@ std::unique_ptr<GameObject> MakeEntry() {
     LettrixScreens::AddPanel(*entry, "Card", {0, 0, 0.02f}, entrySize, Art::paper);
     Promo::CrossLinksAppPanel& panel = entry->AddComponent<Promo::CrossLinksAppPanel>();
     panel.AppIcon = &AddPicture(*entry, "Icon", {-entrySize.x / 2 + 0.1f, -iconSize.y / 2, -0.01f}, iconSize);
-    panel.AppName = &AddLeftLabel(*entry, "Name", 0.3f, {0.1f, 0.26f, -0.01f}, {2.3f, 0.42f}, true);
-    panel.AppPromoText = &AddLeftLabel(*entry, "Promo", 0.2f, {0.1f, -0.2f, -0.01f}, {2.3f, 0.56f}, false);
+    panel.AppName = &AddLeftLabel(*entry, "Name", 0.3f, {0.0f, 0.26f, -0.01f}, {2.1f, 0.42f}, true);
+    panel.AppPromoText = &AddLeftLabel(*entry, "Promo", 0.2f, {0.0f, -0.2f, -0.01f}, {2.1f, 0.56f}, false);
     Promo::CrossLinksAppPanel* self = &panel;
     LettrixScreens::AddButton(
         *entry, "Open", u"Открыть", {1.75f, 0, -0.01f}, {1.15f, 0.62f}, [self] { self->OpenLink(); }, 0.22f);
@@ -174,7 +176,7 @@ GameObject& BuildCrossLinksForm(World& world, GameObject& parent, const FormLayo
 
     GameObject& noConnection = form.CreateChild("NoConnection");
     noConnection.transform.localPosition = {0, layout.appsTop - 1.6f, -0.03f};
-    LettrixScreens::AddLabel(noConnection, "Text", u"Нет связи с сервером.\nПопробуйте открыть позже.", 0.3f, {},
+    LettrixScreens::AddLabel(noConnection, "Text", u"Нет связи с сервером.\nПопробуйте открыть позже.", 0.34f, {},
                              {4.8f, 1.2f}, Art::ink)
         .wraps = true;
     noConnection.SetActive(false);
@@ -223,7 +225,7 @@ GameObject& BuildPushPanel(World& world, GameObject& parent) {
         push.AppName->shrinksToFit = true;
     }
     push.AppIcon = &AddPicture(panel, "Icon", {-size.x / 2 + 0.3f, -0.55f, -0.02f}, {1.5f, 1.5f});
-    TextLabel& promo = AddLeftLabel(panel, "Promo", 0.27f, {0.75f, 0.2f, -0.02f}, {3.0f, 1.6f}, false);
+    TextLabel& promo = AddLeftLabel(panel, "Promo", 0.27f, {0.9f, 0.2f, -0.02f}, {2.7f, 1.6f}, false);
     push.AppPromoText = &promo;
     Promo::PushPanel* self = &push;
     GameObject& open = AddMenuButton(

@@ -109,7 +109,10 @@ void CrossLinks::OnDisable() {
     if (BannerPanel != nullptr) {
         BannerPanel->ButtonURL.clear();
         BannerPanel->BundleName.clear();
-        if (BannerPanel->image != nullptr) BannerPanel->image->sprite.reset();
+        if (BannerPanel->image != nullptr) {
+            BannerPanel->image->sprite.reset();
+            BannerPanel->image->color = ::Platform::Color::Hex(0xFFFFFF).WithAlpha(0);  // no solid box instead
+        }
     }
     Show(AdsLabel, false);
     if (Main::ZentrikCoin != nullptr) Main::ZentrikCoin->ShowCoin();

@@ -276,8 +276,7 @@ TEST(AppFlow, SharesTheInvitationOnTheClipboardAndTellsThePlayer) {
     harness.World().GetServices().clipboard = nullptr;
     ASSERT_TRUE(harness.App().Tap("Invite"));
     ASSERT_EQ(harness.opened.size(), 1u);
-    EXPECT_EQ(harness.opened[0],
-              LettrixShell::MailtoLink(u"Леттрикс", invitation));
+    EXPECT_EQ(harness.opened[0], LettrixShell::MailtoLink(u"Леттрикс", invitation));
     EXPECT_TRUE(harness.opened[0].starts_with("mailto:?subject=%D0%9B"));
 }
 

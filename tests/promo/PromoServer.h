@@ -30,14 +30,10 @@ using Item = std::vector<std::pair<std::string, std::string>>;
 inline std::string Escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
     }
     return out;
 }
@@ -130,11 +126,11 @@ private:
 // starts afresh, as in a new process.
 class PromoApp {
 public:
-    PromoApp(PromoServer& server, const std::filesystem::path& dataDir) {
+    PromoApp(PromoServer& server, const std::filesystem::path& dataDir, int width = 0, int height = 0) {
         Crosspromo::Main::Reset();
         Crosspromo::ForgetPictures();
         WriteFile(dataDir / "server.conf", server.ServerConfig());
-        harness_.emplace(dataDir);
+        harness_.emplace(dataDir, width, height);
     }
     ClientTests::AppHarness& Harness() { return *harness_; }
     // A few frames, for PromoServer::WaitForStat.

@@ -59,19 +59,18 @@ std::size_t Colours(const Platform::PixelImage& image) {
 }
 
 std::map<std::string, std::string> GamesFiles() {
-    return {{"crosslinks.xml",
-             FeedFile("CrossLinks", {{{"AppName", "Слова & буквы"},
-                                      {"BundleName", "com.maker.words"},
-                                      {"PromoText", "Составляйте слова <быстрее> соперника"},
-                                      {"ButtonText", "Открыть"},
-                                      {"ButtonURL", "https://games.test/words"},
-                                      {"ImageURL", "{web}/promo/img/words.png"}},
-                                     {{"AppName", "Числа"},
-                                      {"BundleName", "com.maker.numbers"},
-                                      {"PromoText", "Головоломка на сложение"},
-                                      {"ButtonText", "Играть"},
-                                      {"ButtonURL", "https://games.test/numbers"},
-                                      {"ImageURL", "{web}/promo/img/numbers.png"}}})},
+    return {{"crosslinks.xml", FeedFile("CrossLinks", {{{"AppName", "Слова & буквы"},
+                                                        {"BundleName", "com.maker.words"},
+                                                        {"PromoText", "Составляйте слова <быстрее> соперника"},
+                                                        {"ButtonText", "Открыть"},
+                                                        {"ButtonURL", "https://games.test/words"},
+                                                        {"ImageURL", "{web}/promo/img/words.png"}},
+                                                       {{"AppName", "Числа"},
+                                                        {"BundleName", "com.maker.numbers"},
+                                                        {"PromoText", "Головоломка на сложение"},
+                                                        {"ButtonText", "Играть"},
+                                                        {"ButtonURL", "https://games.test/numbers"},
+                                                        {"ImageURL", "{web}/promo/img/numbers.png"}}})},
             {"img/words.png", PngPicture(96, 96, Platform::Color::Hex(0x2A9D8F))},
             {"img/numbers.png", PngPicture(96, 96, Platform::Color::Hex(0xE76F51))}};
 }
@@ -97,18 +96,18 @@ TEST(ServerPages, ThePagesAreReadableOnAPhoneAndADesktop) {
             std::filesystem::remove(shot);
             const std::filesystem::path profile = server.Process().DataDir() / "chromium-profile";
             ASSERT_EQ(RunProgram({"/usr/bin/timeout", "60", *chromium, "--headless", "--no-sandbox", "--disable-gpu",
-                           "--hide-scrollbars", "--no-first-run", "--user-data-dir=" + profile.string(),
-                           std::string("--window-size=") + window.size, "--screenshot=" + shot.string(),
-                           server.WebAddress() + "/" + page}),
+                                  "--hide-scrollbars", "--no-first-run", "--user-data-dir=" + profile.string(),
+                                  std::string("--window-size=") + window.size, "--screenshot=" + shot.string(),
+                                  server.WebAddress() + "/" + page}),
                       0);
             std::ifstream file(shot, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(file)), {});
-            const auto image = Platform::DecodePng(
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+            const auto image =
+                Platform::DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
             ASSERT_TRUE(image.has_value());
             EXPECT_EQ(image->width, window.width);
             EXPECT_EQ(image->At(2, 2), Platform::Color::Hex(0xF4EBDD));  // the page's own background
-            EXPECT_GT(Colours(*image), 20u);                              // text was drawn
+            EXPECT_GT(Colours(*image), 20u);                             // text was drawn
         }
     }
 }
@@ -148,8 +147,12 @@ TEST(ServerPages, CheckPromoChecksTheHouseAds) {
         std::string file;
         int exitCode;
     };
-    const Item sound = {{"Format", "Interstitial"}, {"AppName", "Числа"},          {"Text", "Головоломка"},
-                        {"ButtonURL", "https://g.test/n"}, {"ImageURL", "https://g.test/n.png"}, {"BundleName", "n"}};
+    const Item sound = {{"Format", "Interstitial"},
+                        {"AppName", "Числа"},
+                        {"Text", "Головоломка"},
+                        {"ButtonURL", "https://g.test/n"},
+                        {"ImageURL", "https://g.test/n.png"},
+                        {"BundleName", "n"}};
     Item oddFormat = sound;
     oddFormat[0].second = "Popup";
     Item missing = sound;
