@@ -255,6 +255,27 @@ TEST_F(Ads, TheMenuShowsTheHouseBannerAndItsInterstitial) {
     std::filesystem::remove_all(dataDir);
 }
 
+// A game that ends while an interstitial is loaded shows slot 1 a second later; slot 0 stays for
+// the menu.
+TEST_F(Ads, TheEndOfAGameShowsTheGameOverSlot) {
+    ClientTests::AppHarness harness;
+    HouseAdNetwork::Get().Attach(harness.World());
+    AdMobWrapper::AdMobWrapper::LoadData(TestModeData());
+    harness.StartFromSplash();
+    ASSERT_TRUE(harness.StartOfflineGameFromMenu("PlayComputer"));
+    ASSERT_TRUE(AdMobsInterstitial::IsAdLoaded);
+    const InterstitialAd* menuSlot = AdMobsInterstitial::InterstitialAds[0].get();
+    const InterstitialAd* gameSlot = AdMobsInterstitial::InterstitialAds[1].get();
+    ASSERT_TRUE(harness.App().Tap("Surrender"));
+    ASSERT_TRUE(GameTests::AnswerQuestion(harness.App(), true));
+    for (int frame = 0; frame < 300 && !harness.IsShowing("HouseInterstitial"); ++frame) harness.App().RunFrames(1);
+    ASSERT_TRUE(harness.IsShowing("HouseInterstitial"));
+    EXPECT_EQ(AdMobsInterstitial::InterstitialAds[0].get(), menuSlot);
+    EXPECT_NE(AdMobsInterstitial::InterstitialAds[1].get(), gameSlot);  // shown, and a fresh one loading
+    harness.App().RunFor(1.2s);
+    EXPECT_TRUE(harness.IsShowing("HouseInterstitial"));  // until the player closes it
+}
+
 TEST_F(Ads, TheRewardedVideoIsReadyRewardsAndComesAgain) {
     AdMobData data = TestModeData();
     AdWorld world(data);

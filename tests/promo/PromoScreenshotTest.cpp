@@ -109,8 +109,9 @@ protected:
         Crosspromo::Main::Reset();
         std::filesystem::remove_all(dataDir);
     }
-    int Width(bool landscape) const { return dir == nullptr ? 0 : landscape ? 960 : 540; }
-    int Height(bool landscape) const { return dir == nullptr ? 0 : landscape ? 540 : 960; }
+    // A plain run draws small, the landscape window turned on its side.
+    int Width(bool landscape) const { return dir == nullptr ? (landscape ? 320 : 0) : landscape ? 960 : 540; }
+    int Height(bool landscape) const { return dir == nullptr ? (landscape ? 180 : 0) : landscape ? 540 : 960; }
     void Shot(PromoApp& app, const std::string& name) {
         app.App().RunFor(0.4s);  // windows fade in
         const Platform::PixelImage image = app.App().Screenshot();
