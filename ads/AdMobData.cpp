@@ -1,22 +1,16 @@
 #include "ads/AdMobData.h"
 
 #include "platform/Log.h"
+#include "platform/SettingLines.h"
 
 namespace AdMobWrapper {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 std::vector<std::string> List(std::string_view value) {
     std::vector<std::string> entries;
     while (true) {
         const auto comma = value.find(',');
-        entries.emplace_back(Trim(value.substr(0, comma)));
+        entries.emplace_back(Platform::TrimBlanks(value.substr(0, comma)));
         if (comma == std::string_view::npos) break;
         value = value.substr(comma + 1);
     }
@@ -41,18 +35,7 @@ AdMobData ParseAdMobData(std::string_view text) {
         {"AndroidInterstitialId", &data.AndroidInterstitialId},
         {"iOSInterstitialId", &data.iOSInterstitialId},
         {"appId", &data.appId}};
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            Warn("a line without '='", "is skipped");
-            continue;
-        }
-        const std::string_view key = Trim(line.substr(0, equals));
-        const std::string_view value = Trim(line.substr(equals + 1));
+    Platform::ForEachSetting(text, "adMobSerializedData", [&](std::string_view key, std::string_view value) {
         bool isKnown = false;
         for (const auto& [name, flag] : flags) {
             if (key != name) continue;
@@ -72,12 +55,12 @@ AdMobData ParseAdMobData(std::string_view text) {
             else Warn(key, "is not G, PG, T or MA");
         } else if (key == "houseAdServer") {
             isKnown = true;
-            if (value.starts_with("http://") || value.starts_with("https://"))
+            if (Platform::IsWebLink(value))
                 data.houseAdServer = std::string(value.ends_with('/') ? value.substr(0, value.size() - 1) : value);
             else Warn(key, "is not an http(s) address");
         }
         if (!isKnown) Warn(key, "is not a setting");
-    }
+    });
     return data;
 }
 

@@ -3,21 +3,10 @@
 #include "engine/ContentFiles.h"
 
 #include "platform/Log.h"
+#include "platform/SettingLines.h"
 
 namespace Crosspromo {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-bool IsWebLink(std::string_view value) {
-    const bool hasScheme = value.starts_with("https://") || value.starts_with("http://");
-    return hasScheme && value.find_first_of(" \t\"'<>") == std::string_view::npos;
-}
 
 bool IsIdentifier(std::string_view value) {
     for (const char c : value) {
@@ -47,18 +36,7 @@ CrossPromoSettingsSO ParseCrossPromoSettings(std::string_view text) {
     const std::pair<std::string_view, std::string*> links[] = {{"facebookLink", &settings.facebookLink},
                                                                {"twitterLink", &settings.twitterLink},
                                                                {"serverURL", &settings.serverURL}};
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            ::Platform::Log::Warning("crosspromo.conf: a line without '=' is skipped");
-            continue;
-        }
-        const std::string_view key = Trim(line.substr(0, equals));
-        const std::string_view value = Trim(line.substr(equals + 1));
+    ::Platform::ForEachSetting(text, "crosspromo.conf", [&](std::string_view key, std::string_view value) {
         bool isKnown = false;
         for (const auto& [name, flag] : flags) {
             if (key != name) continue;
@@ -75,11 +53,11 @@ CrossPromoSettingsSO ParseCrossPromoSettings(std::string_view text) {
         for (const auto& [name, link] : links) {
             if (key != name) continue;
             isKnown = true;
-            if (IsWebLink(value)) *link = std::string(value);
+            if (::Platform::IsWebLink(value)) *link = std::string(value);
             else Skip(key, "is not an http(s) link");
         }
         if (!isKnown) ::Platform::Log::Warning("crosspromo.conf: unknown key " + std::string(key));
-    }
+    });
     if (!settings.serverURL.empty() && !settings.serverURL.ends_with('/')) settings.serverURL += '/';
     return settings;
 }

@@ -27,7 +27,7 @@ std::string Page(std::string_view title, std::string_view body) {
         "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<title>";
-    page += HtmlEscaped(title);
+    page += XmlEscaped(title);
     page += "</title><style>";
     page += style;
     page += "</style></head><body><main>\n";
@@ -41,21 +41,6 @@ bool IsWebAddress(std::string_view url) {
 }
 
 }  // namespace
-
-std::string HtmlEscaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string PrivacyPolicyPage() {
     return Page("Леттрикс: конфиденциальность", R"(<h1>Конфиденциальность</h1>
@@ -103,12 +88,12 @@ std::string GamesPage(const PromoList& crossLinks) {
     for (const PromoItem& item : crossLinks.items) {
         body += "<div class=\"card game\">";
         if (const std::string icon = item.Field("ImageURL"); IsWebAddress(icon))
-            body += "<img src=\"" + HtmlEscaped(icon) + "\" alt=\"\">";
-        body += "<div><h2>" + HtmlEscaped(item.Field("AppName")) + "</h2><p>" + HtmlEscaped(item.Field("PromoText")) +
-                "</p>";
+            body += "<img src=\"" + XmlEscaped(icon) + "\" alt=\"\">";
+        body +=
+            "<div><h2>" + XmlEscaped(item.Field("AppName")) + "</h2><p>" + XmlEscaped(item.Field("PromoText")) + "</p>";
         if (const std::string link = item.Field("ButtonURL"); IsWebAddress(link))
-            body += "<a class=\"button\" href=\"" + HtmlEscaped(link) + "\">" +
-                    HtmlEscaped(item.Field("ButtonText").empty() ? "Открыть" : item.Field("ButtonText")) + "</a>";
+            body += "<a class=\"button\" href=\"" + XmlEscaped(link) + "\">" +
+                    XmlEscaped(item.Field("ButtonText").empty() ? "Открыть" : item.Field("ButtonText")) + "</a>";
         body += "</div></div>\n";
     }
     if (crossLinks.items.empty()) body += "<div class=\"card\"><p>Скоро здесь появятся другие наши игры.</p></div>\n";

@@ -12,7 +12,4 @@ std::string PrivacyPolicyPage();
 std::string RatePage();
 std::string GamesPage(const PromoList& crossLinks);
 
-// Text for HTML: & < > " ' escaped.
-std::string HtmlEscaped(std::string_view text);
-
 }  // namespace LettrixServer

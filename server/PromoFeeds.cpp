@@ -130,6 +130,12 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string XmlEscaped(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, text);
+    return out;
+}
+
 std::string PromoItem::Field(std::string_view name) const {
     for (const auto& [key, value] : fields) {
         if (key == name) return value;

@@ -34,6 +34,9 @@ PromoParse ParsePromoFeed(PromoFeed feed, std::string_view xml);
 // The document: declaration, then at once the list element, items without the requester's own bundle.
 std::string RenderPromoFeed(const PromoList& list, std::string_view requesterBundle);
 
+// Text with & < > " ' escaped, for XML and HTML alike.
+std::string XmlEscaped(std::string_view text);
+
 // The app's language names; anything else is "Unknown".
 std::string AcceptedLanguage(std::string_view value);
 // "iOS", "Android" or "Unknown".
