@@ -239,6 +239,30 @@ GameObject& BuildPushPanel(World& world, GameObject& parent) {
     return panel;
 }
 
+// Turns the coin's face every 12.8 s at the animation's speed (fast after a tap); between
+// turns nothing moves, so the menu's frame loop may rest.
+class CoinSpin : public Component {
+public:
+    Animator* animator = nullptr;
+    void OnEnable() override { StartTask(Run()); }
+
+private:
+    static constexpr double turnSeconds = 0.8;
+    static constexpr double restSeconds = 12;
+    Task Run() {
+        while (animator != nullptr) {
+            const float speed = animator->speed;
+            if (speed <= 0) {
+                co_await WaitForSeconds{0.25};
+                continue;
+            }
+            if (!animator->IsPlaying("CoinHide") && !animator->IsPlaying("CoinShow")) animator->Play("Spin");
+            const double turn = turnSeconds / speed;
+            co_await WaitForSeconds{speed > 1.0f ? turn : turn + restSeconds};
+        }
+    }
+};
+
 GameObject& BuildCoin(GameObject& parent, const std::string& storeLink) {
     GameObject& coinObject = parent.CreateChild("ZentrikCoin");
     coinObject.transform.localPosition = {menuCentreX + 2.35f, 6.95f, -0.5f};
@@ -247,15 +271,12 @@ GameObject& BuildCoin(GameObject& parent, const std::string& storeLink) {
     LettrixScreens::AddLabel(face, "Mark", u"игры", 0.22f, {0, 0, -0.01f}, {0.8f, 0.4f}, Art::ink, true);
     coinObject.AddComponent<HitBox>(Vector2{1.0f, 1.0f});
     Animator& animator = coinObject.AddComponent<Animator>();
-    // A turn of the face, then a rest: with speed 5 it spins fast.
-    AnimationClip spin = LettrixScreens::Clip(
-        "Spin", 4.0f,
-        {{"Face", AnimatedProperty::ScaleX, {{0, 1, Ease::EaseInOut}, {0.4f, -1, Ease::EaseInOut}, {0.8f, 1}}}});
-    spin.loops = true;
-    animator.AddClip(std::move(spin));
+    // One turn of the face; CoinSpin plays it again and again, with speed 5 fast.
+    animator.AddClip(LettrixScreens::Clip(
+        "Spin", 0.8f,
+        {{"Face", AnimatedProperty::ScaleX, {{0, 1, Ease::EaseInOut}, {0.4f, -1, Ease::EaseInOut}, {0.8f, 1}}}}));
     AnimationClip show =
         LettrixScreens::Clip("CoinShow", 0.25f, {{"", AnimatedProperty::Scale, {{0, 0, Ease::EaseOut}, {0.25f, 1}}}});
-    show.events.push_back({0.25f, "Spin", {}});
     animator.AddClip(std::move(show));
     animator.AddClip(LettrixScreens::Clip("CoinHide", 0.2f, {{"", AnimatedProperty::Scale, {{0, 1}, {0.2f, 0}}}}));
     animator.MapTrigger("show", "CoinShow");
@@ -264,8 +285,7 @@ GameObject& BuildCoin(GameObject& parent, const std::string& storeLink) {
     Promo::Coin& coin = coinObject.AddComponent<Promo::Coin>();
     coin.animator = &animator;
     coin.storeLink = storeLink;
-    Animator* player = &animator;
-    coin.RegisterOperation("Spin", [player](const std::any&) { player->Play("Spin"); });
+    coinObject.AddComponent<CoinSpin>().animator = &animator;
     Promo::Coin* self = &coin;
     coinObject.AddComponent<Button>().OnClick([self] { self->OpenCrosslinksPanel(); });
     return coinObject;
