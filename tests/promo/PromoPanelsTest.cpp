@@ -123,6 +123,26 @@ TEST_F(PromoPanels, TheCoinOpensTheCrossLinksAndATapReportsAndOpens) {
     EXPECT_EQ(server.Stats()["AppStart -"], 1);
 }
 
+// The social buttons follow their flags; one closes the panel and opens its link. The loading
+// indicator's rings turn clockwise while the list is on its way.
+TEST_F(PromoPanels, TheSocialButtonsFollowTheirFlags) {
+    PromoServer server(PromoFiles({}));
+    PromoApp app(server, dataDir);
+    app.Harness().StartFromSplash();
+    Crosspromo::Main::facebookButton = false;
+    Crosspromo::Main::twitterLink = "https://social.test/maker";
+    ASSERT_TRUE(app.App().Tap("ZentrikCoin"));
+    GameObject* outer = app.App().Find("CrossLinksVertical/LoadingAnimation/OuterCircle");
+    const float before = outer->transform.localRotationDegrees;
+    app.App().RunFrames(1);
+    EXPECT_LT(outer->transform.localRotationDegrees, before);
+    EXPECT_FALSE(app.Harness().IsShowing("CrossLinksVertical/ButtonsBar/Facebook"));
+    ASSERT_TRUE(app.Harness().IsShowing("CrossLinksVertical/ButtonsBar/Twitter"));
+    ASSERT_TRUE(app.App().Tap("CrossLinksVertical/ButtonsBar/Twitter"));
+    EXPECT_FALSE(app.Harness().IsShowing("CrossLinksVertical"));
+    EXPECT_EQ(app.Harness().opened.back(), "https://social.test/maker");
+}
+
 TEST_F(PromoPanels, TappingTheCoinDuringItsSlowDownDoesNothing) {
     PromoServer server(PromoFiles({}));
     PromoApp app(server, dataDir);
