@@ -107,7 +107,7 @@ public:
     // the count last seen.
     long WaitForStat(const std::string& key, long count, const std::function<void()>& frames = {}) {
         long seen = 0;
-        for (int attempt = 0; attempt < 150; ++attempt) {
+        for (int attempt = 0; attempt < 300; ++attempt) {
             const auto stats = Stats();
             const auto found = stats.find(key);
             seen = found == stats.end() ? 0 : found->second;

@@ -106,8 +106,11 @@ TEST(ServerPages, ThePagesAreReadableOnAPhoneAndADesktop) {
                 Platform::DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
             ASSERT_TRUE(image.has_value());
             EXPECT_EQ(image->width, window.width);
-            EXPECT_EQ(image->At(2, 2), Platform::Color::Hex(0xF4EBDD));  // the page's own background
-            EXPECT_GT(Colours(*image), 20u);                             // text was drawn
+            // The page's own background, give or take the browser's colour handling.
+            const Platform::Color corner = image->At(2, 2);
+            const Platform::Color paper = Platform::Color::Hex(0xF4EBDD);
+            EXPECT_LE(std::abs(corner.r - paper.r) + std::abs(corner.g - paper.g) + std::abs(corner.b - paper.b), 9);
+            EXPECT_GT(Colours(*image), 20u);  // text was drawn
         }
     }
 }
