@@ -255,8 +255,8 @@ TEST_F(Ads, TheMenuShowsTheHouseBannerAndItsInterstitial) {
     std::filesystem::remove_all(dataDir);
 }
 
-// A game that ends while an interstitial is loaded shows slot 1 a second later; slot 0 stays for
-// the menu.
+// A game that ends while an interstitial is loaded shows slot 1 behind the loading cover; slot 0
+// stays for the menu.
 TEST_F(Ads, TheEndOfAGameShowsTheGameOverSlot) {
     ClientTests::AppHarness harness;
     HouseAdNetwork::Get().Attach(harness.World());
@@ -270,9 +270,11 @@ TEST_F(Ads, TheEndOfAGameShowsTheGameOverSlot) {
     ASSERT_TRUE(GameTests::AnswerQuestion(harness.App(), true));
     for (int frame = 0; frame < 300 && !harness.IsShowing("HouseInterstitial"); ++frame) harness.App().RunFrames(1);
     ASSERT_TRUE(harness.IsShowing("HouseInterstitial"));
+    EXPECT_TRUE(harness.IsShowing("LoadingScreen"));  // the cover came up a second before
     EXPECT_EQ(AdMobsInterstitial::InterstitialAds[0].get(), menuSlot);
     EXPECT_NE(AdMobsInterstitial::InterstitialAds[1].get(), gameSlot);  // shown, and a fresh one loading
     harness.App().RunFor(1.2s);
+    EXPECT_FALSE(harness.IsShowing("LoadingScreen"));
     EXPECT_TRUE(harness.IsShowing("HouseInterstitial"));  // until the player closes it
 }
 
