@@ -136,7 +136,9 @@ TEST_F(PromoScreens, TheMenuThePanelAndTheInterstitial) {
     PromoApp app(server, dataDir, Width(false), Height(false));
     app.Harness().StartFromSplash();
     ASSERT_TRUE(app.RunUntil([&] { return app.Harness().IsShowing("HouseBanner"); }));
-    app.App().RunFor(4s);  // the start's message about the missing game server is gone
+    // The message about the missing game server comes with each try to connect: between two.
+    app.App().RunFor(4s);
+    for (int frame = 0; frame < 900 && app.Harness().IsShowing("Message"); ++frame) app.App().RunFrames(1);
     Shot(app, "promo-menu");
 
     ASSERT_TRUE(app.App().Tap("ZentrikCoin"));
