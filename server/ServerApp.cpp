@@ -58,7 +58,9 @@ constexpr const char* usage =
     "  lettrix-server migrate [--config FILE] [--data-dir DIR] --db URI\n"
     "      creates or upgrades the store's schema and exits\n"
     "  lettrix-server check-promo --data-dir DIR\n"
-    "      checks the promo feed files and exits non-zero on a fault\n"
+    "      checks the promo feed files and the house ads and exits non-zero on a fault\n"
+    "  lettrix-server promo-stats [--config FILE] [--data-dir DIR] [--db URI]\n"
+    "      prints the promo reports received, per report type and target\n"
     "  lettrix-server --help | --version\n";
 
 // Every option of the subcommands takes a value; each but --config is a setting of the config.
@@ -240,6 +242,15 @@ int CheckPromo(const ServerConfig& config, std::ostream& out, std::ostream& err)
     return 0;
 }
 
+// One line per report type and target: "TYPE TARGET COUNT", "-" for a report without a target.
+int PromoStats(const ServerConfig& config, std::ostream& out) {
+    std::unique_ptr<Store> store = OpenStore(StoreUri(config), config.sqliteFullSync);
+    store->Migrate();
+    for (const ReportTotal& total : store->ReportTotals())
+        out << total.type << " " << (total.subject.empty() ? "-" : total.subject) << " " << total.count << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int RunServerCli(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -252,7 +263,7 @@ int RunServerCli(std::span<const std::string> args, std::ostream& out, std::ostr
         out << "lettrix-server " << LettrixGame::lettrixVersion << "\n";
         return 0;
     }
-    if (command != "serve" && command != "migrate" && command != "check-promo") {
+    if (command != "serve" && command != "migrate" && command != "check-promo" && command != "promo-stats") {
         err << "lettrix-server: unknown command " << command << "\n" << usage;
         return 2;
     }
@@ -261,6 +272,7 @@ int RunServerCli(std::span<const std::string> args, std::ostream& out, std::ostr
     try {
         if (command == "serve") return Serve(*config, out);
         if (command == "migrate") return Migrate(*config, out);
+        if (command == "promo-stats") return PromoStats(*config, out);
         return CheckPromo(*config, out, err);
     } catch (const std::exception& error) {
         LogError("{}", error.what());
