@@ -227,6 +227,25 @@ public:
         }
         return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
+    // Busy CPU seconds so far of the cores the server is pinned to, whoever ran there (user,
+    // nice, system, interrupts; not idle or waiting), and the time the hypervisor took from them.
+    std::pair<double, double> CoresBusyAndStolenSeconds() const {
+        std::ifstream stat("/proc/stat");
+        std::string line;
+        double busy = 0, stolen = 0;
+        while (std::getline(stat, line)) {
+            int core = -1;
+            unsigned long long user = 0, nice = 0, system = 0, idle = 0, wait = 0, irq = 0, softirq = 0, steal = 0;
+            if (std::sscanf(line.c_str(), "cpu%d %llu %llu %llu %llu %llu %llu %llu %llu", &core, &user, &nice, &system,
+                            &idle, &wait, &irq, &softirq, &steal) != 9)
+                continue;
+            if (std::find(cores_.begin(), cores_.end(), core) == cores_.end()) continue;
+            busy += static_cast<double>(user + nice + system + irq + softirq);
+            stolen += static_cast<double>(steal);
+        }
+        const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+        return {busy / tick, stolen / tick};
+    }
     long RssKiB() const {
         std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
         std::string line;
@@ -317,6 +336,18 @@ struct Account {
     int32_t id = 0;
     std::u16string token;
 };
+
+// What else ran on the server's cores while it was measured: other processes of the machine
+// (its cores are not reserved for it) and the hypervisor's steal.
+std::string Neighbours(const ServerUnderTest& server, std::pair<double, double> start, double serverPercent,
+                       double seconds) {
+    const auto [busy, stolen] = server.CoresBusyAndStolenSeconds();
+    const double others = std::max(0.0, (busy - start.first) / seconds * 100 - serverPercent);
+    char text[120];
+    std::snprintf(text, sizeof text, ", others on its cores %.0f%%, stolen %.0f%%", others,
+                  (stolen - start.second) / seconds * 100);
+    return text;
+}
 
 class LoadGen {
 public:
@@ -503,6 +534,7 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
     };
     std::vector<Share> shares(static_cast<std::size_t>(threads));
     const double cpuStart = server ? server->CpuSeconds() : 0;
+    const std::pair<double, double> coresStart = server ? server->CoresBusyAndStolenSeconds() : std::pair{0.0, 0.0};
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(options.seconds);
     std::vector<std::thread> running;
@@ -550,12 +582,14 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
         latencies.Merge(share.latencies);
         signIns += share.signIns;
     }
-    char line[300];
+    const double cpu = server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0;
+    const std::string neighbours = server ? Neighbours(*server, coresStart, cpu, seconds) : std::string();
+    char line[400];
     std::snprintf(line, sizeof line,
                   "token sign-in: %.0f per second, each on a new connection, %d at once from %d threads; connect to "
-                  "answer %s; server CPU %.0f%%",
-                  static_cast<double>(signIns) / seconds, connections, threads, latencies.Summary().c_str(),
-                  server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
+                  "answer %s; server CPU %.0f%%%s",
+                  static_cast<double>(signIns) / seconds, connections, threads, latencies.Summary().c_str(), cpu,
+                  neighbours.c_str());
     std::cout << line << "\n";
 }
 
@@ -706,9 +740,14 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
         });
     }
     std::this_thread::sleep_until(measureFrom);
-    if (server) cpuStart = server->CpuSeconds();
+    std::pair<double, double> coresStart{};
+    if (server) {
+        cpuStart = server->CpuSeconds();
+        coresStart = server->CoresBusyAndStolenSeconds();
+    }
     std::this_thread::sleep_until(measureUntil);
     const double cpu = server ? (server->CpuSeconds() - cpuStart) / options.seconds * 100 : 0;
+    const std::string neighbours = server ? Neighbours(*server, coresStart, cpu, options.seconds) : std::string();
     for (auto& thread : threads) thread.join();
     MovesResult total;
     for (auto& result : results) {
@@ -728,10 +767,10 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
     } else {
         std::snprintf(line, sizeof line,
                       "moves: %d human tables, %.0f accepted moves per second; move-to-echo %s; %.0f games ended, %llu "
-                      "rejected; server CPU %.0f%%; load %s",
+                      "rejected; server CPU %.0f%%%s; load %s",
                       tables, static_cast<double>(total.moves) / seconds, total.latencies.Summary().c_str(),
                       static_cast<double>(total.games), static_cast<unsigned long long>(total.rejected), cpu,
-                      LoadAverage().c_str());
+                      neighbours.c_str(), LoadAverage().c_str());
     }
     std::cout << line << "\n";
 }
