@@ -16,6 +16,7 @@
 #include "server/Shards.h"
 #include "server/StoreWorker.h"
 
+#include "common/CommandArguments.h"
 #include "engine/ContentFiles.h"
 #include "engine/Utf.h"
 #include "engine/Version.h"
@@ -30,10 +31,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #ifndef LETTRIX_SERVER_SOURCE_DIR
@@ -58,33 +61,42 @@ constexpr const char* usage =
     "      checks the promo feed files and exits non-zero on a fault\n"
     "  lettrix-server --help | --version\n";
 
+// Every option of the subcommands takes a value; each but --config is a setting of the config.
+constexpr LettrixCommon::OptionRule optionRules[] = {
+    {"--config", true}, {"--data-dir", true}, {"--db", true}, {"--tcp", true}, {"--http", true}, {"--threads", true},
+};
+constexpr std::pair<std::string_view, const char*> optionSettings[] = {
+    {"--data-dir", "data_dir"}, {"--db", "db"},           {"--tcp", "tcp_listen"},
+    {"--http", "http_listen"},  {"--threads", "threads"},
+};
+
 // The subcommand's options; nullopt (after a line on err) when they are malformed.
 std::optional<ServerConfig> ParseOptions(std::span<const std::string> args, std::ostream& err) {
+    using LettrixCommon::ArgumentKind;
+    const std::vector<LettrixCommon::CommandArgument> arguments =
+        LettrixCommon::ParseCommandArguments(args, {optionRules, false, true});
     ServerConfig config;
     // The config file first, so that the flags override it whatever their order.
-    for (std::size_t k = 0; k + 1 < args.size(); ++k) {
-        if (args[k] == "--config") {
-            if (auto error = LoadConfigFile(config, args[k + 1])) {
-                err << "lettrix-server: " << *error << "\n";
-                return std::nullopt;
-            }
-        }
-    }
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& flag = args[k];
-        if (k + 1 >= args.size()) {
-            err << "lettrix-server: " << flag << " needs a value\n" << usage;
+    for (const LettrixCommon::CommandArgument& argument : arguments) {
+        if (argument.kind != ArgumentKind::Option || argument.text != "--config") continue;
+        if (auto error = LoadConfigFile(config, argument.value)) {
+            err << "lettrix-server: " << *error << "\n";
             return std::nullopt;
         }
-        const std::string& value = args[++k];
+    }
+    for (const LettrixCommon::CommandArgument& argument : arguments) {
         std::optional<std::string> error;
-        if (flag == "--config") continue;
-        if (flag == "--data-dir") error = ApplySetting(config, "data_dir", value);
-        else if (flag == "--db") error = ApplySetting(config, "db", value);
-        else if (flag == "--tcp") error = ApplySetting(config, "tcp_listen", value);
-        else if (flag == "--http") error = ApplySetting(config, "http_listen", value);
-        else if (flag == "--threads") error = ApplySetting(config, "threads", value);
-        else error = "unknown option " + flag;
+        if (argument.kind == ArgumentKind::MissingValue) {
+            err << "lettrix-server: " << argument.text << " needs a value\n" << usage;
+            return std::nullopt;
+        }
+        if (argument.kind != ArgumentKind::Option) {
+            error = "unknown option " + argument.text;
+        } else if (argument.text != "--config") {
+            const auto setting = std::find_if(std::begin(optionSettings), std::end(optionSettings),
+                                              [&](const auto& entry) { return entry.first == argument.text; });
+            error = ApplySetting(config, setting->second, argument.value);
+        }
         if (error) {
             err << "lettrix-server: " << *error << "\n" << usage;
             return std::nullopt;

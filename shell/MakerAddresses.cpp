@@ -1,19 +1,13 @@
-// Reading the addresses file: small enough to parse by hand, strict about what a link may be.
+// Reading the addresses file: strict about what a link may be.
 #include "shell/MakerAddresses.h"
 
+#include "common/KeyValueLines.h"
 #include "engine/ContentFiles.h"
 
 #include "platform/Log.h"
 
 namespace LettrixShell {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 bool IsWebLink(std::string_view value) {
     const bool hasScheme = value.starts_with("https://") || value.starts_with("http://");
@@ -24,18 +18,14 @@ bool IsWebLink(std::string_view value) {
 
 MakerAddresses ParseMakerAddresses(std::string_view text) {
     MakerAddresses addresses;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        const auto equals = line.find('=');
-        if (equals == std::string_view::npos) {
+    for (const LettrixCommon::KeyValueLine& line :
+         LettrixCommon::ParseKeyValueLines(text, LettrixCommon::KeyValueComments::WholeLinesOnly)) {
+        if (!line.hasEquals) {
             Platform::Log::Warning("maker addresses: a line without '=' is skipped");
             continue;
         }
-        const std::string_view key = Trim(line.substr(0, equals));
-        const std::string_view value = Trim(line.substr(equals + 1));
+        const std::string_view key = line.key;
+        const std::string_view value = line.value;
         if (!IsWebLink(value)) {
             Platform::Log::Warning("maker addresses: " + std::string(key) + " is not an http(s) link and is skipped");
             continue;
