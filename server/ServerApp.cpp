@@ -159,22 +159,45 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     std::atomic<bool> isReady{true};  // the store is open and loaded
 
     asio::io_context& hub = shards.Hub().Io();
-    std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
+    struct Listener {
+        Shard* shard;
+        std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
+    };
+    std::vector<Listener> listeners;
+    // Every network thread listens on each game port (SO_REUSEPORT): the kernel spreads the new
+    // connections over their listeners, so accepting them is no one thread's work.
     const auto listen = [&](const ListenAddress& address, asio::ssl::context* tls) {
-        asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
-        auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(hub);
-        acceptor->open(endpoint.protocol());
-        acceptor->set_option(asio::socket_base::reuse_address(true));
-        acceptor->bind(endpoint);
-        acceptor->listen(asio::socket_base::max_listen_connections);
-        const uint16_t port = acceptor->local_endpoint().port();
-        asio::co_spawn(
-            hub,
-            AcceptConnections(*acceptor, tls ? "game (TLS)" : "game",
-                              [&game, tls](asio::ip::tcp::socket socket) { game->OnAccepted(std::move(socket), tls); }),
-            asio::detached);
-        acceptors.push_back(std::move(acceptor));
-        return port;
+        const asio::ip::tcp::endpoint wanted(asio::ip::make_address(address.host), address.port);
+        const bool isShared = shards.Count() > 1;
+        // Sockets that share a port take the connections of any other process of this user that
+        // listens there with the option too; a plain listener tried first keeps the old answer,
+        // "address in use", when one does.
+        if (isShared && address.port != 0) {
+            asio::ip::tcp::acceptor probe(hub);
+            probe.open(wanted.protocol());
+            probe.set_option(asio::socket_base::reuse_address(true));
+            probe.bind(wanted);
+        }
+        asio::ip::tcp::endpoint endpoint = wanted;
+        for (int k = 0; k < shards.Count(); ++k) {
+            Shard& shard = shards.At(k);
+            auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(shard.Io());
+            acceptor->open(endpoint.protocol());
+            acceptor->set_option(asio::socket_base::reuse_address(true));
+            if (isShared) acceptor->set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true));
+            acceptor->bind(endpoint);
+            acceptor->listen(asio::socket_base::max_listen_connections);
+            // Port 0 picks a free port for the first listener; the others join it there.
+            endpoint.port(acceptor->local_endpoint().port());
+            asio::co_spawn(shard.Io(),
+                           AcceptConnections(*acceptor, tls ? "game (TLS)" : "game",
+                                             [&game, tls, &shard](asio::ip::tcp::socket socket) {
+                                                 game->OnAccepted(std::move(socket), tls, shard);
+                                             }),
+                           asio::detached);
+            listeners.push_back({&shard, std::move(acceptor)});
+        }
+        return endpoint.port();
     };
     std::vector<GamePort> ports;
     for (const ListenAddress& address : config.tcpListen) {
@@ -212,9 +235,12 @@ int Serve(const ServerConfig& config, std::ostream& out) {
         if (error) return;
         LogInfo("signal {}: stopping", signal);
         isReady = false;
-        for (auto& acceptor : acceptors) {
-            std::error_code ignored;
-            acceptor->close(ignored);
+        // Each listener is closed on its own thread, which runs its accept loop.
+        for (Listener& listener : listeners) {
+            listener.shard->Post([acceptor = listener.acceptor.get()] {
+                std::error_code ignored;
+                acceptor->close(ignored);
+            });
         }
         http.Stop();
         game->Shutdown();
