@@ -103,6 +103,10 @@ constexpr std::array<const char*, 23> statements = {
     "INSERT INTO word_suggestions (word, account_id, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
 };
 
+// The database-wide lock of schema changes (its key spells "Ltrx").
+constexpr const char* lockSchema = "SELECT pg_advisory_lock(1282699896)";
+constexpr const char* unlockSchema = "SELECT pg_advisory_unlock(1282699896)";
+
 // Results are read now and then while a long pipeline is sent, so that neither side's buffers
 // fill while the other waits for them.
 constexpr std::size_t mostInFlight = 256;
@@ -339,6 +343,23 @@ void PostgresStore::LeavePipeline() {
 }
 
 int PostgresStore::Migrate() {
+    // Nodes started at the same moment on one database take turns: the first creates or upgrades
+    // the schema while the others wait here, then find it done.
+    Execute(lockSchema);
+    try {
+        const int version = MigrateLocked();
+        Execute(unlockSchema);
+        return version;
+    } catch (const StoreError&) {
+        if (PQstatus(db_) == CONNECTION_OK) {
+            pg_result* unlocked = PQexec(db_, unlockSchema);
+            PQclear(unlocked);
+        }
+        throw;
+    }
+}
+
+int PostgresStore::MigrateLocked() {
     Execute("CREATE TABLE IF NOT EXISTS meta (key text PRIMARY KEY, value text NOT NULL)");
     const auto steps = PostgresMigrations();
     int version = 0;

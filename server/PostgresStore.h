@@ -81,6 +81,7 @@ private:
     void LeavePipeline();
     void Reconnect();
     void Prepare();
+    int MigrateLocked();
     Result Run(const char* sql, const std::vector<Param>& params = {});
     void Execute(const char* sql);
     [[noreturn]] void Fail(const std::string& what);
