@@ -96,7 +96,26 @@ INSERT INTO table_id_blocks (next)
 DROP SEQUENCE table_id_seq;
 )sql";
 
-constexpr const char* steps[] = {step1, step2};
+// Several nodes on one database: each node's lease (renewed by its heartbeats, on the database's
+// clock), and which node holds each signed-in account's session. Session epochs come from one
+// sequence, so of two sign-ins of an account the later one has the higher epoch.
+constexpr const char* step3 = R"sql(
+CREATE TABLE nodes (
+  id          serial  PRIMARY KEY,
+  started_at  bigint  NOT NULL,
+  lease_until timestamptz NOT NULL
+);
+CREATE TABLE presence (
+  account_id    integer PRIMARY KEY,
+  node          integer NOT NULL,
+  session_epoch bigint  NOT NULL,
+  updated_at    bigint  NOT NULL
+);
+CREATE INDEX presence_node ON presence(node);
+CREATE SEQUENCE session_epoch_seq AS bigint START 1 NO CYCLE;
+)sql";
+
+constexpr const char* steps[] = {step1, step2, step3};
 
 }  // namespace
 

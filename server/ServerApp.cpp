@@ -8,6 +8,8 @@
 #include "server/FaultHookStore.h"
 #include "server/GameServer.h"
 #include "server/HttpSide.h"
+#include "server/NodeStore.h"
+#include "server/Nodes.h"
 #include "server/PromoFeeds.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
@@ -124,6 +126,16 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     std::unique_ptr<Store> store =
         WithFaultHook(OpenStore(StoreUri(config), config.sqliteFullSync), config.storeFaultFile);
     store->Migrate();
+    // Several nodes on one database: what the others keep copies of is announced on the bus.
+    std::shared_ptr<BusOutbox> outbox;
+    if (config.nodes) {
+        if (!StoreUri(config).starts_with("postgres")) {
+            LogError("nodes = true needs a PostgreSQL store (db = postgresql://...)");
+            return 1;
+        }
+        outbox = std::make_shared<BusOutbox>();
+        store = WithBusAnnouncements(std::move(store), outbox);
+    }
     const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
     StoreSnapshot snapshot = store->Load(today - 1);
     store->Begin();
@@ -142,6 +154,12 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     StoreWorker worker(std::move(store), &metrics.Store());
     auto game = std::make_unique<GameServer>(config, dictionary, worker, shards, metrics, LoadBotNames(namesPath));
     game->Load(std::move(snapshot), firstTableId, tableIdBlock);
+    std::unique_ptr<Nodes> nodes;
+    if (config.nodes) {
+        nodes = std::make_unique<Nodes>(game->Context(), StoreUri(config), outbox);
+        game->Context().nodes = nodes.get();
+        nodes->Start();
+    }
     std::atomic<bool> isReady{true};  // the store is open and loaded
 
     asio::io_context& hub = shards.Hub().Io();
@@ -206,10 +224,12 @@ int Serve(const ServerConfig& config, std::ostream& out) {
         game->Shutdown();
     });
     game->StartTimers();
+    if (nodes) nodes->StartTimers();
     shards.Run();
 
     http.Stop();
     worker.Flush();
+    if (nodes) nodes->Stop();
     LogInfo("stopped; the store is flushed");
     return 0;
 }

@@ -1,0 +1,84 @@
+// This node among several on one PostgreSQL database, on the hub: its row in the node table
+// with a lease renewed by heartbeats, the leases of the others (a node whose lease ended is taken
+// for dead and its presence dropped), presence (which node holds each signed-in account's
+// session, with the epoch of that sign-in), the bus messages of the other nodes, and accounts
+// read from the store when this node has not seen them yet. The database work runs on the node
+// worker, one thread with its own connection, never on a network thread.
+#pragma once
+#include "server/Bus.h"
+#include "server/NodeDb.h"
+#include "server/ServerContext.h"
+
+#include <asio/awaitable.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/thread_pool.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace LettrixServer {
+
+class Nodes {
+public:
+    Nodes(ServerContext& context, std::string uri, std::shared_ptr<BusOutbox> outbox);
+    ~Nodes();
+    Nodes(const Nodes&) = delete;
+    Nodes& operator=(const Nodes&) = delete;
+
+    // Before the shards run: takes a row in the node table, reads who is signed in on the live
+    // nodes and starts listening. Throws StoreError when the database cannot be reached.
+    void Start();
+    // On the hub once the shards run: the heartbeats.
+    void StartTimers();
+    // After the shards have stopped: this node's row and its presence go, the others are told.
+    void Stop();
+    int32_t Id() const { return id_; }
+
+    // On the hub, from the accounts: a session signed in to an account, or let it go.
+    void OnSignedIn(const SessionPtr& session, int32_t accountId);
+    void OnSignedOut(int32_t accountId, const SessionPtr& session);
+    // Signed in on another node.
+    bool IsOnlineElsewhere(int32_t accountId) const;
+    // Sends the frame to the account's session on another node; false when it has none.
+    bool Deliver(int32_t accountId, std::vector<uint8_t> frame);
+
+    // An account from the store (one this node has not loaded); nullopt when there is none.
+    asio::awaitable<std::optional<AccountRecord>> LoadAccount(int32_t id);
+    asio::awaitable<std::optional<AccountRecord>> LoadAccountByEmail(std::string email);
+
+private:
+    struct Presence {
+        int32_t node = 0;
+        int64_t epoch = 0;
+    };
+    struct LocalClaim {
+        std::weak_ptr<Session> session;
+        int64_t epoch = 0;  // 0 while the store has not yet given it
+    };
+
+    void OnMessage(const BusMessage& message);
+    void OnSignedInElsewhere(int32_t node, int32_t accountId, int64_t epoch);
+    // Closes this node's session of the account: a later sign-in elsewhere won.
+    void Kick(int32_t accountId);
+    void Release(int32_t accountId, int64_t epoch);
+    void Beat();
+    void OnLeaseLost();
+    void ForgetNode(int32_t node);
+    void SendQueued();  // on the worker
+
+    ServerContext& context_;
+    std::string uri_;
+    std::shared_ptr<BusOutbox> outbox_;
+    asio::thread_pool worker_{1};
+    std::unique_ptr<NodeDb> db_;  // the worker's
+    std::unique_ptr<BusListener> listener_;
+    std::unique_ptr<asio::steady_timer> heartbeat_;
+    int32_t id_ = 0;
+
+    std::unordered_map<int32_t, Presence> elsewhere_;  // accounts signed in on other nodes
+    std::unordered_map<int32_t, LocalClaim> mine_;     // accounts signed in here
+};
+
+}  // namespace LettrixServer
