@@ -10,6 +10,7 @@ public:
         : inner_(std::move(inner)), faultFile_(std::move(faultFile)) {}
 
     int Migrate() override { return inner_->Migrate(); }
+    void SetOwnerNode(int32_t node) override { inner_->SetOwnerNode(node); }
     StoreSnapshot Load(int64_t sinceDay) override { return inner_->Load(sinceDay); }
     void Begin() override { inner_->Begin(); }
     void Commit() override {

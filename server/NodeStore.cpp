@@ -20,6 +20,7 @@ public:
         : inner_(std::move(inner)), outbox_(std::move(outbox)) {}
 
     int Migrate() override { return inner_->Migrate(); }
+    void SetOwnerNode(int32_t node) override { inner_->SetOwnerNode(node); }
     StoreSnapshot Load(int64_t sinceDay) override { return inner_->Load(sinceDay); }
     void Begin() override {
         announced_.clear();

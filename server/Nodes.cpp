@@ -8,10 +8,12 @@
 #include "server/Nodes.h"
 
 #include "server/Accounts.h"
+#include "server/Matchmaking.h"
 #include "server/Offload.h"
 #include "server/ServerLog.h"
 #include "server/Session.h"
 #include "server/Social.h"
+#include "server/Tables.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -100,8 +102,16 @@ std::string TextArray(const std::vector<std::string>& values) {
 
 }  // namespace
 
-Nodes::Nodes(ServerContext& context, std::string uri, std::shared_ptr<BusOutbox> outbox)
-    : context_(context), uri_(std::move(uri)), outbox_(std::move(outbox)) {}
+int32_t Nodes::Join(const std::string& uri, double leaseSeconds) {
+    NodeDb db(uri);
+    const auto row = db.Exec(
+        "INSERT INTO nodes (started_at, lease_until) VALUES ($1, now() + make_interval(secs => $2)) RETURNING id",
+        {std::to_string(ServerContext::UnixNow()), std::to_string(leaseSeconds)});
+    return static_cast<int32_t>(Int(row.at(0).at(0)));
+}
+
+Nodes::Nodes(ServerContext& context, std::string uri, std::shared_ptr<BusOutbox> outbox, int32_t id)
+    : context_(context), uri_(std::move(uri)), outbox_(std::move(outbox)), id_(id) {}
 
 Nodes::~Nodes() {
     if (listener_) listener_->Stop();
@@ -110,10 +120,6 @@ Nodes::~Nodes() {
 
 void Nodes::Start() {
     db_ = std::make_unique<NodeDb>(uri_);
-    const auto row = db_->Exec(
-        "INSERT INTO nodes (started_at, lease_until) VALUES ($1, now() + make_interval(secs => $2)) RETURNING id",
-        {std::to_string(ServerContext::UnixNow()), std::to_string(context_.config.nodeLeaseSeconds)});
-    id_ = static_cast<int32_t>(Int(row.at(0).at(0)));
     // Listening first, so that no sign-in falls between the read below and the first message.
     listener_ = std::make_unique<BusListener>(context_.Hub().Io(), uri_, id_,
                                               [this](const BusMessage& message) { OnMessage(message); });
@@ -179,6 +185,7 @@ void Nodes::Beat() {
         struct Outcome {
             bool isAlive = true;
             std::vector<int32_t> dead;
+            std::vector<TableCheckpoint> claimed;
         };
         std::function<Outcome()> beat = [this, lease] {
             Outcome outcome;
@@ -192,6 +199,7 @@ void Nodes::Beat() {
                     "WITH dead AS (DELETE FROM nodes WHERE lease_until < now() RETURNING id), "
                     "gone AS (DELETE FROM presence WHERE node IN (SELECT id FROM dead)) SELECT id FROM dead");
                 for (const NodeDb::Row& row : dead) outcome.dead.push_back(static_cast<int32_t>(Int(row[0])));
+                if (outcome.isAlive) outcome.claimed = ClaimTables();
             } catch (const StoreError& failure) {
                 // The lease simply runs on; if it ends before the database is back, the node is fenced then.
                 LogWarning("node {}: heartbeat failed: {}", id_, failure.what());
@@ -207,11 +215,56 @@ void Nodes::Beat() {
                     ForgetNode(node);
                     outbox_->Push(0, "D " + std::to_string(node));
                 }
+                AdoptTables(outcome.claimed);
                 if (!outcome.isAlive) OnLeaseLost();
                 if (!context_.isShuttingDown) Beat();
             },
             asio::detached);
     });
+}
+
+std::vector<TableCheckpoint> Nodes::ClaimTables() {
+    // Each live node takes its share each heartbeat, so the tables of a dead node spread over the
+    // survivors; a table's row lock decides between two takers.
+    const auto counts = db_->Exec(
+        "SELECT (SELECT count(*) FROM running_tables WHERE owner_node IS NULL OR owner_node NOT IN "
+        "(SELECT id FROM nodes WHERE lease_until > now())), (SELECT count(*) FROM nodes WHERE lease_until > now())");
+    const int64_t orphans = Int(counts.at(0).at(0));
+    const int64_t live = std::max<int64_t>(1, Int(counts.at(0).at(1)));
+    std::vector<TableCheckpoint> claimed;
+    if (orphans == 0) return claimed;
+    const auto rows = db_->Exec(
+        "WITH orphans AS (SELECT id FROM running_tables WHERE owner_node IS NULL OR owner_node NOT IN "
+        "(SELECT id FROM nodes WHERE lease_until > now()) ORDER BY id LIMIT $2 FOR UPDATE SKIP LOCKED) "
+        "UPDATE running_tables r SET owner_node = $1 FROM orphans WHERE r.id = orphans.id "
+        "RETURNING r.id, r.game_type, r.player0, r.player1, encode(r.state, 'hex')",
+        {std::to_string(id_), std::to_string((orphans + live - 1) / live)});
+    for (const NodeDb::Row& row : rows) {
+        TableCheckpoint table;
+        table.id = static_cast<int32_t>(Int(row[0]));
+        table.gameType = static_cast<int32_t>(Int(row[1]));
+        table.player0 = static_cast<int32_t>(Int(row[2]));
+        table.player1 = static_cast<int32_t>(Int(row[3]));
+        table.state = FromHex(row[4].value_or("")).value_or(std::vector<uint8_t>{});
+        claimed.push_back(std::move(table));
+    }
+    return claimed;
+}
+
+void Nodes::AdoptTables(const std::vector<TableCheckpoint>& tables) {
+    for (const TableCheckpoint& checkpoint : tables) {
+        LogInfo("node {}: table {} taken over from its checkpoint", id_, checkpoint.id);
+        Shard& shard = context_.shards.At(context_.shards.OfTable(checkpoint.id));
+        Tables& owner = context_.TablesOf(checkpoint.id);
+        shard.Post([&owner, checkpoint] {
+            if (!owner.Restore(checkpoint)) LogError("table {}: checkpoint is damaged; not taken over", checkpoint.id);
+        });
+        const std::array<int32_t, 2> players{checkpoint.player0, checkpoint.player1};
+        for (std::size_t seat = 0; seat < 2; ++seat) {
+            if (players[seat] > 0)
+                context_.matchmaking->Seated(players[seat], Seating{checkpoint.id, players[1 - seat], true});
+        }
+    }
 }
 
 void Nodes::OnLeaseLost() {
@@ -227,6 +280,11 @@ void Nodes::OnLeaseLost() {
         session->Close();
     }
     mine_.clear();
+    // Other nodes own this node's tables now (or will once they claim them): no more writes here.
+    for (int k = 0; k < context_.shards.Count(); ++k) {
+        Tables& tables = context_.TablesAt(k);
+        context_.shards.At(k).Post([&tables] { tables.DropAll(); });
+    }
     std::function<bool()> rejoin = [this] {
         try {
             db_->Exec(

@@ -22,13 +22,15 @@ namespace LettrixServer {
 
 class Nodes {
 public:
-    Nodes(ServerContext& context, std::string uri, std::shared_ptr<BusOutbox> outbox);
+    // Takes a row in the node table; its number. Throws StoreError.
+    static int32_t Join(const std::string& uri, double leaseSeconds);
+    Nodes(ServerContext& context, std::string uri, std::shared_ptr<BusOutbox> outbox, int32_t id);
     ~Nodes();
     Nodes(const Nodes&) = delete;
     Nodes& operator=(const Nodes&) = delete;
 
-    // Before the shards run: takes a row in the node table, reads who is signed in on the live
-    // nodes and starts listening. Throws StoreError when the database cannot be reached.
+    // Before the shards run: reads who is signed in on the live nodes and starts listening.
+    // Throws StoreError when the database cannot be reached.
     void Start();
     // On the hub once the shards run: the heartbeats.
     void StartTimers();
@@ -66,7 +68,11 @@ private:
     void Beat();
     void OnLeaseLost();
     void ForgetNode(int32_t node);
+    // Tables this node has just claimed from their checkpoints: each on its shard, seated on the hub.
+    void AdoptTables(const std::vector<TableCheckpoint>& tables);
     void SendQueued();  // on the worker
+    // On the worker: this node's share of the tables no live node owns.
+    std::vector<TableCheckpoint> ClaimTables();
 
     ServerContext& context_;
     std::string uri_;

@@ -115,7 +115,19 @@ CREATE INDEX presence_node ON presence(node);
 CREATE SEQUENCE session_epoch_seq AS bigint START 1 NO CYCLE;
 )sql";
 
-constexpr const char* steps[] = {step1, step2, step3};
+// Each running table has one owner node. A node writes a table's checkpoints and its end only
+// while it owns the table; a write of a table another node has claimed is refused.
+constexpr const char* step4 = R"sql(
+ALTER TABLE running_tables ADD COLUMN owner_node integer;
+CREATE INDEX running_tables_owner ON running_tables(owner_node);
+CREATE FUNCTION lettrix_refuse(message text) RETURNS integer LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION '%', message;
+END
+$$;
+)sql";
+
+constexpr const char* steps[] = {step1, step2, step3, step4};
 
 }  // namespace
 

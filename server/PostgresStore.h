@@ -24,6 +24,7 @@ public:
     PostgresStore& operator=(const PostgresStore&) = delete;
 
     int Migrate() override;
+    void SetOwnerNode(int32_t node) override { ownerNode_ = node; }
     StoreSnapshot Load(int64_t sinceDay) override;
     void Begin() override;
     void Commit() override;
@@ -91,6 +92,7 @@ private:
     bool isInPipeline_ = false;
     std::deque<Pending> pending_;  // sent, result not yet read
     std::string failure_;          // the first statement that failed in this pipeline
+    int32_t ownerNode_ = 0;        // several nodes: this one
 };
 
 }  // namespace LettrixServer

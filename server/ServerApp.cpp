@@ -110,7 +110,10 @@ std::vector<std::u16string> LoadBotNames(const std::filesystem::path& path) {
     return names;
 }
 
-int Serve(const ServerConfig& config, std::ostream& out) {
+int Serve(ServerConfig config, std::ostream& out) {
+    // Several nodes: a move is echoed only once its checkpoint is durable, so that a node that
+    // takes the table over after a crash never shows a board behind what the players saw.
+    if (config.nodes) config.checkpointBeforeEcho = true;
     if (!InitCrypto()) {
         LogError("libsodium could not be initialised");
         return 1;
@@ -128,6 +131,7 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     store->Migrate();
     // Several nodes on one database: what the others keep copies of is announced on the bus.
     std::shared_ptr<BusOutbox> outbox;
+    int32_t nodeId = 0;
     if (config.nodes) {
         if (!StoreUri(config).starts_with("postgres")) {
             LogError("nodes = true needs a PostgreSQL store (db = postgresql://...)");
@@ -135,6 +139,8 @@ int Serve(const ServerConfig& config, std::ostream& out) {
         }
         outbox = std::make_shared<BusOutbox>();
         store = WithBusAnnouncements(std::move(store), outbox);
+        nodeId = Nodes::Join(StoreUri(config), config.nodeLeaseSeconds);
+        store->SetOwnerNode(nodeId);
     }
     const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
     StoreSnapshot snapshot = store->Load(today - 1);
@@ -156,7 +162,7 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     game->Load(std::move(snapshot), firstTableId, tableIdBlock);
     std::unique_ptr<Nodes> nodes;
     if (config.nodes) {
-        nodes = std::make_unique<Nodes>(game->Context(), StoreUri(config), outbox);
+        nodes = std::make_unique<Nodes>(game->Context(), StoreUri(config), outbox, nodeId);
         game->Context().nodes = nodes.get();
         nodes->Start();
     }

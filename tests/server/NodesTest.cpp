@@ -1,5 +1,6 @@
 // Several lettrix-server nodes on one PostgreSQL: start-up at the same moment on an empty
 // database, accounts and sessions that cross nodes.
+#include "tests/server/PlayerModel.h"
 #include "tests/server/PostgresServer.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestClient.h"
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <signal.h>
+
 #include <array>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -35,6 +39,37 @@ std::string FreshDatabase(const PostgresServer& postgres, const std::string& nam
     std::string uri = postgres.Uri();
     uri.replace(uri.find("/postgres?"), 10, "/" + name + "?");
     return uri;
+}
+
+// The first value of the first row a query gives, or nullopt (no row, NULL, or a failure).
+std::optional<std::string> QueryValue(const std::string& uri, const std::string& sql) {
+    PGconn* db = PQconnectdb(uri.c_str());
+    PGresult* result = PQexec(db, sql.c_str());
+    std::optional<std::string> value;
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0 && !PQgetisnull(result, 0, 0))
+        value = PQgetvalue(result, 0, 0);
+    PQclear(result);
+    PQfinish(db);
+    return value;
+}
+
+// The node number a server took, from its log.
+int32_t NodeIdOf(const ServerProcess& server) {
+    const std::string log = server.Log();
+    const std::size_t at = log.find("node ");
+    const std::size_t joined = log.find(": joined", at);
+    if (at == std::string::npos || joined == std::string::npos) return 0;
+    return std::stoi(log.substr(at + 5, joined - at - 5));
+}
+
+// Waits (generously, for a loaded machine) until the condition holds.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return condition();
 }
 
 // Nodes of one database, every one on its own loopback ports.
@@ -97,13 +132,59 @@ class NodesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const auto whyNot = postgres_.Start()) GTEST_SKIP() << "no PostgreSQL for this test: " << *whyNot;
-        nodes_ = std::make_unique<NodeGroup>(FreshDatabase(postgres_, "game"), 3,
-                                             std::map<std::string, std::string>{{"nodes", "true"}});
+        uri_ = FreshDatabase(postgres_, "game");
+        nodes_ = std::make_unique<NodeGroup>(
+            uri_, 3, std::map<std::string, std::string>{{"nodes", "true"}, {"node_lease_seconds", "2"}});
         ASSERT_TRUE(nodes_->StartTogether());
     }
     uint16_t Port(std::size_t node) { return (*nodes_)[node].TcpPort(); }
+    // The node (by its index here) that owns the running table now, once it is not the one given.
+    std::optional<std::size_t> OwnerOtherThan(int32_t tableId, std::size_t formerOwner) {
+        std::optional<std::size_t> owner;
+        Eventually([&] {
+            const auto id =
+                QueryValue(uri_, "SELECT owner_node FROM running_tables WHERE id = " + std::to_string(tableId));
+            for (std::size_t k = 0; id && k < nodes_->Size(); ++k) {
+                if (k != formerOwner && NodeIdOf((*nodes_)[k]) == std::stoi(*id)) owner = k;
+            }
+            return owner.has_value();
+        });
+        return owner;
+    }
+    // Two new players at a table on the node; the one to move has made a word move, echoed to both.
+    struct Pair {
+        std::unique_ptr<TestClient> first, second;
+        std::unique_ptr<PlayerModel> firstModel, secondModel;
+        int32_t tableId = 0;
+    };
+    Pair PlayOneMove(std::size_t node) {
+        Pair pair;
+        pair.first = std::make_unique<TestClient>(Port(node));
+        pair.second = std::make_unique<TestClient>(Port(node));
+        pair.first->Register();
+        pair.second->Register();
+        pair.first->Send(FindGameRequest{5, 2});
+        pair.second->Send(FindGameRequest{5, 2});
+        const auto startA = pair.first->WaitFor<FindGameMessage>();
+        const auto startB = pair.second->WaitFor<FindGameMessage>();
+        if (!startA || !startB) return pair;
+        pair.firstModel = std::make_unique<PlayerModel>(*startA);
+        pair.secondModel = std::make_unique<PlayerModel>(*startB);
+        TestClient& mover = pair.firstModel->isMyMove ? *pair.first : *pair.second;
+        const auto move = (pair.firstModel->isMyMove ? *pair.firstModel : *pair.secondModel).FindMove();
+        if (!move) return pair;
+        mover.Send(PlayerMoveRequest{move->row, move->column, move->c, move->word, 0, 0, startA->tableID});
+        const auto echoA = pair.first->WaitFor<PlayerMoveMessage>();
+        const auto echoB = pair.second->WaitFor<PlayerMoveMessage>();
+        if (!echoA || !echoB) return pair;
+        pair.firstModel->Apply(*echoA);
+        pair.secondModel->Apply(*echoB);
+        pair.tableId = startA->tableID;
+        return pair;
+    }
 
     PostgresServer postgres_;
+    std::string uri_;
     std::unique_ptr<NodeGroup> nodes_;
 };
 
@@ -211,6 +292,95 @@ TEST_F(NodesTest, FriendshipsLikesAndInvitationsReachThePersonOnAnotherNode) {
         if (!isOffline) std::this_thread::sleep_for(100ms);
     }
     EXPECT_TRUE(isOffline);
+}
+
+TEST_F(NodesTest, ANodeStartedLaterLeavesTheRunningTablesOfLiveNodesAlone) {
+    Pair pair = PlayOneMove(0);
+    ASSERT_GT(pair.tableId, 0);
+    ServerProcess later({{"db", uri_}, {"nodes", "true"}, {"node_lease_seconds", "2"}, {"bot_after_seconds", "30"}});
+    later.Start();
+    std::this_thread::sleep_for(2s);  // several heartbeats, each a chance to claim
+    EXPECT_EQ(QueryValue(uri_, "SELECT owner_node FROM running_tables WHERE id = " + std::to_string(pair.tableId)),
+              std::to_string(NodeIdOf((*nodes_)[0])));
+    // The table plays on where it is, and only there.
+    PlayerModel& model = pair.firstModel->isMyMove ? *pair.firstModel : *pair.secondModel;
+    TestClient& mover = pair.firstModel->isMyMove ? *pair.first : *pair.second;
+    const auto move = model.FindMove();
+    ASSERT_TRUE(move.has_value());
+    mover.Send(PlayerMoveRequest{move->row, move->column, move->c, move->word, 0, 0, pair.tableId});
+    EXPECT_TRUE(pair.first->WaitFor<PlayerMoveMessage>().has_value());
+    EXPECT_TRUE(pair.second->WaitFor<PlayerMoveMessage>().has_value());
+    EXPECT_EQ(later.Stop(), 0);
+}
+
+TEST_F(NodesTest, ATableOfAKilledNodeIsTakenOverByASurvivorAndPlaysOnWithItsMoves) {
+    Pair pair = PlayOneMove(0);
+    ASSERT_GT(pair.tableId, 0);
+    ASSERT_EQ((*nodes_)[0].Stop(SIGKILL), 128 + SIGKILL);
+    const auto owner = OwnerOtherThan(pair.tableId, 0);
+    ASSERT_TRUE(owner.has_value());
+    TestClient first(Port(*owner)), second(Port(*owner));
+    ASSERT_TRUE(first.SignIn(pair.first->AccountId(), pair.first->TokenHex()));
+    ASSERT_TRUE(second.SignIn(pair.second->AccountId(), pair.second->TokenHex()));
+    bool isBack = false;
+    std::optional<FullTableInfoMessage> full;
+    for (int attempt = 0; attempt < 50 && !isBack; ++attempt) {
+        // The survivor loads the table a moment after its claim.
+        first.Send(TableReconnectRequest{first.AccountId(), pair.tableId});
+        full = first.WaitFor<FullTableInfoMessage>(1s);
+        isBack = full.has_value();
+    }
+    ASSERT_TRUE(isBack);
+    EXPECT_EQ(full->words, pair.firstModel->turns);  // the acknowledged move is there
+    second.Send(TableReconnectRequest{second.AccountId(), pair.tableId});
+    ASSERT_TRUE(second.WaitFor<FullTableInfoMessage>().has_value());
+    second.Send(UserFoldRequest{0, 0, pair.tableId});
+    EXPECT_EQ(first.WaitFor<EndGameMessage>()->result, 1);
+    EXPECT_TRUE(Eventually([&] {
+        return QueryValue(uri_, "SELECT count(*) FROM games WHERE id = " + std::to_string(pair.tableId)) == "1";
+    }));
+}
+
+TEST_F(NodesTest, APausedOwnerThatWakesAfterItsLeaseChangesNothing) {
+    Pair pair = PlayOneMove(0);
+    ASSERT_GT(pair.tableId, 0);
+    ServerProcess& old = (*nodes_)[0];
+    ASSERT_EQ(kill(old.Pid(), SIGSTOP), 0);
+    // While it sleeps, its players give up there: the old owner reads that only when it wakes.
+    pair.first->Send(UserFoldRequest{0, 0, pair.tableId});
+    const auto owner = OwnerOtherThan(pair.tableId, 0);
+    ASSERT_TRUE(owner.has_value());
+    {
+        TestClient first(Port(*owner)), second(Port(*owner));
+        ASSERT_TRUE(first.SignIn(pair.first->AccountId(), pair.first->TokenHex()));
+        ASSERT_TRUE(second.SignIn(pair.second->AccountId(), pair.second->TokenHex()));
+        bool isBack = false;
+        for (int attempt = 0; attempt < 50 && !isBack; ++attempt) {
+            second.Send(TableReconnectRequest{second.AccountId(), pair.tableId});
+            isBack = second.WaitFor<FullTableInfoMessage>(1s).has_value();
+        }
+        ASSERT_TRUE(isBack);
+        first.Send(TableReconnectRequest{first.AccountId(), pair.tableId});
+        ASSERT_TRUE(first.WaitFor<FullTableInfoMessage>().has_value());
+        second.Send(UserFoldRequest{0, 0, pair.tableId});
+        ASSERT_EQ(first.WaitFor<EndGameMessage>()->result, 1);
+    }
+    const std::string table = std::to_string(pair.tableId);
+    const auto exp = [&](int32_t id) {
+        return QueryValue(uri_, "SELECT exp FROM accounts WHERE id = " + std::to_string(id)).value_or("?");
+    };
+    ASSERT_TRUE(Eventually([&] { return exp(pair.first->AccountId()) == "10"; }));
+    ASSERT_EQ(kill(old.Pid(), SIGCONT), 0);
+    EXPECT_TRUE(Eventually([&] { return old.Log().find("its lease ended") != std::string::npos; }));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(QueryValue(uri_, "SELECT count(*) FROM games WHERE id = " + table), "1");
+    const std::string first = std::to_string(pair.first->AccountId());
+    EXPECT_EQ(QueryValue(uri_, "SELECT (player0 = " + first + " AND result0 = 1) OR (player1 = " + first +
+                                   " AND result0 = 0) FROM games WHERE id = " + table),
+              "t");  // the survivor's result: the first player won
+    EXPECT_EQ(exp(pair.first->AccountId()), "10");
+    EXPECT_EQ(exp(pair.second->AccountId()), "0");
+    EXPECT_EQ(QueryValue(uri_, "SELECT count(*) FROM running_tables WHERE id = " + table), "0");
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ protected:
             store_ = OpenStore(server.Uri(), false);
         }
         // PostgreSQL's second step moved the table numbers from a sequence to a counter row, its
-        // third added the node table and presence.
-        const int version = GetParam() == "sqlite" ? 1 : 3;
+        // third added the node table and presence, the fourth the owners of running tables.
+        const int version = GetParam() == "sqlite" ? 1 : 4;
         EXPECT_EQ(store_->Migrate(), version);
         EXPECT_EQ(store_->Migrate(), version);
     }
