@@ -5,15 +5,20 @@
 //   A <account>           the account changed in the store (every node)
 //   F+/F- <a> <b>, O+/O- <from> <to>, L <giver> <receiver> <day>   friendships, offers, likes
 //   M <account> <frame>   a frame, in hex, for the account's session (its node only)
+//   R <account> <packet>  a table request of the account's session there, for the table's owner
+//   U <account>           that session is gone (to the table's owner)
 #include "server/Nodes.h"
 
 #include "server/Accounts.h"
+#include "server/GameServer.h"
 #include "server/Matchmaking.h"
 #include "server/Offload.h"
 #include "server/ServerLog.h"
 #include "server/Session.h"
 #include "server/Social.h"
 #include "server/Tables.h"
+
+#include "protocol/ProtocolError.h"
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -110,8 +115,8 @@ int32_t Nodes::Join(const std::string& uri, double leaseSeconds) {
     return static_cast<int32_t>(Int(row.at(0).at(0)));
 }
 
-Nodes::Nodes(ServerContext& context, std::string uri, std::shared_ptr<BusOutbox> outbox, int32_t id)
-    : context_(context), uri_(std::move(uri)), outbox_(std::move(outbox)), id_(id) {}
+Nodes::Nodes(GameServer& game, ServerContext& context, std::string uri, std::shared_ptr<BusOutbox> outbox, int32_t id)
+    : game_(game), context_(context), uri_(std::move(uri)), outbox_(std::move(outbox)), id_(id) {}
 
 Nodes::~Nodes() {
     if (listener_) listener_->Stop();
@@ -303,6 +308,25 @@ void Nodes::OnLeaseLost() {
 
 void Nodes::ForgetNode(int32_t node) {
     std::erase_if(elsewhere_, [node](const auto& entry) { return entry.second.node == node; });
+    // Players here whose table was there: their connections close, and the apps sign in again
+    // and rejoin, reaching the table at whichever node has taken it over.
+    std::vector<int32_t> orphaned;
+    for (const auto& [accountId, followed] : followed_) {
+        if (followed.owner == node) orphaned.push_back(accountId);
+    }
+    for (const int32_t accountId : orphaned) {
+        followed_.erase(accountId);
+        if (const SessionPtr session = context_.accounts->SessionOf(accountId)) {
+            LogInfo("account {}: its table's node {} is gone; session {} is closed to rejoin", accountId, node,
+                    session->Id());
+            session->Close();
+        }
+    }
+    std::vector<int32_t> relayed;
+    for (const auto& [accountId, relay] : relays_) {
+        if (relay.node == node) relayed.push_back(accountId);
+    }
+    for (const int32_t accountId : relayed) DropRelay(accountId, node);
 }
 
 void Nodes::OnSignedIn(const SessionPtr& session, int32_t accountId) {
@@ -342,6 +366,10 @@ void Nodes::OnSignedIn(const SessionPtr& session, int32_t accountId) {
 }
 
 void Nodes::OnSignedOut(int32_t accountId, const SessionPtr& session) {
+    if (const auto followed = followed_.find(accountId); followed != followed_.end()) {
+        outbox_->Push(followed->second.owner, "U " + std::to_string(accountId));
+        followed_.erase(followed);
+    }
     const auto mine = mine_.find(accountId);
     if (mine == mine_.end()) return;
     const SessionPtr claimed = mine->second.session.lock();
@@ -396,6 +424,106 @@ void Nodes::OnSignedInElsewhere(int32_t node, int32_t accountId, int64_t epoch) 
     if (mine != mine_.end() && mine->second.epoch != 0 && mine->second.epoch < epoch) Kick(accountId);
 }
 
+asio::awaitable<int32_t> Nodes::OwnerOf(int32_t tableId) {
+    // A table whose node has died is taken over within a heartbeat or two of its survivors.
+    const auto deadline = ServerContext::Now() + Seconds(context_.config.nodeLeaseSeconds + 2);
+    for (;;) {
+        std::function<std::pair<int32_t, bool>()> lookUp = [this, tableId]() -> std::pair<int32_t, bool> {
+            try {
+                const auto rows = db_->Exec(
+                    "SELECT r.owner_node, EXISTS (SELECT 1 FROM nodes n WHERE n.id = r.owner_node AND "
+                    "n.lease_until > now()) FROM running_tables r WHERE r.id = $1",
+                    {std::to_string(tableId)});
+                if (rows.empty()) return {0, true};
+                return {static_cast<int32_t>(Int(rows[0][0])), rows[0][1] == std::optional<std::string>("t")};
+            } catch (const StoreError& error) {
+                LogWarning("node {}: the owner of table {} not read: {}", id_, tableId, error.what());
+                return {0, true};
+            }
+        };
+        const auto [owner, isLive] = co_await RunOn(worker_.get_executor(), std::move(lookUp));
+        if (isLive || ServerContext::Now() >= deadline) co_return isLive ? owner : 0;
+        asio::steady_timer pause(context_.Hub().Io(), Seconds(0.25));
+        co_await pause.async_wait(asio::use_awaitable);
+    }
+}
+
+asio::awaitable<bool> Nodes::Forward(SessionPtr session, int32_t tableId, LettrixGame::Request request) {
+    const int32_t accountId = session->AccountId();
+    if (accountId == 0 || tableId <= 0) co_return false;
+    int32_t owner = 0;
+    if (const auto followed = followed_.find(accountId);
+        followed != followed_.end() && followed->second.tableId == tableId)
+        owner = followed->second.owner;
+    if (owner == 0 && std::holds_alternative<TableReconnectRequest>(request)) {
+        owner = co_await OwnerOf(tableId);
+        if (owner == id_ || owner == 0 || !session->IsOpen() || session->AccountId() != accountId) co_return false;
+        followed_[accountId] = Followed{tableId, owner};
+    }
+    if (owner == 0 || owner == id_) co_return false;
+    const std::vector<uint8_t> frame = EncodeFrame(request);
+    // The packet without its length field, as the owner's decoder takes it.
+    const std::vector<uint8_t> packet(frame.begin() + 4, frame.end());
+    outbox_->Push(owner, "R " + std::to_string(accountId) + " " + ToHex(packet));
+    co_return true;
+}
+
+void Nodes::OnRelayed(int32_t node, int32_t accountId, const std::vector<uint8_t>& packet) {
+    std::optional<Request> request;
+    try {
+        request = DecodeRequest(packet);
+    } catch (const ProtocolError& problem) {
+        LogWarning("node {}: a request relayed by node {} is malformed: {}", id_, node, problem.what());
+        return;
+    }
+    Relay& relay = relays_[accountId];
+    if (!relay.session || relay.node != node || !relay.session->IsOpen()) {
+        if (relay.session) DropRelay(accountId, relay.node);
+        Relay& fresh = relays_[accountId];
+        Shard& hub = context_.Hub();
+        asio::ip::tcp::socket none(hub.Io());
+        fresh.session =
+            std::make_shared<Session>(std::move(none), nullptr, game_, hub, context_.config, nextRelayId_++);
+        fresh.session->SetAccount(accountId);
+        fresh.session->RelayTo([outbox = outbox_, node, accountId](std::vector<uint8_t> frame) {
+            outbox->Push(node, "M " + std::to_string(accountId) + " " + ToHex(frame));
+        });
+        fresh.node = node;
+    }
+    Relay& current = relays_[accountId];
+    current.queue.push_back(std::move(*request));
+    if (current.isBusy) return;
+    current.isBusy = true;
+    asio::co_spawn(context_.Hub().Io(), RunRelayed(accountId), asio::detached);
+}
+
+asio::awaitable<void> Nodes::RunRelayed(int32_t accountId) {
+    // One at a time, in arrival order, as a session's own reader takes them.
+    for (;;) {
+        const auto relay = relays_.find(accountId);
+        if (relay == relays_.end()) co_return;
+        if (relay->second.queue.empty()) {
+            relay->second.isBusy = false;
+            co_return;
+        }
+        const Request request = std::move(relay->second.queue.front());
+        relay->second.queue.pop_front();
+        const SessionPtr session = relay->second.session;
+        co_await game_.Handle(session, request);
+    }
+}
+
+void Nodes::DropRelay(int32_t accountId, int32_t node) {
+    const auto relay = relays_.find(accountId);
+    if (relay == relays_.end() || relay->second.node != node) return;
+    const SessionPtr session = relay->second.session;
+    relays_.erase(relay);
+    if (!session) return;
+    session->Close();
+    // Its seat is let go as any session's is, so the table's clocks for an absent player run.
+    context_.matchmaking->SessionLeft(accountId, session);
+}
+
 asio::awaitable<std::optional<AccountRecord>> Nodes::LoadAccount(int32_t id) {
     std::function<std::optional<AccountRecord>()> load = [this, id]() -> std::optional<AccountRecord> {
         try {
@@ -427,6 +555,10 @@ void Nodes::OnMessage(const BusMessage& message) {
     int64_t a = 0, b = 0, c = 0;
     if (kind == "S" && fields >> a >> b) {
         OnSignedInElsewhere(message.from, static_cast<int32_t>(a), b);
+        // A player relayed from another node now plays from this one's sender, or from a third.
+        if (const auto relay = relays_.find(static_cast<int32_t>(a));
+            relay != relays_.end() && relay->second.node != message.from)
+            DropRelay(static_cast<int32_t>(a), relay->second.node);
     } else if (kind == "Q" && fields >> a >> b) {
         const auto seen = elsewhere_.find(static_cast<int32_t>(a));
         if (seen != elsewhere_.end() && seen->second.epoch == b) elsewhere_.erase(seen);
@@ -446,6 +578,12 @@ void Nodes::OnMessage(const BusMessage& message) {
         context_.social->Mirror(kind, static_cast<int32_t>(a), static_cast<int32_t>(b), 0);
     } else if (kind == "L" && fields >> a >> b >> c) {
         context_.social->Mirror(kind, static_cast<int32_t>(a), static_cast<int32_t>(b), c);
+    } else if (kind == "R" && fields >> a) {
+        std::string hex;
+        fields >> hex;
+        if (const auto packet = FromHex(hex)) OnRelayed(message.from, static_cast<int32_t>(a), *packet);
+    } else if (kind == "U" && fields >> a) {
+        DropRelay(static_cast<int32_t>(a), message.from);
     } else if (kind == "M" && fields >> a) {
         std::string hex;
         fields >> hex;

@@ -9,10 +9,13 @@
 #include "server/NodeDb.h"
 #include "server/ServerContext.h"
 
+#include "protocol/Codec.h"
+
 #include <asio/awaitable.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,11 +23,13 @@
 
 namespace LettrixServer {
 
+class GameServer;
+
 class Nodes {
 public:
     // Takes a row in the node table; its number. Throws StoreError.
     static int32_t Join(const std::string& uri, double leaseSeconds);
-    Nodes(ServerContext& context, std::string uri, std::shared_ptr<BusOutbox> outbox, int32_t id);
+    Nodes(GameServer& game, ServerContext& context, std::string uri, std::shared_ptr<BusOutbox> outbox, int32_t id);
     ~Nodes();
     Nodes(const Nodes&) = delete;
     Nodes& operator=(const Nodes&) = delete;
@@ -46,6 +51,10 @@ public:
     // Sends the frame to the account's session on another node; false when it has none.
     bool Deliver(int32_t accountId, std::vector<uint8_t> frame);
 
+    // On the hub: a table request of a session here; true when it went to the node that owns
+    // the table (the answers come back to the session the same way).
+    asio::awaitable<bool> Forward(SessionPtr session, int32_t tableId, LettrixGame::Request request);
+
     // An account from the store (one this node has not loaded); nullopt when there is none.
     asio::awaitable<std::optional<AccountRecord>> LoadAccount(int32_t id);
     asio::awaitable<std::optional<AccountRecord>> LoadAccountByEmail(std::string email);
@@ -54,6 +63,18 @@ private:
     struct Presence {
         int32_t node = 0;
         int64_t epoch = 0;
+    };
+    // The owner's side of a player on another node: its stand-in session and its requests in order.
+    struct Relay {
+        SessionPtr session;
+        int32_t node = 0;
+        std::deque<LettrixGame::Request> queue;
+        bool isBusy = false;
+    };
+    // The player's side: the table its session here plays at on another node.
+    struct Followed {
+        int32_t tableId = 0;
+        int32_t owner = 0;
     };
     struct LocalClaim {
         std::weak_ptr<Session> session;
@@ -71,9 +92,15 @@ private:
     // Tables this node has just claimed from their checkpoints: each on its shard, seated on the hub.
     void AdoptTables(const std::vector<TableCheckpoint>& tables);
     void SendQueued();  // on the worker
+    // The owner of a running table, once some live node owns it (0: none, or the table is not running).
+    asio::awaitable<int32_t> OwnerOf(int32_t tableId);
+    void OnRelayed(int32_t node, int32_t accountId, const std::vector<uint8_t>& packet);
+    asio::awaitable<void> RunRelayed(int32_t accountId);
+    void DropRelay(int32_t accountId, int32_t node);
     // On the worker: this node's share of the tables no live node owns.
     std::vector<TableCheckpoint> ClaimTables();
 
+    GameServer& game_;
     ServerContext& context_;
     std::string uri_;
     std::shared_ptr<BusOutbox> outbox_;
@@ -85,6 +112,9 @@ private:
 
     std::unordered_map<int32_t, Presence> elsewhere_;  // accounts signed in on other nodes
     std::unordered_map<int32_t, LocalClaim> mine_;     // accounts signed in here
+    std::unordered_map<int32_t, Relay> relays_;        // by account: players of this node's tables elsewhere
+    std::unordered_map<int32_t, Followed> followed_;   // by account: players here at other nodes' tables
+    uint64_t nextRelayId_ = uint64_t{1} << 48;
 };
 
 }  // namespace LettrixServer

@@ -162,7 +162,7 @@ int Serve(ServerConfig config, std::ostream& out) {
     game->Load(std::move(snapshot), firstTableId, tableIdBlock);
     std::unique_ptr<Nodes> nodes;
     if (config.nodes) {
-        nodes = std::make_unique<Nodes>(game->Context(), StoreUri(config), outbox, nodeId);
+        nodes = std::make_unique<Nodes>(*game, game->Context(), StoreUri(config), outbox, nodeId);
         game->Context().nodes = nodes.get();
         nodes->Start();
     }

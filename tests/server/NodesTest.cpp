@@ -294,6 +294,42 @@ TEST_F(NodesTest, FriendshipsLikesAndInvitationsReachThePersonOnAnotherNode) {
     EXPECT_TRUE(isOffline);
 }
 
+TEST_F(NodesTest, APlayerWhoRejoinsThroughAnotherNodePlaysOnWithEveryEchoOnBothSides) {
+    Pair pair = PlayOneMove(0);
+    ASSERT_GT(pair.tableId, 0);
+    pair.second->Disconnect();
+    TestClient second(Port(2));
+    ASSERT_TRUE(second.SignIn(pair.second->AccountId(), pair.second->TokenHex()));
+    second.Send(TableReconnectRequest{second.AccountId(), pair.tableId});
+    const auto full = second.WaitFor<FullTableInfoMessage>();
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ(full->words, pair.secondModel->turns);
+    for (int turn = 0; turn < 4; ++turn) {
+        const bool isFirstToMove = pair.firstModel->isMyMove;
+        PlayerModel& model = isFirstToMove ? *pair.firstModel : *pair.secondModel;
+        TestClient& mover = isFirstToMove ? *pair.first : second;
+        const auto move = model.FindMove();
+        if (move) mover.Send(PlayerMoveRequest{move->row, move->column, move->c, move->word, 0, 0, pair.tableId});
+        else mover.Send(PlayerMoveRequest{-1, -1, u' ', u"...", 0, 0, pair.tableId});
+        const auto atFirst = pair.first->WaitFor<PlayerMoveMessage>();
+        const auto atSecond = second.WaitFor<PlayerMoveMessage>();
+        ASSERT_TRUE(atFirst && atSecond) << "turn " << turn;
+        EXPECT_EQ(atFirst->mover, isFirstToMove ? 0 : 1);
+        EXPECT_EQ(atSecond->mover, isFirstToMove ? 1 : 0);
+        EXPECT_EQ(atFirst->word, atSecond->word);
+        pair.firstModel->Apply(*atFirst);
+        pair.secondModel->Apply(*atSecond);
+    }
+    second.Send(GetMoveTimeRequest{pair.tableId});
+    EXPECT_TRUE(second.WaitFor<GetMoveTimeMessage>().has_value());
+    second.Send(UserFoldRequest{0, 0, pair.tableId});
+    EXPECT_EQ(second.WaitFor<EndGameMessage>()->result, 0);
+    EXPECT_EQ(pair.first->WaitFor<EndGameMessage>()->result, 1);
+    EXPECT_TRUE(Eventually([&] {
+        return QueryValue(uri_, "SELECT count(*) FROM games WHERE id = " + std::to_string(pair.tableId)) == "1";
+    }));
+}
+
 TEST_F(NodesTest, ANodeStartedLaterLeavesTheRunningTablesOfLiveNodesAlone) {
     Pair pair = PlayOneMove(0);
     ASSERT_GT(pair.tableId, 0);
@@ -319,7 +355,9 @@ TEST_F(NodesTest, ATableOfAKilledNodeIsTakenOverByASurvivorAndPlaysOnWithItsMove
     ASSERT_EQ((*nodes_)[0].Stop(SIGKILL), 128 + SIGKILL);
     const auto owner = OwnerOtherThan(pair.tableId, 0);
     ASSERT_TRUE(owner.has_value());
-    TestClient first(Port(*owner)), second(Port(*owner));
+    // One player comes back through the new owner, the other through the other survivor.
+    const std::size_t other = *owner == 1 ? 2 : 1;
+    TestClient first(Port(*owner)), second(Port(other));
     ASSERT_TRUE(first.SignIn(pair.first->AccountId(), pair.first->TokenHex()));
     ASSERT_TRUE(second.SignIn(pair.second->AccountId(), pair.second->TokenHex()));
     bool isBack = false;
