@@ -7,6 +7,7 @@
 //   M <account> <frame>   a frame, in hex, for the account's session (its node only)
 //   R <account> <packet>  a table request of the account's session there, for the table's owner
 //   U <account>           that session is gone (to the table's owner)
+//   T <account> <table>   the account's shared search was taken: it plays at the sender's table
 #include "server/Nodes.h"
 
 #include "server/Accounts.h"
@@ -24,8 +25,10 @@
 #include <asio/detached.hpp>
 #include <asio/post.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <future>
+#include <random>
 #include <sstream>
 
 namespace LettrixServer {
@@ -145,6 +148,8 @@ void Nodes::Start() {
 void Nodes::StartTimers() {
     heartbeat_ = std::make_unique<asio::steady_timer>(context_.Hub().Io());
     Beat();
+    matchTimer_ = std::make_unique<asio::steady_timer>(context_.Hub().Io());
+    MatchTick();
 }
 
 void Nodes::Stop() {
@@ -154,8 +159,10 @@ void Nodes::Stop() {
     asio::post(worker_, [this, &done] {
         SendQueued();
         try {
-            db_->Exec("WITH gone AS (DELETE FROM presence WHERE node = $1) DELETE FROM nodes WHERE id = $1",
-                      {std::to_string(id_)});
+            db_->Exec(
+                "WITH gone AS (DELETE FROM presence WHERE node = $1), searches AS (DELETE FROM match_queue "
+                "WHERE node = $1) DELETE FROM nodes WHERE id = $1",
+                {std::to_string(id_)});
             db_->Exec("SELECT pg_notify($1, $2)", {BusChannel(), std::to_string(id_) + ".0 D " + std::to_string(id_)});
         } catch (const StoreError& error) {
             LogWarning("node {}: could not leave the node table: {}", id_, error.what());
@@ -202,7 +209,8 @@ void Nodes::Beat() {
                                        .empty();
                 const auto dead = db_->Exec(
                     "WITH dead AS (DELETE FROM nodes WHERE lease_until < now() RETURNING id), "
-                    "gone AS (DELETE FROM presence WHERE node IN (SELECT id FROM dead)) SELECT id FROM dead");
+                    "gone AS (DELETE FROM presence WHERE node IN (SELECT id FROM dead)), "
+                    "searches AS (DELETE FROM match_queue WHERE node IN (SELECT id FROM dead)) SELECT id FROM dead");
                 for (const NodeDb::Row& row : dead) outcome.dead.push_back(static_cast<int32_t>(Int(row[0])));
                 if (outcome.isAlive) outcome.claimed = ClaimTables();
             } catch (const StoreError& failure) {
@@ -476,25 +484,183 @@ void Nodes::OnRelayed(int32_t node, int32_t accountId, const std::vector<uint8_t
         LogWarning("node {}: a request relayed by node {} is malformed: {}", id_, node, problem.what());
         return;
     }
-    Relay& relay = relays_[accountId];
-    if (!relay.session || relay.node != node || !relay.session->IsOpen()) {
-        if (relay.session) DropRelay(accountId, relay.node);
-        Relay& fresh = relays_[accountId];
-        Shard& hub = context_.Hub();
-        asio::ip::tcp::socket none(hub.Io());
-        fresh.session =
-            std::make_shared<Session>(std::move(none), nullptr, game_, hub, context_.config, nextRelayId_++);
-        fresh.session->SetAccount(accountId);
-        fresh.session->RelayTo([outbox = outbox_, node, accountId](std::vector<uint8_t> frame) {
-            outbox->Push(node, "M " + std::to_string(accountId) + " " + ToHex(frame));
-        });
-        fresh.node = node;
-    }
+    RelayFor(accountId, node);
     Relay& current = relays_[accountId];
     current.queue.push_back(std::move(*request));
     if (current.isBusy) return;
     current.isBusy = true;
     asio::co_spawn(context_.Hub().Io(), RunRelayed(accountId), asio::detached);
+}
+
+SessionPtr Nodes::RelayFor(int32_t accountId, int32_t node) {
+    Relay& relay = relays_[accountId];
+    if (relay.session && relay.node == node && relay.session->IsOpen()) return relay.session;
+    if (relay.session) DropRelay(accountId, relay.node);
+    Relay& fresh = relays_[accountId];
+    Shard& hub = context_.Hub();
+    asio::ip::tcp::socket none(hub.Io());
+    fresh.session = std::make_shared<Session>(std::move(none), nullptr, game_, hub, context_.config, nextRelayId_++);
+    fresh.session->SetAccount(accountId);
+    fresh.session->RelayTo([outbox = outbox_, node, accountId](std::vector<uint8_t> frame) {
+        outbox->Push(node, "M " + std::to_string(accountId) + " " + ToHex(frame));
+    });
+    fresh.node = node;
+    return fresh.session;
+}
+
+void Nodes::Unshare(int32_t accountId) {
+    if (shared_.erase(accountId) == 0) return;
+    asio::post(worker_, [this, accountId] {
+        try {
+            db_->Exec("DELETE FROM match_queue WHERE account_id = $1 AND node = $2",
+                      {std::to_string(accountId), std::to_string(id_)});
+        } catch (const StoreError& error) {
+            LogWarning("node {}: the shared search of account {} not withdrawn: {}", id_, accountId, error.what());
+        }
+    });
+}
+
+void Nodes::MatchTick() {
+    matchTimer_->expires_after(Seconds(0.25));
+    matchTimer_->async_wait([this](const std::error_code& error) {
+        if (error || context_.isShuttingDown) return;
+        if (!isMatching_) {
+            isMatching_ = true;
+            asio::co_spawn(context_.Hub().Io(), MatchShared(), asio::detached);
+        }
+        MatchTick();
+    });
+}
+
+namespace {
+
+int64_t UnixMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// What a shared search found: it was taken by another node meanwhile, it waits on, or a partner.
+struct Take {
+    bool isTaken = false;
+    int32_t partner = 0;
+    int32_t partnerNode = 0;
+};
+
+}  // namespace
+
+asio::awaitable<void> Nodes::MatchShared() {
+    const ServerConfig& config = context_.config;
+    const SteadyTime now = ServerContext::Now();
+    const int64_t nowMs = UnixMilliseconds();
+    const auto sinceMs = [now, nowMs](SteadyTime since) {
+        return nowMs - std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+    };
+    const auto waiting = context_.matchmaking->TakeWaiting(now - Seconds(config.sharedQueueAfterSeconds));
+    for (const auto& [accountId, tableType, since] : waiting) {
+        if (!context_.accounts->SessionOf(accountId)) continue;
+        shared_[accountId] = SharedSearch{tableType, since};
+        const std::vector<NodeDb::Param> row{std::to_string(accountId), std::to_string(id_), std::to_string(tableType),
+                                             std::to_string(sinceMs(since))};
+        asio::post(worker_, [this, row] {
+            try {
+                db_->Exec(
+                    "INSERT INTO match_queue (account_id, node, game_type, since) VALUES ($1, $2, $3, $4) "
+                    "ON CONFLICT (account_id) DO UPDATE SET node = excluded.node, game_type = "
+                    "excluded.game_type, since = excluded.since",
+                    row);
+            } catch (const StoreError& error) {
+                LogWarning("node {}: a search not shared: {}", id_, error.what());
+            }
+        });
+    }
+    std::vector<std::pair<SteadyTime, int32_t>> oldestFirst;
+    for (const auto& [accountId, search] : shared_) oldestFirst.emplace_back(search.since, accountId);
+    std::sort(oldestFirst.begin(), oldestFirst.end());
+    for (const auto& [since, accountId] : oldestFirst) {
+        const auto search = shared_.find(accountId);
+        if (search == shared_.end()) continue;
+        const int32_t tableType = search->second.tableType;
+        if (!context_.accounts->SessionOf(accountId)) {
+            Unshare(accountId);
+            continue;
+        }
+        const double waited = std::chrono::duration<double>(now - since).count();
+        const bool isDue = waited >= (config.botsEnabled ? config.botAfterSeconds : config.tableNotFoundSeconds);
+        const std::string me = std::to_string(id_), account = std::to_string(accountId);
+        const std::string mySince = std::to_string(sinceMs(since));
+        // The search's own row is taken first, so that of two nodes trying at once only one pairs it;
+        // only younger searches are taken, so two nodes never take each other's.
+        std::function<Take()> take = [this, me, account, mySince, tableType, isDue]() {
+            Take result;
+            try {
+                db_->Exec("BEGIN");
+                const bool isOurs =
+                    !db_->Exec("DELETE FROM match_queue WHERE account_id = $1 AND node = $2 RETURNING 1", {account, me})
+                         .empty();
+                if (!isOurs || isDue) {
+                    db_->Exec("COMMIT");
+                    result.isTaken = !isOurs;
+                    return result;
+                }
+                const auto partner = db_->Exec(
+                    "SELECT account_id, node FROM match_queue WHERE game_type = $1 AND node <> $2 AND node IN "
+                    "(SELECT id FROM nodes WHERE lease_until > now()) AND (since, account_id) > ($3, $4) "
+                    "ORDER BY since, account_id LIMIT 1 FOR UPDATE SKIP LOCKED",
+                    {std::to_string(tableType), me, mySince, account});
+                if (partner.empty()) {
+                    db_->Exec("ROLLBACK");
+                    return result;
+                }
+                db_->Exec("DELETE FROM match_queue WHERE account_id = $1", {partner[0][0]});
+                db_->Exec("COMMIT");
+                result.partner = static_cast<int32_t>(Int(partner[0][0]));
+                result.partnerNode = static_cast<int32_t>(Int(partner[0][1]));
+            } catch (const StoreError& error) {
+                LogWarning("node {}: the shared queue not read: {}", id_, error.what());
+                try {
+                    db_->Exec("ROLLBACK");
+                } catch (const StoreError&) {}
+            }
+            return result;
+        };
+        const Take found = co_await RunOn(worker_.get_executor(), std::move(take));
+        if (!shared_.contains(accountId)) continue;  // withdrawn meanwhile
+        if (found.isTaken) {
+            shared_.erase(accountId);  // another node has paired it: its table's message is on its way
+            continue;
+        }
+        if (isDue) {
+            // Nobody elsewhere either: back to this node's queue, where the wait is already over.
+            shared_.erase(accountId);
+            context_.matchmaking->Enqueue(accountId, tableType, since);
+            continue;
+        }
+        if (found.partner == 0) continue;
+        shared_.erase(accountId);
+        co_await context_.accounts->FindOrLoad(found.partner);
+        const SessionPtr session = context_.accounts->SessionOf(accountId);
+        const SessionPtr relay = RelayFor(found.partner, found.partnerNode);
+        std::mt19937 coin(std::random_device{}());
+        context_.matchmaking->FormTable(tableType, {accountId, found.partner}, {session, relay},
+                                        std::uniform_int_distribution<int>(0, 1)(coin), std::nullopt);
+        if (const Seating* seating = context_.matchmaking->SeatingOf(found.partner)) {
+            // Before the table's first message to the partner: its node then knows where it plays.
+            outbox_->Push(found.partnerNode,
+                          "T " + std::to_string(found.partner) + " " + std::to_string(seating->tableId));
+        }
+    }
+    isMatching_ = false;
+}
+
+void Nodes::OnTakenElsewhere(int32_t node, int32_t accountId, int32_t tableId) {
+    shared_.erase(accountId);
+    const SessionPtr session = context_.accounts->SessionOf(accountId);
+    if (!session) {
+        outbox_->Push(node, "U " + std::to_string(accountId));  // nobody here to play the seat
+        return;
+    }
+    followed_[accountId] = Followed{tableId, node};
+    session->SetOnGameScreen(true);
 }
 
 asio::awaitable<void> Nodes::RunRelayed(int32_t accountId) {
@@ -582,6 +748,8 @@ void Nodes::OnMessage(const BusMessage& message) {
         std::string hex;
         fields >> hex;
         if (const auto packet = FromHex(hex)) OnRelayed(message.from, static_cast<int32_t>(a), *packet);
+    } else if (kind == "T" && fields >> a >> b) {
+        OnTakenElsewhere(message.from, static_cast<int32_t>(a), static_cast<int32_t>(b));
     } else if (kind == "U" && fields >> a) {
         DropRelay(static_cast<int32_t>(a), message.from);
     } else if (kind == "M" && fields >> a) {

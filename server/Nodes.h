@@ -55,6 +55,10 @@ public:
     // the table (the answers come back to the session the same way).
     asio::awaitable<bool> Forward(SessionPtr session, int32_t tableId, LettrixGame::Request request);
 
+    // On the hub, from matchmaking: the account's search ended here (withdrawn, paired, gone, or
+    // asked again); its entry in the shared queue goes.
+    void Unshare(int32_t accountId);
+
     // An account from the store (one this node has not loaded); nullopt when there is none.
     asio::awaitable<std::optional<AccountRecord>> LoadAccount(int32_t id);
     asio::awaitable<std::optional<AccountRecord>> LoadAccountByEmail(std::string email);
@@ -75,6 +79,11 @@ private:
     struct Followed {
         int32_t tableId = 0;
         int32_t owner = 0;
+    };
+    // A search of this node's in the shared queue.
+    struct SharedSearch {
+        int32_t tableType = 1;
+        SteadyTime since{};
     };
     struct LocalClaim {
         std::weak_ptr<Session> session;
@@ -97,6 +106,13 @@ private:
     void OnRelayed(int32_t node, int32_t accountId, const std::vector<uint8_t>& packet);
     asio::awaitable<void> RunRelayed(int32_t accountId);
     void DropRelay(int32_t accountId, int32_t node);
+    // The stand-in session of a player on the node, made when there is none for that node.
+    SessionPtr RelayFor(int32_t accountId, int32_t node);
+    // Searches that waited here too long go to the shared queue; the oldest shared ones take a
+    // younger partner of another node, or go back to the local queue for a computer player.
+    void MatchTick();
+    asio::awaitable<void> MatchShared();
+    void OnTakenElsewhere(int32_t node, int32_t accountId, int32_t tableId);
     // On the worker: this node's share of the tables no live node owns.
     std::vector<TableCheckpoint> ClaimTables();
 
@@ -108,6 +124,9 @@ private:
     std::unique_ptr<NodeDb> db_;  // the worker's
     std::unique_ptr<BusListener> listener_;
     std::unique_ptr<asio::steady_timer> heartbeat_;
+    std::unique_ptr<asio::steady_timer> matchTimer_;
+    bool isMatching_ = false;
+    std::unordered_map<int32_t, SharedSearch> shared_;  // by account
     int32_t id_ = 0;
 
     std::unordered_map<int32_t, Presence> elsewhere_;  // accounts signed in on other nodes

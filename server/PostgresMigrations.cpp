@@ -127,7 +127,18 @@ END
 $$;
 )sql";
 
-constexpr const char* steps[] = {step1, step2, step3, step4};
+// The queue the nodes share: players who found no partner on their own node in time.
+constexpr const char* step5 = R"sql(
+CREATE TABLE match_queue (
+  account_id integer PRIMARY KEY,
+  node       integer NOT NULL,
+  game_type  integer NOT NULL CHECK (game_type IN (1, 2)),
+  since      bigint  NOT NULL
+);
+CREATE INDEX match_queue_type ON match_queue(game_type, since);
+)sql";
+
+constexpr const char* steps[] = {step1, step2, step3, step4, step5};
 
 }  // namespace
 

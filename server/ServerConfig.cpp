@@ -175,6 +175,7 @@ const std::map<std::string, Setter>& Setters() {
         {"sqlite_full_sync", Flag(&ServerConfig::sqliteFullSync)},
         {"nodes", Flag(&ServerConfig::nodes)},
         {"node_lease_seconds", Number(&ServerConfig::nodeLeaseSeconds)},
+        {"shared_queue_after_seconds", Number(&ServerConfig::sharedQueueAfterSeconds)},
         {"store_fault_file",
          [](ServerConfig& c, const std::string& v) {
              c.storeFaultFile = v;

@@ -6,6 +6,7 @@
 #include "tests/server/TestClient.h"
 
 #include "engine/SocialRecords.h"
+#include "engine/Utf.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -292,6 +293,56 @@ TEST_F(NodesTest, FriendshipsLikesAndInvitationsReachThePersonOnAnotherNode) {
         if (!isOffline) std::this_thread::sleep_for(100ms);
     }
     EXPECT_TRUE(isOffline);
+}
+
+TEST_F(NodesTest, TwoPlayersSearchingOnDifferentNodesMeetAndPlayAWholeGameWithOneResult) {
+    TestClient first(Port(0)), second(Port(1));
+    const int32_t firstId = first.Register();
+    const int32_t secondId = second.Register();
+    first.Send(FindGameRequest{5, 1});
+    second.Send(FindGameRequest{5, 1});
+    const auto startFirst = first.WaitFor<FindGameMessage>(10s);
+    const auto startSecond = second.WaitFor<FindGameMessage>(10s);
+    ASSERT_TRUE(startFirst && startSecond);
+    ASSERT_EQ(startFirst->tableID, startSecond->tableID);
+    EXPECT_EQ(startFirst->opponentID, secondId);  // a person, not a computer player
+    EXPECT_EQ(startSecond->opponentID, firstId);
+    EXPECT_EQ(startFirst->opponentName, u"Гость" + LettrixGame::Utf8ToUtf16(std::to_string(secondId)).value());
+    EXPECT_EQ(startFirst->cheyHod, 1 - startSecond->cheyHod);
+    const int32_t tableId = startFirst->tableID;
+    PlayerModel firstModel(*startFirst), secondModel(*startSecond);
+    std::optional<EndGameMessage> firstEnd;
+    for (int turn = 0; turn < 80 && !firstEnd; ++turn) {
+        const bool isFirstToMove = firstModel.isMyMove;
+        TestClient& mover = isFirstToMove ? first : second;
+        const auto move = (isFirstToMove ? firstModel : secondModel).FindMove();
+        if (move) mover.Send(PlayerMoveRequest{move->row, move->column, move->c, move->word, 0, 0, tableId});
+        else mover.Send(PlayerMoveRequest{-1, -1, u' ', u"...", 0, 0, tableId});
+        const auto atFirst = first.WaitFor<PlayerMoveMessage>();
+        const auto atSecond = second.WaitFor<PlayerMoveMessage>();
+        ASSERT_TRUE(atFirst && atSecond) << "turn " << turn;
+        EXPECT_EQ(atFirst->mover, isFirstToMove ? 0 : 1);
+        EXPECT_EQ(atSecond->mover, isFirstToMove ? 1 : 0);
+        EXPECT_EQ(atFirst->word, atSecond->word);
+        firstModel.Apply(*atFirst);
+        secondModel.Apply(*atSecond);
+        firstEnd = first.WaitFor<EndGameMessage>(200ms);
+    }
+    ASSERT_TRUE(firstEnd.has_value());
+    const auto secondEnd = second.WaitFor<EndGameMessage>();
+    ASSERT_TRUE(secondEnd.has_value());
+    if (firstEnd->result == -1) EXPECT_EQ(secondEnd->result, -1);
+    else EXPECT_EQ(firstEnd->result, 1 - secondEnd->result);
+    EXPECT_EQ(firstModel.turns, secondModel.turns);
+    const std::string table = std::to_string(tableId);
+    EXPECT_TRUE(Eventually([&] { return QueryValue(uri_, "SELECT count(*) FROM games WHERE id = " + table) == "1"; }));
+    const auto expOf = [&](int32_t id) {
+        return QueryValue(uri_, "SELECT exp FROM accounts WHERE id = " + std::to_string(id)).value_or("?");
+    };
+    const std::string expected = firstEnd->result == 1 ? "10" : "0";
+    EXPECT_EQ(expOf(firstId), expected);
+    EXPECT_EQ(expOf(secondId), secondEnd->result == 1 ? "10" : "0");
+    EXPECT_EQ(QueryValue(uri_, "SELECT count(*) FROM match_queue"), "0");
 }
 
 TEST_F(NodesTest, APlayerWhoRejoinsThroughAnotherNodePlaysOnWithEveryEchoOnBothSides) {

@@ -47,8 +47,9 @@ protected:
             store_ = OpenStore(server.Uri(), false);
         }
         // PostgreSQL's second step moved the table numbers from a sequence to a counter row, its
-        // third added the node table and presence, the fourth the owners of running tables.
-        const int version = GetParam() == "sqlite" ? 1 : 4;
+        // third added the node table and presence, the fourth the owners of running tables, the
+        // fifth the queue the nodes share.
+        const int version = GetParam() == "sqlite" ? 1 : 5;
         EXPECT_EQ(store_->Migrate(), version);
         EXPECT_EQ(store_->Migrate(), version);
     }
