@@ -539,28 +539,20 @@ int64_t UnixMilliseconds() {
         .count();
 }
 
-// What a shared search found: it was taken by another node meanwhile, it waits on, or a partner.
-struct Take {
-    bool isTaken = false;
-    int32_t partner = 0;
-    int32_t partnerNode = 0;
-};
+// When a search began, in Unix milliseconds: the shared queue's order across nodes.
+int64_t SinceMilliseconds(SteadyTime now, int64_t nowMs, SteadyTime since) {
+    return nowMs - std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+}
 
 }  // namespace
 
-asio::awaitable<void> Nodes::MatchShared() {
-    const ServerConfig& config = context_.config;
-    const SteadyTime now = ServerContext::Now();
-    const int64_t nowMs = UnixMilliseconds();
-    const auto sinceMs = [now, nowMs](SteadyTime since) {
-        return nowMs - std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
-    };
-    const auto waiting = context_.matchmaking->TakeWaiting(now - Seconds(config.sharedQueueAfterSeconds));
+void Nodes::ShareWaiting(SteadyTime now, int64_t nowMs) {
+    const auto waiting = context_.matchmaking->TakeWaiting(now - Seconds(context_.config.sharedQueueAfterSeconds));
     for (const auto& [accountId, tableType, since] : waiting) {
         if (!context_.accounts->SessionOf(accountId)) continue;
         shared_[accountId] = SharedSearch{tableType, since};
         const std::vector<NodeDb::Param> row{std::to_string(accountId), std::to_string(id_), std::to_string(tableType),
-                                             std::to_string(sinceMs(since))};
+                                             std::to_string(SinceMilliseconds(now, nowMs, since))};
         asio::post(worker_, [this, row] {
             try {
                 db_->Exec(
@@ -573,6 +565,64 @@ asio::awaitable<void> Nodes::MatchShared() {
             }
         });
     }
+}
+
+std::function<Nodes::SharedTake()> Nodes::TakeWork(int32_t accountId, int32_t tableType, int64_t sinceMs, bool isDue) {
+    // The search's own row is taken first, so that of two nodes trying at once only one pairs it;
+    // only younger searches are taken, so two nodes never take each other's.
+    return [this, me = std::to_string(id_), account = std::to_string(accountId), mySince = std::to_string(sinceMs),
+            tableType, isDue]() {
+        SharedTake result;
+        try {
+            db_->Exec("BEGIN");
+            const bool isOurs =
+                !db_->Exec("DELETE FROM match_queue WHERE account_id = $1 AND node = $2 RETURNING 1", {account, me})
+                     .empty();
+            if (!isOurs || isDue) {
+                db_->Exec("COMMIT");
+                result.isTaken = !isOurs;
+                return result;
+            }
+            const auto partner = db_->Exec(
+                "SELECT account_id, node FROM match_queue WHERE game_type = $1 AND node <> $2 AND node IN "
+                "(SELECT id FROM nodes WHERE lease_until > now()) AND (since, account_id) > ($3, $4) "
+                "ORDER BY since, account_id LIMIT 1 FOR UPDATE SKIP LOCKED",
+                {std::to_string(tableType), me, mySince, account});
+            if (partner.empty()) {
+                db_->Exec("ROLLBACK");
+                return result;
+            }
+            db_->Exec("DELETE FROM match_queue WHERE account_id = $1", {partner[0][0]});
+            db_->Exec("COMMIT");
+            result.partner = static_cast<int32_t>(Int(partner[0][0]));
+            result.partnerNode = static_cast<int32_t>(Int(partner[0][1]));
+        } catch (const StoreError& error) {
+            LogWarning("node {}: the shared queue not read: {}", id_, error.what());
+            try {
+                db_->Exec("ROLLBACK");
+            } catch (const StoreError&) {}
+        }
+        return result;
+    };
+}
+
+void Nodes::PairShared(int32_t accountId, int32_t tableType, int32_t partner, int32_t partnerNode) {
+    const SessionPtr session = context_.accounts->SessionOf(accountId);
+    const SessionPtr relay = RelayFor(partner, partnerNode);
+    std::mt19937 coin(std::random_device{}());
+    context_.matchmaking->FormTable(tableType, {accountId, partner}, {session, relay},
+                                    std::uniform_int_distribution<int>(0, 1)(coin), std::nullopt);
+    if (const Seating* seating = context_.matchmaking->SeatingOf(partner)) {
+        // Before the table's first message to the partner: its node then knows where it plays.
+        outbox_->Push(partnerNode, "T " + std::to_string(partner) + " " + std::to_string(seating->tableId));
+    }
+}
+
+asio::awaitable<void> Nodes::MatchShared() {
+    const ServerConfig& config = context_.config;
+    const SteadyTime now = ServerContext::Now();
+    const int64_t nowMs = UnixMilliseconds();
+    ShareWaiting(now, nowMs);
     std::vector<std::pair<SteadyTime, int32_t>> oldestFirst;
     for (const auto& [accountId, search] : shared_) oldestFirst.emplace_back(search.since, accountId);
     std::sort(oldestFirst.begin(), oldestFirst.end());
@@ -586,44 +636,8 @@ asio::awaitable<void> Nodes::MatchShared() {
         }
         const double waited = std::chrono::duration<double>(now - since).count();
         const bool isDue = waited >= (config.botsEnabled ? config.botAfterSeconds : config.tableNotFoundSeconds);
-        const std::string me = std::to_string(id_), account = std::to_string(accountId);
-        const std::string mySince = std::to_string(sinceMs(since));
-        // The search's own row is taken first, so that of two nodes trying at once only one pairs it;
-        // only younger searches are taken, so two nodes never take each other's.
-        std::function<Take()> take = [this, me, account, mySince, tableType, isDue]() {
-            Take result;
-            try {
-                db_->Exec("BEGIN");
-                const bool isOurs =
-                    !db_->Exec("DELETE FROM match_queue WHERE account_id = $1 AND node = $2 RETURNING 1", {account, me})
-                         .empty();
-                if (!isOurs || isDue) {
-                    db_->Exec("COMMIT");
-                    result.isTaken = !isOurs;
-                    return result;
-                }
-                const auto partner = db_->Exec(
-                    "SELECT account_id, node FROM match_queue WHERE game_type = $1 AND node <> $2 AND node IN "
-                    "(SELECT id FROM nodes WHERE lease_until > now()) AND (since, account_id) > ($3, $4) "
-                    "ORDER BY since, account_id LIMIT 1 FOR UPDATE SKIP LOCKED",
-                    {std::to_string(tableType), me, mySince, account});
-                if (partner.empty()) {
-                    db_->Exec("ROLLBACK");
-                    return result;
-                }
-                db_->Exec("DELETE FROM match_queue WHERE account_id = $1", {partner[0][0]});
-                db_->Exec("COMMIT");
-                result.partner = static_cast<int32_t>(Int(partner[0][0]));
-                result.partnerNode = static_cast<int32_t>(Int(partner[0][1]));
-            } catch (const StoreError& error) {
-                LogWarning("node {}: the shared queue not read: {}", id_, error.what());
-                try {
-                    db_->Exec("ROLLBACK");
-                } catch (const StoreError&) {}
-            }
-            return result;
-        };
-        const Take found = co_await RunOn(worker_.get_executor(), std::move(take));
+        std::function<SharedTake()> take = TakeWork(accountId, tableType, SinceMilliseconds(now, nowMs, since), isDue);
+        const SharedTake found = co_await RunOn(worker_.get_executor(), std::move(take));
         if (!shared_.contains(accountId)) continue;  // withdrawn meanwhile
         if (found.isTaken) {
             shared_.erase(accountId);  // another node has paired it: its table's message is on its way
@@ -638,16 +652,7 @@ asio::awaitable<void> Nodes::MatchShared() {
         if (found.partner == 0) continue;
         shared_.erase(accountId);
         co_await context_.accounts->FindOrLoad(found.partner);
-        const SessionPtr session = context_.accounts->SessionOf(accountId);
-        const SessionPtr relay = RelayFor(found.partner, found.partnerNode);
-        std::mt19937 coin(std::random_device{}());
-        context_.matchmaking->FormTable(tableType, {accountId, found.partner}, {session, relay},
-                                        std::uniform_int_distribution<int>(0, 1)(coin), std::nullopt);
-        if (const Seating* seating = context_.matchmaking->SeatingOf(found.partner)) {
-            // Before the table's first message to the partner: its node then knows where it plays.
-            outbox_->Push(found.partnerNode,
-                          "T " + std::to_string(found.partner) + " " + std::to_string(seating->tableId));
-        }
+        PairShared(accountId, tableType, found.partner, found.partnerNode);
     }
     isMatching_ = false;
 }

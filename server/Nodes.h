@@ -16,6 +16,7 @@
 #include <asio/thread_pool.hpp>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,12 @@ private:
         int32_t tableId = 0;
         int32_t owner = 0;
     };
+    // What a shared search found: it was taken by another node meanwhile, it waits on, or a partner.
+    struct SharedTake {
+        bool isTaken = false;
+        int32_t partner = 0;
+        int32_t partnerNode = 0;
+    };
     // A search of this node's in the shared queue.
     struct SharedSearch {
         int32_t tableType = 1;
@@ -112,6 +119,9 @@ private:
     // younger partner of another node, or go back to the local queue for a computer player.
     void MatchTick();
     asio::awaitable<void> MatchShared();
+    void ShareWaiting(SteadyTime now, int64_t nowMs);
+    std::function<SharedTake()> TakeWork(int32_t accountId, int32_t tableType, int64_t sinceMs, bool isDue);
+    void PairShared(int32_t accountId, int32_t tableType, int32_t partner, int32_t partnerNode);
     void OnTakenElsewhere(int32_t node, int32_t accountId, int32_t tableId);
     // On the worker: this node's share of the tables no live node owns.
     std::vector<TableCheckpoint> ClaimTables();
