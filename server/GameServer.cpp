@@ -246,6 +246,12 @@ asio::awaitable<void> GameServer::Route(SessionPtr session, const Request& reque
             const Seating* seating = matchmaking_->SeatingOf(accountId);
             return seating ? context_.shards.OfTable(seating->tableId) : -1;
         });
+        if (shard < 0 && context_.nodes) {
+            // Perhaps at a table of another node.
+            auto forward = context_.nodes->Forward(session, 0, Request(request));
+            auto forwarded = asio::co_spawn(hub.Io(), std::move(forward), asio::use_awaitable);
+            if (co_await std::move(forwarded)) co_return;
+        }
         const int at = shard >= 0 ? shard : session->Home().Index();
         co_await context_.shards.At(at).Await(tables_[static_cast<std::size_t>(at)]->On(session, request));
     } else {

@@ -458,7 +458,10 @@ asio::awaitable<int32_t> Nodes::OwnerOf(int32_t tableId) {
 
 asio::awaitable<bool> Nodes::Forward(SessionPtr session, int32_t tableId, LettrixGame::Request request) {
     const int32_t accountId = session->AccountId();
-    if (accountId == 0 || tableId <= 0) co_return false;
+    if (accountId == 0 || tableId < 0) co_return false;
+    if (const auto followed = followed_.find(accountId); tableId == 0 && followed != followed_.end())
+        tableId = followed->second.tableId;
+    if (tableId == 0) co_return false;
     int32_t owner = 0;
     if (const auto followed = followed_.find(accountId);
         followed != followed_.end() && followed->second.tableId == tableId)
@@ -762,7 +765,17 @@ void Nodes::OnMessage(const BusMessage& message) {
         fields >> hex;
         const auto frame = FromHex(hex);
         const SessionPtr session = context_.accounts->SessionOf(static_cast<int32_t>(a));
-        if (frame && session) session->Send(*frame);
+        if (!frame || !session) return;
+        // A table's start (a rematch, a shared search taken) tells where the account plays now:
+        // the frame's length field and id, then the table number.
+        if (frame->size() >= 10 && ((*frame)[4] << 8 | (*frame)[5]) == PACKET_FIND_GAME) {
+            const int32_t tableId = static_cast<int32_t>(static_cast<uint32_t>((*frame)[6]) << 24 |
+                                                         static_cast<uint32_t>((*frame)[7]) << 16 |
+                                                         static_cast<uint32_t>((*frame)[8]) << 8 | (*frame)[9]);
+            followed_[static_cast<int32_t>(a)] = Followed{tableId, message.from};
+            session->SetOnGameScreen(true);
+        }
+        session->Send(*frame);
     } else {
         LogWarning("node {}: a bus message from node {} not understood", id_, message.from);
     }

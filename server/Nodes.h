@@ -53,7 +53,8 @@ public:
     bool Deliver(int32_t accountId, std::vector<uint8_t> frame);
 
     // On the hub: a table request of a session here; true when it went to the node that owns
-    // the table (the answers come back to the session the same way).
+    // the table (the answers come back to the session the same way). Table 0: the table the
+    // session's account plays at on another node, for the rematch answer, which names none.
     asio::awaitable<bool> Forward(SessionPtr session, int32_t tableId, LettrixGame::Request request);
 
     // On the hub, from matchmaking: the account's search ended here (withdrawn, paired, gone, or

@@ -345,6 +345,35 @@ TEST_F(NodesTest, TwoPlayersSearchingOnDifferentNodesMeetAndPlayAWholeGameWithOn
     EXPECT_EQ(QueryValue(uri_, "SELECT count(*) FROM match_queue"), "0");
 }
 
+TEST_F(NodesTest, PlayersOnDifferentNodesPlayARematchAtTheSameOwner) {
+    TestClient first(Port(0)), second(Port(1));
+    first.Register();
+    second.Register();
+    first.Send(FindGameRequest{5, 2});
+    second.Send(FindGameRequest{5, 2});
+    const auto start = first.WaitFor<FindGameMessage>(10s);
+    ASSERT_TRUE(start && second.WaitFor<FindGameMessage>(10s));
+    second.Send(UserFoldRequest{0, 0, start->tableID});
+    ASSERT_EQ(first.WaitFor<EndGameMessage>()->result, 1);
+    ASSERT_EQ(second.WaitFor<EndGameMessage>()->result, 0);
+    first.Send(UserWantRevengeRequest{5});
+    second.Send(UserWantRevengeRequest{5});
+    const auto againFirst = first.WaitFor<FindGameMessage>();
+    const auto againSecond = second.WaitFor<FindGameMessage>();
+    ASSERT_TRUE(againFirst && againSecond);
+    EXPECT_EQ(againFirst->tableID, againSecond->tableID);
+    EXPECT_NE(againFirst->tableID, start->tableID);
+    // The new table's moves reach it from both nodes.
+    const bool isFirstToMove = againFirst->cheyHod == 0;
+    const PlayerModel model(isFirstToMove ? *againFirst : *againSecond);
+    const auto move = model.FindMove();
+    ASSERT_TRUE(move.has_value());
+    (isFirstToMove ? first : second)
+        .Send(PlayerMoveRequest{move->row, move->column, move->c, move->word, 0, 0, againFirst->tableID});
+    EXPECT_TRUE(first.WaitFor<PlayerMoveMessage>().has_value());
+    EXPECT_TRUE(second.WaitFor<PlayerMoveMessage>().has_value());
+}
+
 TEST_F(NodesTest, APlayerWhoRejoinsThroughAnotherNodePlaysOnWithEveryEchoOnBothSides) {
     Pair pair = PlayOneMove(0);
     ASSERT_GT(pair.tableId, 0);
