@@ -213,6 +213,7 @@ void Matchmaking::FormTable(int32_t tableType, std::array<int32_t, 2> players, s
 }
 
 void Matchmaking::LeaveTableFor(int32_t accountId) {
+    if (context_.nodes) context_.nodes->LeaveRemoteTable(accountId);
     const auto found = seating_.find(accountId);
     if (found == seating_.end()) return;
     const int32_t tableId = found->second.tableId;

@@ -8,6 +8,7 @@
 //   R <account> <packet>  a table request of the account's session there, for the table's owner
 //   U <account>           that session is gone (to the table's owner)
 //   T <account> <table>   the account's shared search was taken: it plays at the sender's table
+//   G <account>           the account leaves its table for a new game (to the table's owner)
 #include "server/Nodes.h"
 
 #include "server/Accounts.h"
@@ -472,11 +473,29 @@ asio::awaitable<bool> Nodes::Forward(SessionPtr session, int32_t tableId, Lettri
         followed_[accountId] = Followed{tableId, owner};
     }
     if (owner == 0 || owner == id_) co_return false;
-    const std::vector<uint8_t> frame = EncodeFrame(request);
-    // The packet without its length field, as the owner's decoder takes it.
-    const std::vector<uint8_t> packet(frame.begin() + 4, frame.end());
-    outbox_->Push(owner, "R " + std::to_string(accountId) + " " + ToHex(packet));
+    SendRelayed(owner, accountId, request);
     co_return true;
+}
+
+void Nodes::SendRelayed(int32_t node, int32_t accountId, const Request& request) {
+    const std::vector<uint8_t> frame = EncodeFrame(request);
+    // The packet without its length field, as the other node's decoder takes it.
+    const std::vector<uint8_t> packet(frame.begin() + 4, frame.end());
+    outbox_->Push(node, "R " + std::to_string(accountId) + " " + ToHex(packet));
+}
+
+bool Nodes::ForwardToNodeOf(int32_t otherAccountId, const SessionPtr& session, const Request& request) {
+    const auto seen = elsewhere_.find(otherAccountId);
+    if (seen == elsewhere_.end() || session->AccountId() == 0) return false;
+    SendRelayed(seen->second.node, session->AccountId(), request);
+    return true;
+}
+
+void Nodes::LeaveRemoteTable(int32_t accountId) {
+    const auto followed = followed_.find(accountId);
+    if (followed == followed_.end()) return;
+    outbox_->Push(followed->second.owner, "G " + std::to_string(accountId));
+    followed_.erase(followed);
 }
 
 void Nodes::OnRelayed(int32_t node, int32_t accountId, const std::vector<uint8_t>& packet) {
@@ -683,6 +702,7 @@ asio::awaitable<void> Nodes::RunRelayed(int32_t accountId) {
         const Request request = std::move(relay->second.queue.front());
         relay->second.queue.pop_front();
         const SessionPtr session = relay->second.session;
+        co_await context_.accounts->FindOrLoad(accountId);  // its name and card, for what it asks
         co_await game_.Handle(session, request);
     }
 }
@@ -758,6 +778,10 @@ void Nodes::OnMessage(const BusMessage& message) {
         if (const auto packet = FromHex(hex)) OnRelayed(message.from, static_cast<int32_t>(a), *packet);
     } else if (kind == "T" && fields >> a >> b) {
         OnTakenElsewhere(message.from, static_cast<int32_t>(a), static_cast<int32_t>(b));
+    } else if (kind == "G" && fields >> a) {
+        // As when a player here asks for another game: a running table is given up, a finished one left.
+        context_.matchmaking->LeaveTableFor(static_cast<int32_t>(a));
+        DropRelay(static_cast<int32_t>(a), message.from);
     } else if (kind == "U" && fields >> a) {
         DropRelay(static_cast<int32_t>(a), message.from);
     } else if (kind == "M" && fields >> a) {

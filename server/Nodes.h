@@ -57,6 +57,12 @@ public:
     // session's account plays at on another node, for the rematch answer, which names none.
     asio::awaitable<bool> Forward(SessionPtr session, int32_t tableId, LettrixGame::Request request);
 
+    // On the hub: a request about the other account, run at the node where that account is
+    // signed in (answering an invitation to play made there); false when it is signed in nowhere else.
+    bool ForwardToNodeOf(int32_t otherAccountId, const SessionPtr& session, const LettrixGame::Request& request);
+    // On the hub, from matchmaking: the account leaves its table at another node for a new game.
+    void LeaveRemoteTable(int32_t accountId);
+
     // On the hub, from matchmaking: the account's search ended here (withdrawn, paired, gone, or
     // asked again); its entry in the shared queue goes.
     void Unshare(int32_t accountId);
@@ -112,6 +118,8 @@ private:
     // The owner of a running table, once some live node owns it (0: none, or the table is not running).
     asio::awaitable<int32_t> OwnerOf(int32_t tableId);
     void OnRelayed(int32_t node, int32_t accountId, const std::vector<uint8_t>& packet);
+    // Sends the account's request to the node, to be run there on its stand-in session.
+    void SendRelayed(int32_t node, int32_t accountId, const LettrixGame::Request& request);
     asio::awaitable<void> RunRelayed(int32_t accountId);
     void DropRelay(int32_t accountId, int32_t node);
     // The stand-in session of a player on the node, made when there is none for that node.

@@ -3,6 +3,7 @@
 
 #include "server/Accounts.h"
 #include "server/Matchmaking.h"
+#include "server/Nodes.h"
 #include "server/Session.h"
 
 #include "server/ServerLog.h"
@@ -299,7 +300,9 @@ asio::awaitable<void> Social::On(SessionPtr session, const PlayWithFriendRequest
             const SessionPtr friendSession = context_.accounts->SessionOf(other);
             const PlayWithFriendMessage invitation{me, static_cast<uint8_t>(PlayInvite::Action::Request), myName};
             if (!friendSession && context_.accounts->SendTo(other, EncodeFrame(invitation))) {
-                // Signed in on another node: told there (its answer cannot form a table across nodes yet).
+                // Signed in on another node: told there; its answer comes back here, where the table forms.
+                playInvitations_[{me, other}] = PlayInvitation{
+                    request.tableType == 2 ? 2 : 1, ServerContext::Now() + Seconds(context_.config.playInviteSeconds)};
                 co_return;
             }
             if (!friendSession) {
@@ -320,6 +323,10 @@ asio::awaitable<void> Social::On(SessionPtr session, const PlayWithFriendRequest
         }
         case PlayInvite::Action::Accept: {
             const auto invitation = playInvitations_.find({other, me});
+            // Made at the node where the inviter is signed in: answered there.
+            if (invitation == playInvitations_.end() && !context_.accounts->SessionOf(other) && context_.nodes &&
+                context_.nodes->ForwardToNodeOf(other, session, Request(request)))
+                co_return;
             const SessionPtr inviterSession = context_.accounts->SessionOf(other);
             if (invitation == playInvitations_.end() || !inviterSession || isAtRunningTable(other)) {
                 if (isAtRunningTable(other)) {
@@ -341,6 +348,10 @@ asio::awaitable<void> Social::On(SessionPtr session, const PlayWithFriendRequest
             co_return;
         }
         case PlayInvite::Action::Decline: {
+            if (!playInvitations_.contains({other, me}) && !context_.accounts->SessionOf(other) && context_.nodes) {
+                context_.nodes->ForwardToNodeOf(other, session, Request(request));
+                co_return;
+            }
             if (playInvitations_.erase({other, me}) == 0) co_return;
             if (const SessionPtr inviterSession = context_.accounts->SessionOf(other)) {
                 inviterSession->Send(

@@ -283,6 +283,19 @@ TEST_F(NodesTest, FriendshipsLikesAndInvitationsReachThePersonOnAnotherNode) {
     ASSERT_TRUE(invited.has_value());
     EXPECT_EQ(invited->userID, aId);
     EXPECT_EQ(invited->action, static_cast<uint8_t>(PlayInvite::Action::Request));
+    // Accepted on node 1: the table forms where the invitation was made, and plays from both nodes.
+    b.Send(PlayWithFriendRequest{aId, static_cast<uint8_t>(PlayInvite::Action::Accept), 5, 1});
+    const auto answer = a.WaitFor<PlayWithFriendMessage>();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->action, static_cast<uint8_t>(PlayInvite::Action::Accept));
+    const auto tableAtA = a.WaitFor<FindGameMessage>();
+    const auto tableAtB = b.WaitFor<FindGameMessage>();
+    ASSERT_TRUE(tableAtA && tableAtB);
+    EXPECT_EQ(tableAtA->tableID, tableAtB->tableID);
+    EXPECT_EQ(tableAtB->opponentID, aId);
+    b.Send(UserFoldRequest{0, 0, tableAtB->tableID});
+    EXPECT_EQ(a.WaitFor<EndGameMessage>()->result, 1);
+    EXPECT_EQ(b.WaitFor<EndGameMessage>()->result, 0);
     // Gone from node 1: offline on node 0's list once node 1 has said so.
     b.Disconnect();
     bool isOffline = false;
@@ -343,6 +356,21 @@ TEST_F(NodesTest, TwoPlayersSearchingOnDifferentNodesMeetAndPlayAWholeGameWithOn
     EXPECT_EQ(expOf(firstId), expected);
     EXPECT_EQ(expOf(secondId), secondEnd->result == 1 ? "10" : "0");
     EXPECT_EQ(QueryValue(uri_, "SELECT count(*) FROM match_queue"), "0");
+}
+
+TEST_F(NodesTest, APlayerWhoAsksForAnotherGameOnItsNodeGivesUpItsTableAtTheOwner) {
+    TestClient first(Port(0)), second(Port(1));
+    first.Register();
+    second.Register();
+    first.Send(FindGameRequest{5, 1});
+    second.Send(FindGameRequest{5, 1});
+    const auto start = first.WaitFor<FindGameMessage>(10s);
+    ASSERT_TRUE(start && second.WaitFor<FindGameMessage>(10s));
+    second.Send(FindGameRequest{5, 1});
+    EXPECT_EQ(first.WaitFor<EndGameMessage>()->result, 1);
+    EXPECT_TRUE(Eventually([&] {
+        return QueryValue(uri_, "SELECT count(*) FROM games WHERE id = " + std::to_string(start->tableID)) == "1";
+    }));
 }
 
 TEST_F(NodesTest, PlayersOnDifferentNodesPlayARematchAtTheSameOwner) {
