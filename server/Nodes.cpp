@@ -534,8 +534,15 @@ void Nodes::Unshare(int32_t accountId) {
     if (shared_.erase(accountId) == 0) return;
     asio::post(worker_, [this, accountId] {
         try {
-            db_->Exec("DELETE FROM match_queue WHERE account_id = $1 AND node = $2",
-                      {std::to_string(accountId), std::to_string(id_)});
+            const bool isWithdrawn =
+                !db_->Exec("DELETE FROM match_queue WHERE account_id = $1 AND node = $2 RETURNING 1",
+                           {std::to_string(accountId), std::to_string(id_)})
+                     .empty();
+            // Taken by another node a moment before: the player plays at that node's table, so a
+            // search it has just asked for here is dropped rather than paired a second time.
+            if (!isWithdrawn) {
+                context_.Hub().Post([this, accountId] { context_.matchmaking->RemoveFromQueue(accountId); });
+            }
         } catch (const StoreError& error) {
             LogWarning("node {}: the shared search of account {} not withdrawn: {}", id_, accountId, error.what());
         }
