@@ -11,6 +11,8 @@
 //   G <account>           the account leaves its table for a new game (to the table's owner)
 #include "server/Nodes.h"
 
+#include "server/NodeText.h"
+
 #include "server/Accounts.h"
 #include "server/GameServer.h"
 #include "server/Matchmaking.h"
@@ -35,48 +37,13 @@
 namespace LettrixServer {
 
 using namespace LettrixGame;
+using namespace NodeText;
 
 namespace {
 
 constexpr const char* accountColumns =
     "SELECT id, name, email, password_hash, encode(token_hash, 'hex'), exp, likes, avatar_status, lang, created_at, "
     "last_seen_at FROM accounts ";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::vector<uint8_t>> FromHex(std::string_view text) {
-    if (text.size() % 2 != 0) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    bytes.reserve(text.size() / 2);
-    for (std::size_t k = 0; k < text.size(); k += 2) {
-        const int high = HexValue(text[k]), low = HexValue(text[k + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
-    }
-    return bytes;
-}
-
-std::string ToHex(const std::vector<uint8_t>& bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const uint8_t byte : bytes) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 15]);
-    }
-    return text;
-}
-
-int64_t Int(const std::optional<std::string>& text) {
-    int64_t value = 0;
-    if (text) std::from_chars(text->data(), text->data() + text->size(), value);
-    return value;
-}
 
 std::optional<AccountRecord> AccountFromRow(const std::vector<NodeDb::Row>& rows) {
     if (rows.size() != 1 || rows[0].size() != 11) return std::nullopt;
@@ -129,6 +96,14 @@ Nodes::~Nodes() {
 
 void Nodes::Start() {
     db_ = std::make_unique<NodeDb>(uri_);
+    // Loading took a while: the lease is renewed before anything else, and a node whose lease
+    // has already ended (its tables perhaps taken over meanwhile) does not start on them.
+    if (db_->Exec("UPDATE nodes SET lease_until = now() + make_interval(secs => $2) WHERE id = $1 AND lease_until > "
+                  "now() RETURNING id",
+                  {std::to_string(id_), std::to_string(context_.config.nodeLeaseSeconds)})
+            .empty()) {
+        throw StoreError("node " + std::to_string(id_) + ": its lease ended while it was starting; start it again");
+    }
     // Listening first, so that no sign-in falls between the read below and the first message.
     listener_ = std::make_unique<BusListener>(context_.Hub().Io(), uri_, id_,
                                               [this](const BusMessage& message) { OnMessage(message); });
@@ -431,298 +406,6 @@ void Nodes::OnSignedInElsewhere(int32_t node, int32_t accountId, int64_t epoch) 
     const auto mine = mine_.find(accountId);
     // A claim still on its way decides when its epoch comes back.
     if (mine != mine_.end() && mine->second.epoch != 0 && mine->second.epoch < epoch) Kick(accountId);
-}
-
-asio::awaitable<int32_t> Nodes::OwnerOf(int32_t tableId) {
-    // A table whose node has died is taken over within a heartbeat or two of its survivors.
-    const auto deadline = ServerContext::Now() + Seconds(context_.config.nodeLeaseSeconds + 2);
-    for (;;) {
-        std::function<std::pair<int32_t, bool>()> lookUp = [this, tableId]() -> std::pair<int32_t, bool> {
-            try {
-                const auto rows = db_->Exec(
-                    "SELECT r.owner_node, EXISTS (SELECT 1 FROM nodes n WHERE n.id = r.owner_node AND "
-                    "n.lease_until > now()) FROM running_tables r WHERE r.id = $1",
-                    {std::to_string(tableId)});
-                if (rows.empty()) return {0, true};
-                return {static_cast<int32_t>(Int(rows[0][0])), rows[0][1] == std::optional<std::string>("t")};
-            } catch (const StoreError& error) {
-                LogWarning("node {}: the owner of table {} not read: {}", id_, tableId, error.what());
-                return {0, true};
-            }
-        };
-        const auto [owner, isLive] = co_await RunOn(worker_.get_executor(), std::move(lookUp));
-        if (isLive || ServerContext::Now() >= deadline) co_return isLive ? owner : 0;
-        asio::steady_timer pause(context_.Hub().Io(), Seconds(0.25));
-        co_await pause.async_wait(asio::use_awaitable);
-    }
-}
-
-asio::awaitable<bool> Nodes::Forward(SessionPtr session, int32_t tableId, LettrixGame::Request request) {
-    const int32_t accountId = session->AccountId();
-    if (accountId == 0 || tableId < 0) co_return false;
-    if (const auto followed = followed_.find(accountId); tableId == 0 && followed != followed_.end())
-        tableId = followed->second.tableId;
-    if (tableId == 0) co_return false;
-    int32_t owner = 0;
-    if (const auto followed = followed_.find(accountId);
-        followed != followed_.end() && followed->second.tableId == tableId)
-        owner = followed->second.owner;
-    if (owner == 0 && std::holds_alternative<TableReconnectRequest>(request)) {
-        owner = co_await OwnerOf(tableId);
-        if (owner == id_ || owner == 0 || !session->IsOpen() || session->AccountId() != accountId) co_return false;
-        followed_[accountId] = Followed{tableId, owner};
-    }
-    if (owner == 0 || owner == id_) co_return false;
-    SendRelayed(owner, accountId, request);
-    co_return true;
-}
-
-void Nodes::SendRelayed(int32_t node, int32_t accountId, const Request& request) {
-    const std::vector<uint8_t> frame = EncodeFrame(request);
-    // The packet without its length field, as the other node's decoder takes it.
-    const std::vector<uint8_t> packet(frame.begin() + 4, frame.end());
-    outbox_->Push(node, "R " + std::to_string(accountId) + " " + ToHex(packet));
-}
-
-bool Nodes::ForwardToNodeOf(int32_t otherAccountId, const SessionPtr& session, const Request& request) {
-    const auto seen = elsewhere_.find(otherAccountId);
-    if (seen == elsewhere_.end() || session->AccountId() == 0) return false;
-    SendRelayed(seen->second.node, session->AccountId(), request);
-    return true;
-}
-
-void Nodes::LeaveRemoteTable(int32_t accountId) {
-    const auto followed = followed_.find(accountId);
-    if (followed == followed_.end()) return;
-    outbox_->Push(followed->second.owner, "G " + std::to_string(accountId));
-    followed_.erase(followed);
-}
-
-void Nodes::OnRelayed(int32_t node, int32_t accountId, const std::vector<uint8_t>& packet) {
-    std::optional<Request> request;
-    try {
-        request = DecodeRequest(packet);
-    } catch (const ProtocolError& problem) {
-        LogWarning("node {}: a request relayed by node {} is malformed: {}", id_, node, problem.what());
-        return;
-    }
-    RelayFor(accountId, node);
-    Relay& current = relays_[accountId];
-    current.queue.push_back(std::move(*request));
-    if (current.isBusy) return;
-    current.isBusy = true;
-    asio::co_spawn(context_.Hub().Io(), RunRelayed(accountId), asio::detached);
-}
-
-SessionPtr Nodes::RelayFor(int32_t accountId, int32_t node) {
-    Relay& relay = relays_[accountId];
-    if (relay.session && relay.node == node && relay.session->IsOpen()) return relay.session;
-    if (relay.session) DropRelay(accountId, relay.node);
-    Relay& fresh = relays_[accountId];
-    Shard& hub = context_.Hub();
-    asio::ip::tcp::socket none(hub.Io());
-    fresh.session = std::make_shared<Session>(std::move(none), nullptr, game_, hub, context_.config, nextRelayId_++);
-    fresh.session->SetAccount(accountId);
-    fresh.session->RelayTo([outbox = outbox_, node, accountId](std::vector<uint8_t> frame) {
-        outbox->Push(node, "M " + std::to_string(accountId) + " " + ToHex(frame));
-    });
-    fresh.node = node;
-    return fresh.session;
-}
-
-void Nodes::Unshare(int32_t accountId) {
-    if (shared_.erase(accountId) == 0) return;
-    asio::post(worker_, [this, accountId] {
-        try {
-            const bool isWithdrawn =
-                !db_->Exec("DELETE FROM match_queue WHERE account_id = $1 AND node = $2 RETURNING 1",
-                           {std::to_string(accountId), std::to_string(id_)})
-                     .empty();
-            // Taken by another node a moment before: the player plays at that node's table, so a
-            // search it has just asked for here is dropped rather than paired a second time.
-            if (!isWithdrawn) {
-                context_.Hub().Post([this, accountId] { context_.matchmaking->RemoveFromQueue(accountId); });
-            }
-        } catch (const StoreError& error) {
-            LogWarning("node {}: the shared search of account {} not withdrawn: {}", id_, accountId, error.what());
-        }
-    });
-}
-
-void Nodes::MatchTick() {
-    matchTimer_->expires_after(Seconds(0.25));
-    matchTimer_->async_wait([this](const std::error_code& error) {
-        if (error || context_.isShuttingDown) return;
-        if (!isMatching_) {
-            isMatching_ = true;
-            asio::co_spawn(context_.Hub().Io(), MatchShared(), asio::detached);
-        }
-        MatchTick();
-    });
-}
-
-namespace {
-
-int64_t UnixMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-// When a search began, in Unix milliseconds: the shared queue's order across nodes.
-int64_t SinceMilliseconds(SteadyTime now, int64_t nowMs, SteadyTime since) {
-    return nowMs - std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
-}
-
-}  // namespace
-
-void Nodes::ShareWaiting(SteadyTime now, int64_t nowMs) {
-    const auto waiting = context_.matchmaking->TakeWaiting(now - Seconds(context_.config.sharedQueueAfterSeconds));
-    for (const auto& [accountId, tableType, since] : waiting) {
-        if (!context_.accounts->SessionOf(accountId)) continue;
-        shared_[accountId] = SharedSearch{tableType, since};
-        const std::vector<NodeDb::Param> row{std::to_string(accountId), std::to_string(id_), std::to_string(tableType),
-                                             std::to_string(SinceMilliseconds(now, nowMs, since))};
-        asio::post(worker_, [this, row] {
-            try {
-                db_->Exec(
-                    "INSERT INTO match_queue (account_id, node, game_type, since) VALUES ($1, $2, $3, $4) "
-                    "ON CONFLICT (account_id) DO UPDATE SET node = excluded.node, game_type = "
-                    "excluded.game_type, since = excluded.since",
-                    row);
-            } catch (const StoreError& error) {
-                LogWarning("node {}: a search not shared: {}", id_, error.what());
-            }
-        });
-    }
-}
-
-std::function<Nodes::SharedTake()> Nodes::TakeWork(int32_t accountId, int32_t tableType, int64_t sinceMs, bool isDue) {
-    // The search's own row is taken first, so that of two nodes trying at once only one pairs it;
-    // only younger searches are taken, so two nodes never take each other's.
-    return [this, me = std::to_string(id_), account = std::to_string(accountId), mySince = std::to_string(sinceMs),
-            tableType, isDue]() {
-        SharedTake result;
-        try {
-            db_->Exec("BEGIN");
-            const bool isOurs =
-                !db_->Exec("DELETE FROM match_queue WHERE account_id = $1 AND node = $2 RETURNING 1", {account, me})
-                     .empty();
-            if (!isOurs || isDue) {
-                db_->Exec("COMMIT");
-                result.isTaken = !isOurs;
-                return result;
-            }
-            const auto partner = db_->Exec(
-                "SELECT account_id, node FROM match_queue WHERE game_type = $1 AND node <> $2 AND node IN "
-                "(SELECT id FROM nodes WHERE lease_until > now()) AND (since, account_id) > ($3, $4) "
-                "ORDER BY since, account_id LIMIT 1 FOR UPDATE SKIP LOCKED",
-                {std::to_string(tableType), me, mySince, account});
-            if (partner.empty()) {
-                db_->Exec("ROLLBACK");
-                return result;
-            }
-            db_->Exec("DELETE FROM match_queue WHERE account_id = $1", {partner[0][0]});
-            db_->Exec("COMMIT");
-            result.partner = static_cast<int32_t>(Int(partner[0][0]));
-            result.partnerNode = static_cast<int32_t>(Int(partner[0][1]));
-        } catch (const StoreError& error) {
-            LogWarning("node {}: the shared queue not read: {}", id_, error.what());
-            try {
-                db_->Exec("ROLLBACK");
-            } catch (const StoreError&) {}
-        }
-        return result;
-    };
-}
-
-void Nodes::PairShared(int32_t accountId, int32_t tableType, int32_t partner, int32_t partnerNode) {
-    const SessionPtr session = context_.accounts->SessionOf(accountId);
-    const SessionPtr relay = RelayFor(partner, partnerNode);
-    std::mt19937 coin(std::random_device{}());
-    context_.matchmaking->FormTable(tableType, {accountId, partner}, {session, relay},
-                                    std::uniform_int_distribution<int>(0, 1)(coin), std::nullopt);
-    if (const Seating* seating = context_.matchmaking->SeatingOf(partner)) {
-        // Before the table's first message to the partner: its node then knows where it plays.
-        outbox_->Push(partnerNode, "T " + std::to_string(partner) + " " + std::to_string(seating->tableId));
-    }
-}
-
-asio::awaitable<void> Nodes::MatchShared() {
-    const ServerConfig& config = context_.config;
-    const SteadyTime now = ServerContext::Now();
-    const int64_t nowMs = UnixMilliseconds();
-    ShareWaiting(now, nowMs);
-    std::vector<std::pair<SteadyTime, int32_t>> oldestFirst;
-    for (const auto& [accountId, search] : shared_) oldestFirst.emplace_back(search.since, accountId);
-    std::sort(oldestFirst.begin(), oldestFirst.end());
-    for (const auto& [since, accountId] : oldestFirst) {
-        const auto search = shared_.find(accountId);
-        if (search == shared_.end()) continue;
-        const int32_t tableType = search->second.tableType;
-        if (!context_.accounts->SessionOf(accountId)) {
-            Unshare(accountId);
-            continue;
-        }
-        const double waited = std::chrono::duration<double>(now - since).count();
-        const bool isDue = waited >= (config.botsEnabled ? config.botAfterSeconds : config.tableNotFoundSeconds);
-        std::function<SharedTake()> take = TakeWork(accountId, tableType, SinceMilliseconds(now, nowMs, since), isDue);
-        const SharedTake found = co_await RunOn(worker_.get_executor(), std::move(take));
-        if (!shared_.contains(accountId)) continue;  // withdrawn meanwhile
-        if (found.isTaken) {
-            shared_.erase(accountId);  // another node has paired it: its table's message is on its way
-            continue;
-        }
-        if (isDue) {
-            // Nobody elsewhere either: back to this node's queue, where the wait is already over.
-            shared_.erase(accountId);
-            context_.matchmaking->Enqueue(accountId, tableType, since);
-            continue;
-        }
-        if (found.partner == 0) continue;
-        shared_.erase(accountId);
-        co_await context_.accounts->FindOrLoad(found.partner);
-        PairShared(accountId, tableType, found.partner, found.partnerNode);
-    }
-    isMatching_ = false;
-}
-
-void Nodes::OnTakenElsewhere(int32_t node, int32_t accountId, int32_t tableId) {
-    shared_.erase(accountId);
-    const SessionPtr session = context_.accounts->SessionOf(accountId);
-    if (!session) {
-        outbox_->Push(node, "U " + std::to_string(accountId));  // nobody here to play the seat
-        return;
-    }
-    followed_[accountId] = Followed{tableId, node};
-    session->SetOnGameScreen(true);
-}
-
-asio::awaitable<void> Nodes::RunRelayed(int32_t accountId) {
-    // One at a time, in arrival order, as a session's own reader takes them.
-    for (;;) {
-        const auto relay = relays_.find(accountId);
-        if (relay == relays_.end()) co_return;
-        if (relay->second.queue.empty()) {
-            relay->second.isBusy = false;
-            co_return;
-        }
-        const Request request = std::move(relay->second.queue.front());
-        relay->second.queue.pop_front();
-        const SessionPtr session = relay->second.session;
-        co_await context_.accounts->FindOrLoad(accountId);  // its name and card, for what it asks
-        co_await game_.Handle(session, request);
-    }
-}
-
-void Nodes::DropRelay(int32_t accountId, int32_t node) {
-    const auto relay = relays_.find(accountId);
-    if (relay == relays_.end() || relay->second.node != node) return;
-    const SessionPtr session = relay->second.session;
-    relays_.erase(relay);
-    if (!session) return;
-    session->Close();
-    // Its seat is let go as any session's is, so the table's clocks for an absent player run.
-    context_.matchmaking->SessionLeft(accountId, session);
 }
 
 asio::awaitable<std::optional<AccountRecord>> Nodes::LoadAccount(int32_t id) {

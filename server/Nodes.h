@@ -35,8 +35,9 @@ public:
     Nodes(const Nodes&) = delete;
     Nodes& operator=(const Nodes&) = delete;
 
-    // Before the shards run: reads who is signed in on the live nodes and starts listening.
-    // Throws StoreError when the database cannot be reached.
+    // Before the shards run: renews the lease taken at Join, reads who is signed in on the live
+    // nodes and starts listening. Throws StoreError when the database cannot be reached or the
+    // lease ended while the node was loading.
     void Start();
     // On the hub once the shards run: the heartbeats.
     void StartTimers();

@@ -129,6 +129,13 @@ int Serve(ServerConfig config, std::ostream& out) {
     std::unique_ptr<Store> store =
         WithFaultHook(OpenStore(StoreUri(config), config.sqliteFullSync), config.storeFaultFile);
     store->Migrate();
+    // The word lists first: a node's lease runs from when it joins, so the slow part of the start
+    // comes before that.
+    const std::filesystem::path contentDir = config.contentDir.empty() ? LettrixGame::ContentDir() : config.contentDir;
+    const Dictionary dictionary(contentDir);
+    const std::filesystem::path namesPath = config.botNamesFile.empty()
+                                                ? std::filesystem::path(LETTRIX_SERVER_SOURCE_DIR) / "bot-names.txt"
+                                                : config.botNamesFile;
     // Several nodes on one database: what the others keep copies of is announced on the bus.
     std::shared_ptr<BusOutbox> outbox;
     int32_t nodeId = 0;
@@ -147,12 +154,6 @@ int Serve(ServerConfig config, std::ostream& out) {
     store->Begin();
     const int32_t firstTableId = store->ReserveTableIds(tableIdBlock);
     store->Commit();
-
-    const std::filesystem::path contentDir = config.contentDir.empty() ? LettrixGame::ContentDir() : config.contentDir;
-    const Dictionary dictionary(contentDir);
-    const std::filesystem::path namesPath = config.botNamesFile.empty()
-                                                ? std::filesystem::path(LETTRIX_SERVER_SOURCE_DIR) / "bot-names.txt"
-                                                : config.botNamesFile;
 
     // The shards first: the store thread and the game post to them until they are gone.
     Shards shards(config.threads > 0 ? config.threads : CoresGiven());

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -137,6 +138,14 @@ protected:
         nodes_ = std::make_unique<NodeGroup>(
             uri_, 3, std::map<std::string, std::string>{{"nodes", "true"}, {"node_lease_seconds", "2"}});
         ASSERT_TRUE(nodes_->StartTogether());
+    }
+    void TearDown() override {
+        // What the nodes said, for a failure that happened inside one of them.
+        if (!HasFailure() || !nodes_) return;
+        for (std::size_t k = 0; k < nodes_->Size(); ++k) {
+            const std::string log = (*nodes_)[k].Log();
+            std::cerr << "---- node " << k << "\n" << log.substr(log.size() > 4000 ? log.size() - 4000 : 0) << "\n";
+        }
     }
     uint16_t Port(std::size_t node) { return (*nodes_)[node].TcpPort(); }
     // The node (by its index here) that owns the running table now, once it is not the one given.
