@@ -383,9 +383,22 @@ bool Nodes::IsOnlineElsewhere(int32_t accountId) const {
 
 bool Nodes::Deliver(int32_t accountId, std::vector<uint8_t> frame) {
     const auto seen = elsewhere_.find(accountId);
-    if (seen == elsewhere_.end()) return false;
-    outbox_->Push(seen->second.node, "M " + std::to_string(accountId) + " " + ToHex(frame));
-    return true;
+    if (seen != elsewhere_.end()) {
+        outbox_->Push(seen->second.node, "M " + std::to_string(accountId) + " " + ToHex(frame));
+        return true;
+    }
+    // A sign-in elsewhere a moment ago may not have been heard yet: the store's presence says.
+    asio::post(worker_, [this, accountId, text = ToHex(frame)] {
+        try {
+            const auto row = db_->Exec("SELECT node FROM presence WHERE account_id = $1 AND node <> $2",
+                                       {std::to_string(accountId), std::to_string(id_)});
+            if (!row.empty() && row[0][0])
+                outbox_->Push(static_cast<int32_t>(Int(row[0][0])), "M " + std::to_string(accountId) + " " + text);
+        } catch (const StoreError& error) {
+            LogWarning("node {}: the presence of account {} not read: {}", id_, accountId, error.what());
+        }
+    });
+    return false;
 }
 
 void Nodes::Kick(int32_t accountId) {

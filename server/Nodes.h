@@ -50,7 +50,8 @@ public:
     void OnSignedOut(int32_t accountId, const SessionPtr& session);
     // Signed in on another node.
     bool IsOnlineElsewhere(int32_t accountId) const;
-    // Sends the frame to the account's session on another node; false when it has none.
+    // Sends the frame to the account's session on another node; false when this node knows of
+    // none (the frame then still goes where the store's presence says, if anywhere).
     bool Deliver(int32_t accountId, std::vector<uint8_t> frame);
 
     // On the hub: a table request of a session here; true when it went to the node that owns

@@ -299,7 +299,8 @@ asio::awaitable<void> Social::On(SessionPtr session, const PlayWithFriendRequest
             }
             const SessionPtr friendSession = context_.accounts->SessionOf(other);
             const PlayWithFriendMessage invitation{me, static_cast<uint8_t>(PlayInvite::Action::Request), myName};
-            if (!friendSession && context_.accounts->SendTo(other, EncodeFrame(invitation))) {
+            if (!friendSession && context_.accounts->IsOnline(other) &&
+                context_.accounts->SendTo(other, EncodeFrame(invitation))) {
                 // Signed in on another node: told there; its answer comes back here, where the table forms.
                 playInvitations_[{me, other}] = PlayInvitation{
                     request.tableType == 2 ? 2 : 1, ServerContext::Now() + Seconds(context_.config.playInviteSeconds)};

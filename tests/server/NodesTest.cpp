@@ -260,6 +260,10 @@ TEST_F(NodesTest, FriendshipsLikesAndInvitationsReachThePersonOnAnotherNode) {
     TestClient b(Port(1));
     const int32_t aId = a.Register();
     const int32_t bId = b.Register();
+    // b's node records its sign-in a moment after its answer.
+    ASSERT_TRUE(Eventually([&] {
+        return QueryValue(uri_, "SELECT count(*) FROM presence WHERE account_id = " + std::to_string(bId)) == "1";
+    }));
     a.Send(InviteFriendRequest{bId, 0});
     ASSERT_TRUE(a.WaitFor<InviteFriendMessage>().has_value());
     const auto offered = b.WaitFor<InviteFriendMessage>();
