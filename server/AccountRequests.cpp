@@ -3,6 +3,7 @@
 #include "server/Accounts.h"
 
 #include "server/Matchmaking.h"
+#include "server/Nodes.h"
 #include "server/Tables.h"
 
 #include "server/Offload.h"
@@ -84,6 +85,52 @@ std::optional<int32_t> Accounts::IdByEmail(const std::string& normalisedEmail) c
     return found->second;
 }
 
+bool Accounts::IsOnline(int32_t accountId) const {
+    return SessionOf(accountId) != nullptr || (context_.nodes && context_.nodes->IsOnlineElsewhere(accountId));
+}
+
+Account& Accounts::Adopt(const AccountRecord& record) {
+    auto [placed, isNew] = accounts_.try_emplace(record.id, AccountFromRecord(record));
+    if (isNew && placed->second.email) accountByEmail_[*placed->second.email] = record.id;
+    return placed->second;
+}
+
+asio::awaitable<Account*> Accounts::FindOrLoad(int32_t id) {
+    if (Account* account = Find(id)) co_return account;
+    if (!context_.nodes || id <= 0) co_return nullptr;
+    const std::optional<AccountRecord> record = co_await context_.nodes->LoadAccount(id);
+    co_return record ? &Adopt(*record) : nullptr;
+}
+
+asio::awaitable<std::optional<int32_t>> Accounts::IdByEmailOrLoad(std::string normalisedEmail) {
+    if (const auto id = IdByEmail(normalisedEmail)) co_return id;
+    if (!context_.nodes) co_return std::nullopt;
+    const std::optional<AccountRecord> record = co_await context_.nodes->LoadAccountByEmail(normalisedEmail);
+    if (!record) co_return std::nullopt;
+    co_return Adopt(*record).id;
+}
+
+bool Accounts::SendTo(int32_t accountId, std::vector<uint8_t> frame) {
+    if (const SessionPtr session = SessionOf(accountId)) {
+        session->Send(std::move(frame));
+        return true;
+    }
+    return context_.nodes && context_.nodes->Deliver(accountId, std::move(frame));
+}
+
+void Accounts::Refresh(const AccountRecord& record) {
+    Account* account = Find(record.id);
+    if (!account) return;
+    Account fresh = AccountFromRecord(record);
+    if (account->email != fresh.email) {
+        if (account->email) accountByEmail_.erase(*account->email);
+        if (fresh.email) accountByEmail_[*fresh.email] = record.id;
+    }
+    fresh.session = account->session;
+    *account = std::move(fresh);
+    pictures_.erase(record.id);
+}
+
 SessionPtr Accounts::SessionOf(int32_t accountId) const {
     const auto found = accounts_.find(accountId);
     if (found == accounts_.end()) return nullptr;
@@ -104,6 +151,7 @@ void Accounts::SignIn(const SessionPtr& session, Account& account) {
     session->SetAccount(account.id);
     if (!account.session.lock()) metrics_.signedInSessions.Add(1);
     account.session = session;
+    if (context_.nodes) context_.nodes->OnSignedIn(session, account.id);
     store_.Submit([id = account.id, now = ServerContext::UnixNow()](Store& s) { s.TouchAccount(id, now); }, nullptr);
 }
 
@@ -115,6 +163,7 @@ void Accounts::LeaveAccount(const SessionPtr& session) {
         account->session.reset();
         metrics_.signedInSessions.Add(-1);
     }
+    if (context_.nodes) context_.nodes->OnSignedOut(accountId, session);
     context_.matchmaking->SessionLeft(accountId, session);
     session->SetAccount(0);
     session->SetOnGameScreen(false);
@@ -233,6 +282,12 @@ asio::awaitable<void> Accounts::On(SessionPtr session, const AuthByHashRequest& 
     }
     const std::optional<Token> token = ParseHexToken(request.passwordHash);
     Account* account = request.userID > 0 ? Find(request.userID) : nullptr;
+    if (!account && token && request.userID > 0 && context_.nodes) {
+        // Perhaps registered on another node since this one loaded its accounts.
+        const std::optional<AccountRecord> record = co_await context_.nodes->LoadAccount(request.userID);
+        account = record ? &Adopt(*record) : nullptr;
+        if (!session->IsOpen()) co_return;
+    }
     // The same work whether or not the account exists.
     const TokenHash presented = token ? HashToken(*token) : DummyTokenHash();
     const bool matches = SameHash(account ? account->tokenHash : DummyTokenHash(), presented);
@@ -258,6 +313,12 @@ asio::awaitable<void> Accounts::On(SessionPtr session, const AuthByMailRequest& 
         co_return;
     }
     const SteadyTime now = ServerContext::Now();
+    if (!accountByEmail_.contains(mail) && context_.nodes) {
+        // Perhaps registered on another node since this one loaded its accounts.
+        if (const std::optional<AccountRecord> record = co_await context_.nodes->LoadAccountByEmail(mail))
+            Adopt(*record);
+        if (!session->IsOpen()) co_return;
+    }
     const auto found = accountByEmail_.find(mail);
     const int32_t accountId = found == accountByEmail_.end() ? 0 : found->second;
     if (!signInFailuresByAddress_.IsBelowLimit(session->RemoteAddress(), now) ||

@@ -46,11 +46,21 @@ public:
     Account* Find(int32_t id);
     std::optional<int32_t> IdByEmail(const std::string& normalisedEmail) const;
     SessionPtr SessionOf(int32_t accountId) const;
-    bool IsOnline(int32_t accountId) const { return SessionOf(accountId) != nullptr; }
+    // Signed in here, or on another node.
+    bool IsOnline(int32_t accountId) const;
     LettrixGame::UserInfoMessage UserInfo(const Account& account) const;
     // The session stops being its account's: it leaves the queue and its seat.
     void LeaveAccount(const SessionPtr& session);
     void Prune(SteadyTime now);
+    // Several nodes: an account read from the store, taken in (or the copy already held), and
+    // the held copy brought up to the store's state after another node changed it.
+    Account& Adopt(const AccountRecord& record);
+    // Find, and with several nodes a read from the store when this node holds no copy.
+    asio::awaitable<Account*> FindOrLoad(int32_t id);
+    asio::awaitable<std::optional<int32_t>> IdByEmailOrLoad(std::string normalisedEmail);
+    // Sends to the account's session, here or on another node; false when it has none.
+    bool SendTo(int32_t accountId, std::vector<uint8_t> frame);
+    void Refresh(const AccountRecord& record);
 
     asio::awaitable<void> On(SessionPtr session, const LettrixGame::AutoregRequest& request);
     asio::awaitable<void> On(SessionPtr session, const LettrixGame::AuthByHashRequest& request);

@@ -5,6 +5,7 @@
 #include "server/Accounts.h"
 #include "server/ComputerPlayers.h"
 #include "server/Matchmaking.h"
+#include "server/Nodes.h"
 #include "server/ServerLog.h"
 #include "server/Session.h"
 #include "server/Social.h"
@@ -274,10 +275,22 @@ asio::awaitable<void> GameServer::Route(SessionPtr session, const Request& reque
             const Seating* seating = matchmaking_->SeatingOf(accountId);
             return seating ? context_.shards.OfTable(seating->tableId) : -1;
         });
+        if (shard < 0 && context_.nodes) {
+            // Perhaps at a table of another node.
+            auto forward = context_.nodes->Forward(session, 0, Request(request));
+            auto forwarded = asio::co_spawn(hub.Io(), std::move(forward), asio::use_awaitable);
+            if (co_await std::move(forwarded)) co_return;
+        }
         const int at = shard >= 0 ? shard : session->Home().Index();
         co_await context_.shards.At(at).Await(tables_[static_cast<std::size_t>(at)]->On(session, request));
     } else {
-        // Moves, surrenders, rejoins and the move clock name their table: its shard takes them.
+        // Moves, surrenders, rejoins and the move clock name their table: its shard takes them,
+        // or, with several nodes, the node that owns it.
+        if (context_.nodes) {
+            auto forward = context_.nodes->Forward(session, request.tableID, Request(request));
+            auto forwarded = asio::co_spawn(hub.Io(), std::move(forward), asio::use_awaitable);
+            if (co_await std::move(forwarded)) co_return;
+        }
         const int at = context_.shards.OfTable(request.tableID);
         co_await context_.shards.At(at).Await(tables_[static_cast<std::size_t>(at)]->On(session, request));
     }

@@ -46,6 +46,7 @@ public:
     asio::awaitable<void> Handle(SessionPtr session, const LettrixGame::Request& request);
 
     HttpBackend& Http();
+    ServerContext& Context() { return context_; }
 
 private:
     struct ShardState {

@@ -3,6 +3,7 @@
 
 #include "server/Accounts.h"
 #include "server/ComputerPlayers.h"
+#include "server/Nodes.h"
 #include "server/ServerLog.h"
 #include "server/Session.h"
 #include "server/Social.h"
@@ -72,8 +73,9 @@ int32_t Matchmaking::NextTableId(int shard) {
     return id;
 }
 
-void Matchmaking::Enqueue(int32_t accountId, int32_t tableType) {
-    SteadyTime since = ServerContext::Now();
+void Matchmaking::Enqueue(int32_t accountId, int32_t tableType, std::optional<SteadyTime> from) {
+    if (context_.nodes) context_.nodes->Unshare(accountId);
+    SteadyTime since = from.value_or(ServerContext::Now());
     if (const auto queued = queuedType_.find(accountId); queued != queuedType_.end()) {
         // Already waiting: the entry takes the new board type and keeps its place in time.
         auto& old = queues_[static_cast<std::size_t>(queued->second)];
@@ -91,11 +93,25 @@ void Matchmaking::Enqueue(int32_t accountId, int32_t tableType) {
 }
 
 void Matchmaking::RemoveFromQueue(int32_t accountId) {
+    if (context_.nodes) context_.nodes->Unshare(accountId);
     const auto queued = queuedType_.find(accountId);
     if (queued == queuedType_.end()) return;
     auto& queue = queues_[static_cast<std::size_t>(queued->second)];
     std::erase_if(queue, [&](const QueueEntry& e) { return e.accountId == accountId; });
     queuedType_.erase(queued);
+}
+
+std::vector<std::tuple<int32_t, int32_t, SteadyTime>> Matchmaking::TakeWaiting(SteadyTime before) {
+    std::vector<std::tuple<int32_t, int32_t, SteadyTime>> waiting;
+    for (int32_t tableType = 1; tableType <= 2; ++tableType) {
+        auto& queue = queues_[static_cast<std::size_t>(tableType)];
+        while (!queue.empty() && queue.front().since < before) {
+            waiting.emplace_back(queue.front().accountId, tableType, queue.front().since);
+            queuedType_.erase(queue.front().accountId);
+            queue.pop_front();
+        }
+    }
+    return waiting;
 }
 
 void Matchmaking::MatchQueue(int32_t tableType) {
@@ -197,6 +213,7 @@ void Matchmaking::FormTable(int32_t tableType, std::array<int32_t, 2> players, s
 }
 
 void Matchmaking::LeaveTableFor(int32_t accountId) {
+    if (context_.nodes) context_.nodes->LeaveRemoteTable(accountId);
     const auto found = seating_.find(accountId);
     if (found == seating_.end()) return;
     const int32_t tableId = found->second.tableId;

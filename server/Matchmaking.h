@@ -13,7 +13,9 @@
 #include <deque>
 #include <optional>
 #include <random>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace LettrixServer {
 
@@ -31,8 +33,12 @@ public:
     // Table numbers from firstTableId on, reservedTableIds of them already durable.
     void SetTableIds(int32_t firstTableId, int32_t reservedTableIds);
 
-    void Enqueue(int32_t accountId, int32_t tableType);
+    // since: when the search began, if earlier than now (a search back from the shared queue).
+    void Enqueue(int32_t accountId, int32_t tableType, std::optional<SteadyTime> since = std::nullopt);
     void RemoveFromQueue(int32_t accountId);
+    // Several nodes: the searches that have waited since before the time, taken out of the
+    // queues here for the shared queue (account, board type, since).
+    std::vector<std::tuple<int32_t, int32_t, SteadyTime>> TakeWaiting(SteadyTime before);
     void MatchQueue(int32_t tableType);
     // A new table of the players (a negative number for a computer player, with its face), placed
     // on the shard of its first human seat's session.

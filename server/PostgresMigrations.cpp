@@ -96,7 +96,49 @@ INSERT INTO table_id_blocks (next)
 DROP SEQUENCE table_id_seq;
 )sql";
 
-constexpr const char* steps[] = {step1, step2};
+// Several nodes on one database: each node's lease (renewed by its heartbeats, on the database's
+// clock), and which node holds each signed-in account's session. Session epochs come from one
+// sequence, so of two sign-ins of an account the later one has the higher epoch.
+constexpr const char* step3 = R"sql(
+CREATE TABLE nodes (
+  id          serial  PRIMARY KEY,
+  started_at  bigint  NOT NULL,
+  lease_until timestamptz NOT NULL
+);
+CREATE TABLE presence (
+  account_id    integer PRIMARY KEY,
+  node          integer NOT NULL,
+  session_epoch bigint  NOT NULL,
+  updated_at    bigint  NOT NULL
+);
+CREATE INDEX presence_node ON presence(node);
+CREATE SEQUENCE session_epoch_seq AS bigint START 1 NO CYCLE;
+)sql";
+
+// Each running table has one owner node. A node writes a table's checkpoints and its end only
+// while it owns the table; a write of a table another node has claimed is refused.
+constexpr const char* step4 = R"sql(
+ALTER TABLE running_tables ADD COLUMN owner_node integer;
+CREATE INDEX running_tables_owner ON running_tables(owner_node);
+CREATE FUNCTION lettrix_refuse(message text) RETURNS integer LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION '%', message;
+END
+$$;
+)sql";
+
+// The queue the nodes share: players who found no partner on their own node in time.
+constexpr const char* step5 = R"sql(
+CREATE TABLE match_queue (
+  account_id integer PRIMARY KEY,
+  node       integer NOT NULL,
+  game_type  integer NOT NULL CHECK (game_type IN (1, 2)),
+  since      bigint  NOT NULL
+);
+CREATE INDEX match_queue_type ON match_queue(game_type, since);
+)sql";
+
+constexpr const char* steps[] = {step1, step2, step3, step4, step5};
 
 }  // namespace
 

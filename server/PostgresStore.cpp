@@ -40,11 +40,14 @@ enum class PostgresStore::Sql : int {
     FindGame,
     CountReport,
     AddWordSuggestion,
+    GuardTable,
+    SaveOwnedCheckpoint,
+    GuardEnd,
 };
 
 namespace {
 
-constexpr std::array<const char*, 23> statements = {
+constexpr std::array<const char*, 26> statements = {
     // CreateAccount
     "INSERT INTO accounts (id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, created_at, "
     "last_seen_at) VALUES (nextval('accounts_id_seq'), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING id",
@@ -101,7 +104,21 @@ constexpr std::array<const char*, 23> statements = {
     "$6, 1) ON CONFLICT (day, platform, language, bundle, type, subject) DO UPDATE SET count = promo_reports.count + 1",
     // AddWordSuggestion
     "INSERT INTO word_suggestions (word, account_id, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+    // GuardTable: fails (and with it the transaction) when another node owns the table.
+    "SELECT CASE WHEN EXISTS (SELECT 1 FROM running_tables WHERE id = $1 AND owner_node IS DISTINCT FROM $2) "
+    "THEN lettrix_refuse('the table belongs to another node') ELSE 0 END",
+    // SaveOwnedCheckpoint
+    "INSERT INTO running_tables (id, game_type, player0, player1, state, updated_at, owner_node) VALUES ($1, $2, $3, "
+    "$4, $5, $6, $7) ON CONFLICT (id) DO UPDATE SET state = excluded.state, updated_at = excluded.updated_at",
+    // GuardEnd: the same, and the game must not have ended already (on the node that took it over).
+    "SELECT CASE WHEN EXISTS (SELECT 1 FROM running_tables WHERE id = $1 AND owner_node IS DISTINCT FROM $2) "
+    "OR EXISTS (SELECT 1 FROM games WHERE id = $1) THEN lettrix_refuse('the game has ended on another node') "
+    "ELSE 0 END",
 };
+
+// The database-wide lock of schema changes (its key spells "Ltrx").
+constexpr const char* lockSchema = "SELECT pg_advisory_lock(1282699896)";
+constexpr const char* unlockSchema = "SELECT pg_advisory_unlock(1282699896)";
 
 // Results are read now and then while a long pipeline is sent, so that neither side's buffers
 // fill while the other waits for them.
@@ -348,6 +365,23 @@ void PostgresStore::LeavePipeline() {
 }
 
 int PostgresStore::Migrate() {
+    // Nodes started at the same moment on one database take turns: the first creates or upgrades
+    // the schema while the others wait here, then find it done.
+    Execute(lockSchema);
+    try {
+        const int version = MigrateLocked();
+        Execute(unlockSchema);
+        return version;
+    } catch (const StoreError&) {
+        if (PQstatus(db_) == CONNECTION_OK) {
+            pg_result* unlocked = PQexec(db_, unlockSchema);
+            PQclear(unlocked);
+        }
+        throw;
+    }
+}
+
+int PostgresStore::MigrateLocked() {
     Execute("CREATE TABLE IF NOT EXISTS meta (key text PRIMARY KEY, value text NOT NULL)");
     const auto steps = PostgresMigrations();
     int version = 0;
@@ -419,7 +453,13 @@ StoreSnapshot PostgresStore::Load(int64_t sinceDay) {
         }
     }
     {
-        Result rows = Run("SELECT id, game_type, player0, player1, state FROM running_tables ORDER BY id");
+        // Several nodes: the tables of no live node become this node's (its own from an earlier run too).
+        Result rows = ownerNode_ == 0
+                          ? Run("SELECT id, game_type, player0, player1, state FROM running_tables ORDER BY id")
+                          : Run("UPDATE running_tables SET owner_node = $1 WHERE owner_node IS NULL OR owner_node = $1 "
+                                "OR owner_node NOT IN (SELECT id FROM nodes WHERE lease_until > now()) "
+                                "RETURNING id, game_type, player0, player1, state",
+                                {Number(ownerNode_)});
         for (int k = 0; k < rows.Rows(); ++k) {
             snapshot.tables.push_back({static_cast<int32_t>(rows.Int(k, 0)), static_cast<int32_t>(rows.Int(k, 1)),
                                        static_cast<int32_t>(rows.Int(k, 2)), static_cast<int32_t>(rows.Int(k, 3)),
@@ -554,15 +594,26 @@ int32_t PostgresStore::ReserveTableIds(int32_t count) {
 }
 
 void PostgresStore::SaveCheckpoint(const TableCheckpoint& table, int64_t now) {
+    if (ownerNode_ != 0) {
+        Send(Sql::GuardTable, {Number(table.id), Number(ownerNode_)});
+        Send(Sql::SaveOwnedCheckpoint,
+             {Number(table.id), Number(table.gameType), Number(table.player0), Number(table.player1),
+              Bytes(table.state.data(), table.state.size()), Number(now), Number(ownerNode_)});
+        return;
+    }
     Send(Sql::SaveCheckpoint, {Number(table.id), Number(table.gameType), Number(table.player0), Number(table.player1),
                                Bytes(table.state.data(), table.state.size()), Number(now)});
 }
 
 void PostgresStore::DeleteCheckpoint(int32_t tableId) {
+    // The game's end is in the same transaction: a table another node has claimed ends there, not here.
+    if (ownerNode_ != 0) Send(Sql::GuardTable, {Number(tableId), Number(ownerNode_)});
     Send(Sql::DeleteCheckpoint, {Number(tableId)});
 }
 
 void PostgresStore::SaveGame(const GameRecord& game) {
+    // Several nodes: the result and the experience of the end's transaction are written once, by the owner.
+    if (ownerNode_ != 0) Send(Sql::GuardEnd, {Number(game.id), Number(ownerNode_)});
     Send(Sql::SaveGame, {Number(game.id), Number(game.gameType), Number(game.player0), Number(game.player1),
                          Number(game.score0), Number(game.score1), Number(game.result0), Text(game.reason),
                          Text(game.startWord), Text(game.turns), Number(game.startedAt), Number(game.endedAt)});

@@ -24,6 +24,7 @@ public:
     PostgresStore& operator=(const PostgresStore&) = delete;
 
     int Migrate() override;
+    void SetOwnerNode(int32_t node) override { ownerNode_ = node; }
     StoreSnapshot Load(int64_t sinceDay) override;
     void Begin() override;
     void Commit() override;
@@ -82,6 +83,7 @@ private:
     void LeavePipeline();
     void Reconnect();
     void Prepare();
+    int MigrateLocked();
     Result Run(const char* sql, const std::vector<Param>& params = {});
     void Execute(const char* sql);
     [[noreturn]] void Fail(const std::string& what);
@@ -91,6 +93,7 @@ private:
     bool isInPipeline_ = false;
     std::deque<Pending> pending_;  // sent, result not yet read
     std::string failure_;          // the first statement that failed in this pipeline
+    int32_t ownerNode_ = 0;        // several nodes: this one
 };
 
 }  // namespace LettrixServer

@@ -8,6 +8,8 @@
 #include "server/FaultHookStore.h"
 #include "server/GameServer.h"
 #include "server/HttpSide.h"
+#include "server/NodeStore.h"
+#include "server/Nodes.h"
 #include "server/PromoFeeds.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
@@ -122,7 +124,10 @@ std::vector<std::u16string> LoadBotNames(const std::filesystem::path& path) {
     return names;
 }
 
-int Serve(const ServerConfig& config, std::ostream& out) {
+int Serve(ServerConfig config, std::ostream& out) {
+    // Several nodes: a move is echoed only once its checkpoint is durable, so that a node that
+    // takes the table over after a crash never shows a board behind what the players saw.
+    if (config.nodes) config.checkpointBeforeEcho = true;
     if (!InitCrypto()) {
         LogError("libsodium could not be initialised");
         return 1;
@@ -138,17 +143,31 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     std::unique_ptr<Store> store =
         WithFaultHook(OpenStore(StoreUri(config), config.sqliteFullSync), config.storeFaultFile);
     store->Migrate();
-    const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
-    StoreSnapshot snapshot = store->Load(today - 1);
-    store->Begin();
-    const int32_t firstTableId = store->ReserveTableIds(tableIdBlock);
-    store->Commit();
-
+    // The word lists first: a node's lease runs from when it joins, so the slow part of the start
+    // comes before that.
     const std::filesystem::path contentDir = config.contentDir.empty() ? LettrixGame::ContentDir() : config.contentDir;
     const Dictionary dictionary(contentDir);
     const std::filesystem::path namesPath = config.botNamesFile.empty()
                                                 ? std::filesystem::path(LETTRIX_SERVER_SOURCE_DIR) / "bot-names.txt"
                                                 : config.botNamesFile;
+    // Several nodes on one database: what the others keep copies of is announced on the bus.
+    std::shared_ptr<BusOutbox> outbox;
+    int32_t nodeId = 0;
+    if (config.nodes) {
+        if (!StoreUri(config).starts_with("postgres")) {
+            LogError("nodes = true needs a PostgreSQL store (db = postgresql://...)");
+            return 1;
+        }
+        outbox = std::make_shared<BusOutbox>();
+        store = WithBusAnnouncements(std::move(store), outbox);
+        nodeId = Nodes::Join(StoreUri(config), config.nodeLeaseSeconds);
+        store->SetOwnerNode(nodeId);
+    }
+    const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
+    StoreSnapshot snapshot = store->Load(today - 1);
+    store->Begin();
+    const int32_t firstTableId = store->ReserveTableIds(tableIdBlock);
+    store->Commit();
 
     // The shards first: the store thread and the game post to them until they are gone.
     Shards shards(config.threads > 0 ? config.threads : CoresGiven());
@@ -156,6 +175,12 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     StoreWorker worker(std::move(store), &metrics.Store());
     auto game = std::make_unique<GameServer>(config, dictionary, worker, shards, metrics, LoadBotNames(namesPath));
     game->Load(std::move(snapshot), firstTableId, tableIdBlock);
+    std::unique_ptr<Nodes> nodes;
+    if (config.nodes) {
+        nodes = std::make_unique<Nodes>(*game, game->Context(), StoreUri(config), outbox, nodeId);
+        game->Context().nodes = nodes.get();
+        nodes->Start();
+    }
     std::atomic<bool> isReady{true};  // the store is open and loaded
 
     asio::io_context& hub = shards.Hub().Io();
@@ -246,10 +271,12 @@ int Serve(const ServerConfig& config, std::ostream& out) {
         game->Shutdown();
     });
     game->StartTimers();
+    if (nodes) nodes->StartTimers();
     shards.Run();
 
     http.Stop();
     worker.Flush();
+    if (nodes) nodes->Stop();
     LogInfo("stopped; the store is flushed");
     return 0;
 }

@@ -173,6 +173,9 @@ const std::map<std::string, Setter>& Setters() {
         {"http_max_connections", Number(&ServerConfig::httpMaxConnections)},
         {"http_max_connections_per_address", Number(&ServerConfig::httpMaxConnectionsPerAddress)},
         {"sqlite_full_sync", Flag(&ServerConfig::sqliteFullSync)},
+        {"nodes", Flag(&ServerConfig::nodes)},
+        {"node_lease_seconds", Number(&ServerConfig::nodeLeaseSeconds)},
+        {"shared_queue_after_seconds", Number(&ServerConfig::sharedQueueAfterSeconds)},
         {"store_fault_file",
          [](ServerConfig& c, const std::string& v) {
              c.storeFaultFile = v;

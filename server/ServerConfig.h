@@ -65,6 +65,10 @@ struct ServerConfig {
     bool metricsRemote = false;  // /metrics answered for any address, not only loopback
     bool sqliteFullSync = false;
     std::filesystem::path storeFaultFile;  // tests: while this file exists every store commit fails
+    // Several nodes on one PostgreSQL database: presence, the bus and leases (off: one node alone).
+    bool nodes = false;
+    double nodeLeaseSeconds = 10;        // a node silent this long is taken for dead
+    double sharedQueueAfterSeconds = 1;  // a search with no partner here goes to the shared queue
 
     // The HTTP side, served on the hub's network thread.
     double httpHeaderSeconds = 5;          // the request line and headers, once a request has begun

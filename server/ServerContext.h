@@ -23,6 +23,7 @@ class Social;
 class ComputerPlayers;
 class Tables;
 class Session;
+class Nodes;
 
 using SessionPtr = std::shared_ptr<Session>;
 using SteadyTime = std::chrono::steady_clock::time_point;
@@ -45,6 +46,7 @@ struct ServerContext {
     Social* social = nullptr;
     ComputerPlayers* computerPlayers = nullptr;
     std::vector<Tables*> tables;  // one per shard
+    Nodes* nodes = nullptr;       // only when several nodes share the database
 
     Shard& Hub() { return shards.Hub(); }
     Tables& TablesAt(int shard) { return *tables[static_cast<std::size_t>(shard)]; }

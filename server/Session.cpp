@@ -72,6 +72,10 @@ void Session::Start() {
 
 void Session::Send(std::vector<uint8_t> frame) {
     if (!IsOpen()) return;
+    if (relay_) {
+        relay_(std::move(frame));
+        return;
+    }
     if (!shard_.IsCurrent()) {
         shard_.Post([self = shared_from_this(), frame = std::move(frame)]() mutable { self->Send(std::move(frame)); });
         return;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -69,6 +70,10 @@ public:
     // On the game screen of a table (see PACKET_PLAY_WITH_FRIEND): from the table it was sent
     // or rejoined until it folds, asks for another game or accepts an invitation.
     bool IsOnGameScreen() const { return isOnGameScreen_.load(std::memory_order_acquire); }
+
+    // A stand-in on a table's owner node for a player connected to another node: it has no
+    // socket, and what is sent to it goes to that node (set before the session is used).
+    void RelayTo(std::function<void(std::vector<uint8_t>)> relay) { relay_ = std::move(relay); }
     void SetOnGameScreen(bool isOn) { isOnGameScreen_.store(isOn, std::memory_order_release); }
 
 private:
@@ -104,6 +109,7 @@ private:
     SteadyTime allowanceAt_;
     uint32_t refusedFrames_ = 0;
     uint32_t rateDroppedFrames_ = 0;
+    std::function<void(std::vector<uint8_t>)> relay_;
 };
 
 }  // namespace LettrixServer

@@ -28,6 +28,8 @@ public:
     // Invitations to play that nobody answered expire; old likes and counts are dropped.
     void Tick(SteadyTime now);
     void Prune(SteadyTime now);
+    // A change another node made: "F+"/"F-" friendship a–b, "O+"/"O-" offer a → b, "L" like a → b on day.
+    void Mirror(const std::string& kind, int32_t a, int32_t b, int64_t day);
 
     asio::awaitable<void> On(SessionPtr session, const LettrixGame::FriendsGetRequest&);
     asio::awaitable<void> On(SessionPtr session, const LettrixGame::InviteFriendRequest& request);
@@ -47,6 +49,7 @@ private:
     std::size_t FriendCount(int32_t accountId) const;
     uint8_t FriendFlag(int32_t recipient, int32_t other, bool isFriend) const;
     asio::awaitable<void> Invite(SessionPtr session, int32_t otherId, uint8_t action);
+    asio::awaitable<void> LoadMissing(int32_t accountId);
     void SendInvite(int32_t recipient, int32_t other, LettrixGame::FriendInvite::Status status, bool isFriend);
 
     ServerContext& context_;

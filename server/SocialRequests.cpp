@@ -3,6 +3,7 @@
 
 #include "server/Accounts.h"
 #include "server/Matchmaking.h"
+#include "server/Nodes.h"
 #include "server/Session.h"
 
 #include "server/ServerLog.h"
@@ -61,6 +62,22 @@ void Social::Prune(SteadyTime now) {
     std::erase_if(likes_, [today = ServerContext::Today()](const auto& like) { return std::get<2>(like) < today - 1; });
 }
 
+void Social::Mirror(const std::string& kind, int32_t a, int32_t b, int64_t day) {
+    if (kind == "F+") {
+        friends_[a].insert(b);
+        friends_[b].insert(a);
+    } else if (kind == "F-") {
+        if (auto found = friends_.find(a); found != friends_.end()) found->second.erase(b);
+        if (auto found = friends_.find(b); found != friends_.end()) found->second.erase(a);
+    } else if (kind == "O+") {
+        offers_.emplace(a, b);
+    } else if (kind == "O-") {
+        offers_.erase({a, b});
+    } else if (kind == "L") {
+        likes_.emplace(a, b, day);
+    }
+}
+
 bool Social::AreFriends(int32_t a, int32_t b) const {
     const auto found = friends_.find(a);
     return found != friends_.end() && found->second.contains(b);
@@ -83,11 +100,26 @@ uint8_t Social::FriendFlag(int32_t recipient, int32_t other, bool isFriend) cons
 }
 
 void Social::SendInvite(int32_t recipient, int32_t other, InviteStatus status, bool isFriend) {
-    const SessionPtr session = context_.accounts->SessionOf(recipient);
     const Account* account = context_.accounts->Find(other);
-    if (!session || !account) return;
+    if (!account) return;
     const uint8_t flag = status == InviteStatus::OK ? 2 : FriendFlag(recipient, other, isFriend);
-    session->Send(InviteFriendMessage{other, static_cast<int8_t>(status), flag, account->name});
+    context_.accounts->SendTo(
+        recipient, EncodeFrame(InviteFriendMessage{other, static_cast<int8_t>(status), flag, account->name}));
+}
+
+asio::awaitable<void> Social::LoadMissing(int32_t me) {
+    // Friends and offers another node made may name accounts this node has not read yet.
+    Accounts& accounts = *context_.accounts;
+    std::vector<int32_t> missing;
+    for (const auto& [from, to] : offers_) {
+        if (to == me && !accounts.Find(from)) missing.push_back(from);
+    }
+    if (const auto found = friends_.find(me); found != friends_.end()) {
+        for (const int32_t id : found->second) {
+            if (!accounts.Find(id)) missing.push_back(id);
+        }
+    }
+    for (const int32_t id : missing) co_await accounts.FindOrLoad(id);
 }
 
 asio::awaitable<void> Social::On(SessionPtr session, const FriendsGetRequest&) {
@@ -98,6 +130,7 @@ asio::awaitable<void> Social::On(SessionPtr session, const FriendsGetRequest&) {
     };
     std::vector<Row> rows;
     Accounts& accounts = *context_.accounts;
+    co_await LoadMissing(me);
     const auto entryFor = [&accounts](const Account& account, int8_t status) {
         return FriendEntry{static_cast<uint8_t>(accounts.IsOnline(account.id) ? 1 : 0),
                            status,
@@ -146,7 +179,8 @@ asio::awaitable<void> Social::On(SessionPtr session, const AddFriendWithMailRequ
         LogInfo("account {}: friendship by e-mail over the hourly limit; dropped", me);
         co_return;
     }
-    const std::optional<int32_t> found = context_.accounts->IdByEmail(NormaliseEmail(Utf16ToUtf8(request.mail)));
+    const std::optional<int32_t> found =
+        co_await context_.accounts->IdByEmailOrLoad(NormaliseEmail(Utf16ToUtf8(request.mail)));
     if (!found || *found == me) {
         session->Send(InviteFriendMessage{0, static_cast<int8_t>(InviteStatus::Error), 2, u""});
         co_return;
@@ -156,6 +190,7 @@ asio::awaitable<void> Social::On(SessionPtr session, const AddFriendWithMailRequ
 
 asio::awaitable<void> Social::Invite(SessionPtr session, int32_t other, uint8_t action) {
     const int32_t me = session->AccountId();
+    if (other != me) co_await context_.accounts->FindOrLoad(other);
     if (other == me || !context_.accounts->Find(other)) {
         LogInfo("account {}: friendship action towards {} (no such person); dropped", me, other);
         co_return;
@@ -245,6 +280,7 @@ asio::awaitable<void> Social::On(SessionPtr session, const RemoveFriendRequest& 
 asio::awaitable<void> Social::On(SessionPtr session, const PlayWithFriendRequest& request) {
     const int32_t me = session->AccountId();
     const int32_t other = request.friendID;
+    if (other > 0 && other != me) co_await context_.accounts->FindOrLoad(other);
     const Account* mine = context_.accounts->Find(me);
     const Account* theirs = other > 0 && other != me ? context_.accounts->Find(other) : nullptr;
     if (!mine || !theirs) {
@@ -262,6 +298,14 @@ asio::awaitable<void> Social::On(SessionPtr session, const PlayWithFriendRequest
                 co_return;
             }
             const SessionPtr friendSession = context_.accounts->SessionOf(other);
+            const PlayWithFriendMessage invitation{me, static_cast<uint8_t>(PlayInvite::Action::Request), myName};
+            if (!friendSession && context_.accounts->IsOnline(other) &&
+                context_.accounts->SendTo(other, EncodeFrame(invitation))) {
+                // Signed in on another node: told there; its answer comes back here, where the table forms.
+                playInvitations_[{me, other}] = PlayInvitation{
+                    request.tableType == 2 ? 2 : 1, ServerContext::Now() + Seconds(context_.config.playInviteSeconds)};
+                co_return;
+            }
             if (!friendSession) {
                 session->Send(
                     PlayWithFriendMessage{other, static_cast<uint8_t>(PlayInvite::Action::Offline), otherName});
@@ -280,6 +324,10 @@ asio::awaitable<void> Social::On(SessionPtr session, const PlayWithFriendRequest
         }
         case PlayInvite::Action::Accept: {
             const auto invitation = playInvitations_.find({other, me});
+            // Made at the node where the inviter is signed in: answered there.
+            if (invitation == playInvitations_.end() && !context_.accounts->SessionOf(other) && context_.nodes &&
+                context_.nodes->ForwardToNodeOf(other, session, Request(request)))
+                co_return;
             const SessionPtr inviterSession = context_.accounts->SessionOf(other);
             if (invitation == playInvitations_.end() || !inviterSession || isAtRunningTable(other)) {
                 if (isAtRunningTable(other)) {
@@ -301,6 +349,10 @@ asio::awaitable<void> Social::On(SessionPtr session, const PlayWithFriendRequest
             co_return;
         }
         case PlayInvite::Action::Decline: {
+            if (!playInvitations_.contains({other, me}) && !context_.accounts->SessionOf(other) && context_.nodes) {
+                context_.nodes->ForwardToNodeOf(other, session, Request(request));
+                co_return;
+            }
             if (playInvitations_.erase({other, me}) == 0) co_return;
             if (const SessionPtr inviterSession = context_.accounts->SessionOf(other)) {
                 inviterSession->Send(
@@ -318,6 +370,7 @@ asio::awaitable<void> Social::On(SessionPtr session, const AddLikeRequest& reque
     if (other < 0) co_return;  // a computer player; the app never sends one
     const int64_t today = ServerContext::Today();
     Accounts& accounts = *context_.accounts;
+    if (other != me) co_await accounts.FindOrLoad(other);
     if (other == me || !accounts.Find(other) || likes_.contains({me, other, today}) ||
         !likesByAccount_.TryAdd(me, ServerContext::Now())) {
         session->Send(AddLikeMessage{-1});
@@ -336,8 +389,7 @@ asio::awaitable<void> Social::On(SessionPtr session, const AddLikeRequest& reque
     const Account* giver = accounts.Find(me);
     const Account* receiver = accounts.Find(other);
     session->Send(AddLikeMessage{giver ? giver->likes : 0});
-    if (const SessionPtr receiving = accounts.SessionOf(other); receiving && receiver)
-        receiving->Send(AddLikeMessage{receiver->likes});
+    if (receiver) accounts.SendTo(other, EncodeFrame(AddLikeMessage{receiver->likes}));
 }
 
 }  // namespace LettrixServer

@@ -17,6 +17,10 @@ public:
 
     // Creates or upgrades the schema; returns the version reached.
     virtual int Migrate() = 0;
+    // Several nodes on one database: this store's node. From then on Load takes the running
+    // tables of no live node for it, and checkpoints and ends of tables another node has claimed
+    // are refused. A store of one node alone never has one.
+    virtual void SetOwnerNode(int32_t node) { (void)node; }
     virtual StoreSnapshot Load(int64_t sinceDay) = 0;
 
     virtual void Begin() = 0;

@@ -358,6 +358,16 @@ void Tables::Rematch(int32_t tableId) {
     });
 }
 
+void Tables::DropAll() {
+    std::vector<int32_t> ids;
+    for (const auto& [id, table] : tables_) ids.push_back(id);
+    for (const int32_t id : ids) {
+        store_.ForgetCheckpoint(id);
+        CloseTable(id);
+    }
+    if (!ids.empty()) LogWarning("{} tables dropped: other nodes own them now", ids.size());
+}
+
 void Tables::CloseTable(int32_t tableId) {
     const auto found = tables_.find(tableId);
     if (found == tables_.end()) return;

@@ -38,6 +38,9 @@ public:
     void Tick(SteadyTime now);
     // Checkpoints every running table (a clean stop).
     void Shutdown();
+    // Several nodes: this node lost its lease and other nodes own its tables now; they are let
+    // go without another write.
+    void DropAll();
 
     asio::awaitable<void> On(SessionPtr session, const LettrixGame::PlayerMoveRequest& request);
     asio::awaitable<void> On(SessionPtr session, const LettrixGame::UserFoldRequest& request);

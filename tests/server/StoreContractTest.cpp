@@ -46,8 +46,10 @@ protected:
             Wipe(server.Uri());
             store_ = OpenStore(server.Uri(), false);
         }
-        // PostgreSQL's second step moved the table numbers from a sequence to a counter row.
-        const int version = GetParam() == "sqlite" ? 1 : 2;
+        // PostgreSQL's second step moved the table numbers from a sequence to a counter row, its
+        // third added the node table and presence, the fourth the owners of running tables, the
+        // fifth the queue the nodes share.
+        const int version = GetParam() == "sqlite" ? 1 : 5;
         EXPECT_EQ(store_->Migrate(), version);
         EXPECT_EQ(store_->Migrate(), version);
     }
@@ -276,7 +278,7 @@ TEST(PostgresTableNumbers, AnUpgradedStoreGoesOnWhereItsSequenceStood) {
     Exec(db, "SELECT setval('table_id_seq', 500)");
     PQfinish(db);
     const auto store = OpenStore(server.Uri(), false);
-    EXPECT_EQ(store->Migrate(), 2);
+    EXPECT_EQ(store->Migrate(), static_cast<int>(PostgresMigrations().size()));
     store->Begin();
     EXPECT_EQ(store->ReserveTableIds(10), 501);
     EXPECT_EQ(store->ReserveTableIds(1), 511);
