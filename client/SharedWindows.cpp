@@ -5,12 +5,16 @@
 #include "client/ClientLogic.h"
 #include "client/MenuParts.h"
 #include "client/MenuScreen.h"
+#include "client/ProfilePictures.h"
+#include "client/SocialControls.h"
 
 #include "content/screens/ScreenParts.h"
 
+#include "game/Controls.h"
 #include "game/GameArt.h"
 
 #include "platform/Animation.h"
+#include "platform/Button.h"
 #include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
@@ -145,17 +149,60 @@ GameObject& BuildNotice(World& world, GameObject& parent, std::string name, std:
     return window;
 }
 
-// Windows of the online flows; their buttons call operations that answer once the app is online.
+// One button of an action window; `decorate` adds what makes it usable or not.
+struct Action {
+    std::u16string caption;
+    std::string operation;
+    std::function<void(GameObject&)> decorate = {};
+};
+
+template <class Condition>
+void Usable(GameObject& button) {
+    button.AddComponent<Condition>();
+}
+
+// Hidden on the game screen: the refusal of an offer is for the friends list's row.
+class HiddenOnGameScreen : public Component {
+public:
+    void OnEnable() override { Owner().SetActive(GetWorld().ActiveScene() != gameScene); }
+};
+
+// The person the window is about: picture, name, likes, experience and rank.
+constexpr float personHeight = 1.45f;
+
+void AddPerson(GameObject& window, float top) {
+    GameObject& person = window.CreateChild("Person");
+    person.transform.localPosition = {0, top - personHeight / 2, -0.01f};
+    GameObject& picture = person.CreateChild("Picture");
+    picture.transform.localPosition = {-1.75f, 0, -0.01f};
+    ProfilePicture& shown = picture.AddComponent<ProfilePicture>();
+    shown.whose = ProfilePicture::Whose::Opponent;
+    shown.size = {1.15f, 1.15f};
+    auto& info = person.AddComponent<LettrixGame::DisplayOpponentInfo>();
+    info.opponentName = &AddLabel(person, "Name", u"", 0.34f, {0.55f, 0.38f, -0.01f}, {3.4f, 0.45f}, Art::ink, true);
+    info.opponentName->horizontalAlign = HorizontalAlign::Left;
+    info.opponentRank = &AddLabel(person, "Rank", u"", 0.26f, {0.55f, -0.02f, -0.01f}, {3.4f, 0.36f}, Art::tealDark);
+    info.opponentRank->horizontalAlign = HorizontalAlign::Left;
+    AddLabel(person, "LikesTitle", u"лайки", 0.2f, {-0.35f, -0.5f, -0.01f}, {0.9f, 0.3f}, Color::Hex(0x5C5F73));
+    info.opponentLikes = &AddLabel(person, "Likes", u"0", 0.26f, {0.35f, -0.5f, -0.01f}, {0.7f, 0.34f}, Art::ink, true);
+    AddLabel(person, "ExpTitle", u"опыт", 0.2f, {1.1f, -0.5f, -0.01f}, {0.8f, 0.3f}, Color::Hex(0x5C5F73));
+    info.opponentExp = &AddLabel(person, "Exp", u"0", 0.26f, {1.8f, -0.5f, -0.01f}, {0.8f, 0.34f}, Art::ink, true);
+}
+
+// Windows of the online flows; with `hasPerson` the window shows who it is about.
 GameObject& BuildActions(World& world, GameObject& parent, std::string name, std::u16string title,
-                         std::initializer_list<std::pair<std::u16string, std::string>> actions) {
-    const float height = 1.9f + 0.95f * static_cast<float>(actions.size());
+                         std::initializer_list<Action> actions, bool hasPerson = false) {
+    const float extra = hasPerson ? personHeight + 0.1f : 0.0f;
+    const float height = 1.9f + extra + 0.95f * static_cast<float>(actions.size());
     GameObject& window =
         AddWindow(parent, std::move(name), {menuCentreX, windowY, -8.5f}, {5.2f, height}, std::move(title));
-    float y = height / 2 - 1.35f;
+    if (hasPerson) AddPerson(window, height / 2 - 0.95f);
+    float y = height / 2 - 1.35f - extra;
     int k = 0;
-    for (const auto& [caption, operation] : actions) {
-        AddClientButton(world, window, "Action" + std::to_string(k++), caption, {0, y, -0.01f}, {4.2f, 0.8f},
-                        operation);
+    for (const Action& action : actions) {
+        GameObject& button = AddClientButton(world, window, "Action" + std::to_string(k++), action.caption,
+                                             {0, y, -0.01f}, {4.2f, 0.8f}, action.operation);
+        if (action.decorate) action.decorate(button);
         y -= 0.95f;
     }
     AddCloseButton(world, window, u"Закрыть", {0, y, -0.01f}, {4.2f, 0.8f});
@@ -183,21 +230,42 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
                                     u"Эта версия игры устарела. Обновите её в магазине приложений.");
     client.connectOtherDevice = BuildNotice(world, windows, "ConnectOtherDevice", u"Вход с другого устройства",
                                             u"Ваша учётная запись открыта на другом устройстве.");
-    client.playInviteWindow =
-        BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
-                     {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}});
+    GameObject& invitation = BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
+                                          {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}});
+    AddLabel(invitation, "InviterName", u"", 0.34f, {0, 0.95f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true)
+        .Owner()
+        .AddComponent<SetUserName>();
+    invitation.AddComponent<PlayInviteWindow>();
+    client.playInviteWindow = invitation;
     client.friendActionsWindow = BuildActions(world, windows, "FriendActionsWindow", u"Друг",
-                                              {{u"Позвать играть", "PlayWithFriend"}, {u"Лайк", "AddLike"}});
+                                              {{u"Позвать играть", "PlayWithFriend", Usable<DeactivateButton>},
+                                               {u"Лайк", "AddLike", Usable<DisableIfHasLike>},
+                                               {u"Удалить из друзей", "ShowRemoveFriend"}},
+                                              true);
     GameObject& offer = BuildActions(world, windows, "FriendInviteWindow", u"Предложение дружбы",
                                      {{u"Принять", "AddFriend"}, {u"Отклонить", "DontAddFriend"}});
     AddLabel(offer, "OffererName", u"", 0.34f, {0, 0.95f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
     client.friendInviteWindow = offer;
-    client.opponentActions = BuildActions(world, windows, "OpponentActions", u"Соперник",
-                                          {{u"Дружить", "InviteFriend"}, {u"Лайк", "AddLike"}});
-    client.opponentFriendActions =
-        BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг", {{u"Лайк", "AddLike"}});
-    client.removeFriend =
-        BuildActions(world, windows, "RemoveFriend", u"Удалить из друзей?", {{u"Удалить", "RemoveFriend"}});
+    client.opponentActions = BuildActions(
+        world, windows, "OpponentActions", u"Соперник",
+        {{u"Дружить", "InviteFriend", Usable<DisableIfOppHasInvite>},
+         {u"Не дружить", "DontAddFriend", [](GameObject& button) { button.AddComponent<HiddenOnGameScreen>(); }},
+         {u"Лайк", "AddLike", Usable<DisableIfHasLike>}},
+        true);
+    client.opponentFriendActions = BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг",
+                                                {{u"Лайк", "AddLike", Usable<DisableIfHasLike>},
+                                                 {u"Удалить из друзей", "RemoveFriend"}},
+                                                true);
+    GameObject& removal = AddWindow(windows, "RemoveFriend", {menuCentreX, windowY, -8.6f}, {5.2f, 3.0f},
+                                    u"Удалить из друзей?");
+    GameObject* removalWindow = &removal;
+    World* w = &world;
+    AddMenuButton(world, removal, "Remove", u"Удалить", {-1.25f, -0.55f, -0.01f}, {2.2f, 0.8f}, [w, removalWindow] {
+        removalWindow->SetActive(false);
+        w->SendMessage("Client", "RemoveFriend");
+    });
+    AddCloseButton(world, removal, u"Оставить", {1.25f, -0.55f, -0.01f});
+    client.removeFriend = removal;
     client.message = BuildMessageStrip(windows);
 
     GameObject& wait = BuildActions(world, *&world.CreateObject("WaitHolder"), "WaitWindow", u"Ищем соперника…",
