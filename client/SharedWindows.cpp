@@ -161,6 +161,18 @@ void Usable(GameObject& button) {
     button.AddComponent<Condition>();
 }
 
+// The answer closes its window (and the shade) besides sending the request.
+void ClosesWindow(GameObject& button) {
+    GameObject* window = button.Parent();
+    GameObject* shade = window != nullptr && window->Parent() != nullptr ? window->Parent()->FindChild("BlockRect")
+                                                                         : nullptr;
+    if (auto* clicks = button.GetComponent<Button>())
+        clicks->OnClick([window, shade] {
+            if (window != nullptr) window->SetActive(false);
+            if (shade != nullptr) shade->SetActive(false);
+        });
+}
+
 // Hidden on the game screen: the refusal of an offer is for the friends list's row.
 class HiddenOnGameScreen : public Component {
 public:
@@ -238,12 +250,16 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
     invitation.AddComponent<PlayInviteWindow>();
     client.playInviteWindow = invitation;
     client.friendActionsWindow = BuildActions(world, windows, "FriendActionsWindow", u"Друг",
-                                              {{u"Позвать играть", "PlayWithFriend", Usable<DeactivateButton>},
+                                              {{u"Позвать играть", "PlayWithFriend",
+                                                [](GameObject& button) {
+                                                    Usable<DeactivateButton>(button);
+                                                    ClosesWindow(button);
+                                                }},
                                                {u"Лайк", "AddLike", Usable<DisableIfHasLike>},
                                                {u"Удалить из друзей", "ShowRemoveFriend"}},
                                               true);
     GameObject& offer = BuildActions(world, windows, "FriendInviteWindow", u"Предложение дружбы",
-                                     {{u"Принять", "AddFriend"}, {u"Отклонить", "DontAddFriend"}});
+                                     {{u"Принять", "AddFriend", ClosesWindow}, {u"Отклонить", "DontAddFriend", ClosesWindow}});
     AddLabel(offer, "OffererName", u"", 0.34f, {0, 0.95f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
     client.friendInviteWindow = offer;
     client.opponentActions = BuildActions(
