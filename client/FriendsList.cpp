@@ -64,6 +64,7 @@ void FriendsListScript::ClearRows() {
     userNames.clear();
     layoutHeight_ = 0;
     firstShown_ = 0;
+    Place();
 }
 
 Platform::Task FriendsListScript::CreateList() {
@@ -123,6 +124,8 @@ void FriendsListScript::Place() {
         row->SetActive(isShown);
         row->transform.localPosition.y = -static_cast<float>((k - firstShown_) * height) / 100.0f;
     }
+    if (upButton != nullptr) upButton->SetActive(firstShown_ > 0);
+    if (downButton != nullptr) downButton->SetActive(firstShown_ + page < count);
 }
 
 void FriendsListScript::ScrollBy(int32_t rows) {
@@ -143,7 +146,8 @@ void FriendsListScript::DestroyRow(std::size_t index) {
 void FriendsListScript::DeleteFriend(int32_t id) {
     if (!Lettrix::friendsInfo) return;
     const std::vector<FriendInfo>& friends = *Lettrix::friendsInfo;
-    const auto found = std::find_if(friends.begin(), friends.end(), [id](const FriendInfo& f) { return f.userID == id; });
+    const auto found =
+        std::find_if(friends.begin(), friends.end(), [id](const FriendInfo& f) { return f.userID == id; });
     if (found == friends.end()) return;
     DestroyRow(static_cast<std::size_t>(found - friends.begin()));
     Lettrix::friendsCount -= 1;

@@ -18,11 +18,13 @@ namespace LettrixClient {
 class FriendsListScript : public Platform::Component {
 public:
     // Set up with the screen.
-    int32_t height = 100;                // one row's height, in hundredths of a world unit
-    Platform::Template userName;         // the row template (children: see below)
-    Platform::TextField* mailInput = nullptr;  // the address of an offer by e-mail
+    int32_t height = 100;                          // one row's height, in hundredths of a world unit
+    Platform::Template userName;                   // the row template (children: see below)
+    Platform::TextField* mailInput = nullptr;      // the address of an offer by e-mail
     std::vector<Platform::GameObject*> userNames;  // the rows, indexed like friendsInfo; null where none
     int32_t visibleRows = 0;                       // rows shown at once (0: all); the others by ScrollBy
+    Platform::GameObject* upButton = nullptr;      // shown while rows lie above the page
+    Platform::GameObject* downButton = nullptr;    // shown while rows lie below it
 
     // A row's children by position: 0 the name, 2 the picture frame (its child 0 the picture),
     // 4 the status, 5 the marker of a pending offer.

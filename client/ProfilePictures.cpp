@@ -157,9 +157,9 @@ Platform::Task ProfilePictures::Fetch(Platform::World& world, int32_t userId, st
     std::optional<Platform::PixelImage> image;
     if (response.IsOk()) image = Platform::DecodeImage(response.body);
     if (!image || image->IsEmpty()) {
-        into->error = !response.error.empty()       ? response.error
-                      : !response.IsOk()            ? "HTTP " + std::to_string(response.status)
-                                                    : "the picture cannot be decoded";
+        into->error = !response.error.empty() ? response.error
+                      : !response.IsOk()      ? "HTTP " + std::to_string(response.status)
+                                              : "the picture cannot be decoded";
         State().failed.insert(userId);
         into->isDone = true;
         co_return;

@@ -78,10 +78,10 @@ public:
     enum class Whose { User, Opponent, Account };
     std::unique_ptr<Platform::Component> Clone() const override;
     Whose whose = Whose::Account;
-    int32_t userId = 0;                     // for Whose::Account
-    int32_t avatarStatus = 0;               // for Whose::Account: the friend's picture state
-    Platform::Vector2 size{1, 1};           // drawn size, world units
-    bool isShowingDefault = true;           // no downloaded picture is shown
+    int32_t userId = 0;            // for Whose::Account
+    int32_t avatarStatus = 0;      // for Whose::Account: the friend's picture state
+    Platform::Vector2 size{1, 1};  // drawn size, world units
+    bool isShowingDefault = true;  // no downloaded picture is shown
 
     void Start() override;
     void Update() override;

@@ -164,8 +164,8 @@ void Usable(GameObject& button) {
 // The answer closes its window (and the shade) besides sending the request.
 void ClosesWindow(GameObject& button) {
     GameObject* window = button.Parent();
-    GameObject* shade = window != nullptr && window->Parent() != nullptr ? window->Parent()->FindChild("BlockRect")
-                                                                         : nullptr;
+    GameObject* shade =
+        window != nullptr && window->Parent() != nullptr ? window->Parent()->FindChild("BlockRect") : nullptr;
     if (auto* clicks = button.GetComponent<Button>())
         clicks->OnClick([window, shade] {
             if (window != nullptr) window->SetActive(false);
@@ -182,18 +182,18 @@ public:
 // The person the window is about: picture, name, likes, experience and rank.
 constexpr float personHeight = 1.45f;
 
-void AddPerson(GameObject& window, float top) {
+void AddPerson(GameObject& window, float top, const std::string& nameLabel) {
     GameObject& person = window.CreateChild("Person");
     person.transform.localPosition = {0, top - personHeight / 2, -0.01f};
     GameObject& picture = person.CreateChild("Picture");
-    picture.transform.localPosition = {-1.75f, 0, -0.01f};
+    picture.transform.localPosition = {-1.85f, 0, -0.01f};
     ProfilePicture& shown = picture.AddComponent<ProfilePicture>();
     shown.whose = ProfilePicture::Whose::Opponent;
-    shown.size = {1.15f, 1.15f};
+    shown.size = {1.05f, 1.05f};
     auto& info = person.AddComponent<LettrixGame::DisplayOpponentInfo>();
-    info.opponentName = &AddLabel(person, "Name", u"", 0.34f, {0.55f, 0.38f, -0.01f}, {3.4f, 0.45f}, Art::ink, true);
+    info.opponentName = &AddLabel(person, nameLabel, u"", 0.34f, {0.6f, 0.38f, -0.01f}, {3.4f, 0.45f}, Art::ink, true);
     info.opponentName->horizontalAlign = HorizontalAlign::Left;
-    info.opponentRank = &AddLabel(person, "Rank", u"", 0.26f, {0.55f, -0.02f, -0.01f}, {3.4f, 0.36f}, Art::tealDark);
+    info.opponentRank = &AddLabel(person, "Rank", u"", 0.26f, {0.6f, -0.02f, -0.01f}, {3.4f, 0.36f}, Art::tealDark);
     info.opponentRank->horizontalAlign = HorizontalAlign::Left;
     AddLabel(person, "LikesTitle", u"лайки", 0.2f, {-0.35f, -0.5f, -0.01f}, {0.9f, 0.3f}, Color::Hex(0x5C5F73));
     info.opponentLikes = &AddLabel(person, "Likes", u"0", 0.26f, {0.35f, -0.5f, -0.01f}, {0.7f, 0.34f}, Art::ink, true);
@@ -201,14 +201,26 @@ void AddPerson(GameObject& window, float top) {
     info.opponentExp = &AddLabel(person, "Exp", u"0", 0.26f, {1.8f, -0.5f, -0.01f}, {0.8f, 0.34f}, Art::ink, true);
 }
 
-// Windows of the online flows; with `hasPerson` the window shows who it is about.
+// What a window shows under its title: nothing, the person it is about (the current opponent,
+// its name label so named), or one line of text in a label so named.
+struct Header {
+    enum class Kind { None, Person, Line } kind = Kind::None;
+    std::string label = "Name";
+};
+constexpr float lineHeight = 0.6f;
+
+// Windows of the online flows.
 GameObject& BuildActions(World& world, GameObject& parent, std::string name, std::u16string title,
-                         std::initializer_list<Action> actions, bool hasPerson = false) {
-    const float extra = hasPerson ? personHeight + 0.1f : 0.0f;
+                         std::initializer_list<Action> actions, const Header& header = {}) {
+    const float extra = header.kind == Header::Kind::Person ? personHeight + 0.1f
+                        : header.kind == Header::Kind::Line ? lineHeight
+                                                            : 0.0f;
     const float height = 1.9f + extra + 0.95f * static_cast<float>(actions.size());
     GameObject& window =
         AddWindow(parent, std::move(name), {menuCentreX, windowY, -8.5f}, {5.2f, height}, std::move(title));
-    if (hasPerson) AddPerson(window, height / 2 - 0.95f);
+    if (header.kind == Header::Kind::Person) AddPerson(window, height / 2 - 0.95f, header.label);
+    if (header.kind == Header::Kind::Line)
+        AddLabel(window, header.label, u"", 0.34f, {0, height / 2 - 1.2f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
     float y = height / 2 - 1.35f - extra;
     int k = 0;
     for (const Action& action : actions) {
@@ -242,11 +254,11 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
                                     u"Эта версия игры устарела. Обновите её в магазине приложений.");
     client.connectOtherDevice = BuildNotice(world, windows, "ConnectOtherDevice", u"Вход с другого устройства",
                                             u"Ваша учётная запись открыта на другом устройстве.");
-    GameObject& invitation = BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
-                                          {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}});
-    AddLabel(invitation, "InviterName", u"", 0.34f, {0, 0.95f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true)
-        .Owner()
-        .AddComponent<SetUserName>();
+    GameObject& invitation =
+        BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
+                     {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}},
+                     {Header::Kind::Line, "InviterName"});
+    invitation.FindChild("InviterName")->AddComponent<SetUserName>();
     invitation.AddComponent<PlayInviteWindow>();
     client.playInviteWindow = invitation;
     client.friendActionsWindow = BuildActions(world, windows, "FriendActionsWindow", u"Друг",
@@ -257,23 +269,25 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
                                                 }},
                                                {u"Лайк", "AddLike", Usable<DisableIfHasLike>},
                                                {u"Удалить из друзей", "ShowRemoveFriend"}},
-                                              true);
-    GameObject& offer = BuildActions(world, windows, "FriendInviteWindow", u"Предложение дружбы",
-                                     {{u"Принять", "AddFriend", ClosesWindow}, {u"Отклонить", "DontAddFriend", ClosesWindow}});
-    AddLabel(offer, "OffererName", u"", 0.34f, {0, 0.95f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
+                                              {Header::Kind::Person});
+    // The offer comes from the current opponent, whose picture and counters it shows.
+    GameObject& offer =
+        BuildActions(world, windows, "FriendInviteWindow", u"Предложение дружбы",
+                     {{u"Принять", "AddFriend", ClosesWindow}, {u"Отклонить", "DontAddFriend", ClosesWindow}},
+                     {Header::Kind::Person, "OffererName"});
     client.friendInviteWindow = offer;
     client.opponentActions = BuildActions(
         world, windows, "OpponentActions", u"Соперник",
         {{u"Дружить", "InviteFriend", Usable<DisableIfOppHasInvite>},
          {u"Не дружить", "DontAddFriend", [](GameObject& button) { button.AddComponent<HiddenOnGameScreen>(); }},
          {u"Лайк", "AddLike", Usable<DisableIfHasLike>}},
-        true);
-    client.opponentFriendActions = BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг",
-                                                {{u"Лайк", "AddLike", Usable<DisableIfHasLike>},
-                                                 {u"Удалить из друзей", "RemoveFriend"}},
-                                                true);
-    GameObject& removal = AddWindow(windows, "RemoveFriend", {menuCentreX, windowY, -8.6f}, {5.2f, 3.0f},
-                                    u"Удалить из друзей?");
+        {Header::Kind::Person});
+    client.opponentFriendActions =
+        BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг",
+                     {{u"Лайк", "AddLike", Usable<DisableIfHasLike>}, {u"Удалить из друзей", "RemoveFriend"}},
+                     {Header::Kind::Person});
+    GameObject& removal =
+        AddWindow(windows, "RemoveFriend", {menuCentreX, windowY, -8.6f}, {5.2f, 3.0f}, u"Удалить из друзей?");
     GameObject* removalWindow = &removal;
     World* w = &world;
     AddMenuButton(world, removal, "Remove", u"Удалить", {-1.25f, -0.55f, -0.01f}, {2.2f, 0.8f}, [w, removalWindow] {

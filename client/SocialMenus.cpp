@@ -12,6 +12,8 @@
 
 #include "game/GameArt.h"
 
+#include "engine/Lettrix.h"
+
 #include "platform/Button.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
@@ -83,8 +85,8 @@ GameObject& AddSwitchButton(World& world, GameObject& panel, std::string name, s
 
 // The display name: the field shows the current name, the button renames.
 void AddNameChange(World& world, GameObject& panel, float y) {
-    TextField& field = AddField(panel, panel.name + "NameField", u"Имя в игре", {menuCentreX - 0.75f, y, 0}, 3.3f,
-                                u"Имя");
+    TextField& field =
+        AddField(panel, panel.name + "NameField", u"Имя в игре", {menuCentreX - 0.75f, y, 0}, 3.3f, u"Имя");
     field.characterLimit = 16;
     SetName& naming = field.Owner().AddComponent<SetName>();
     GameObject& button = AddMenuButton(
@@ -147,12 +149,20 @@ GameObject& BuildFriendsPanel(World& world, GameObject& root) {
     script.visibleRows = pageRows;
     script.userName = MakeFriendRow;
     FriendsListScript* scroller = &script;
-    AddMenuButton(
-        world, panel, "FriendsUp", u"▲", {menuCentreX + 2.45f, 3.75f, 0}, {0.7f, 0.6f}, [scroller] { scroller->ScrollBy(-1); },
-        0.3f);
-    AddMenuButton(
-        world, panel, "FriendsDown", u"▼", {menuCentreX + 2.45f, -0.05f, 0}, {0.7f, 0.6f},
-        [scroller] { scroller->ScrollBy(1); }, 0.3f);
+    const auto pageButton = [&](std::string name, float y, int32_t rows, int arrow) -> GameObject& {
+        GameObject& button = AddMenuButton(
+            world, panel, std::move(name), u"", {menuCentreX + 2.45f, y, 0}, {0.7f, 0.55f},
+            [scroller, rows] { scroller->ScrollBy(rows); }, 0.3f);
+        GameObject& look = button.CreateChild("Arrow");
+        look.transform.localPosition = {0, 0, -0.02f};
+        SpriteRenderer& chevron = look.AddComponent<SpriteRenderer>(Art::Arrow(arrow));
+        chevron.size = {0.34f, 0.34f};
+        chevron.sortingOrder = 3;
+        button.SetActive(false);
+        return button;
+    };
+    script.upButton = &pageButton("FriendsUp", 3.75f, -1, LettrixGame::CellArrow::FromBelow);
+    script.downButton = &pageButton("FriendsDown", -0.05f, 1, LettrixGame::CellArrow::FromAbove);
     TextField& mail = AddField(panel, "FriendMail", u"", {menuCentreX - 0.8f, -0.75f, 0}, 4.0f, u"E-mail друга");
     script.mailInput = &mail;
     GameObject& invite = AddMenuButton(
@@ -170,7 +180,8 @@ void BuildAccountPanels(World& world, GameObject& root, ClientLogic& client) {
     AddPanelTitle(account, u"Учётная запись");
     AddNameChange(world, account, 2.75f);
     AddSwitchButton(world, account, "ToLogIn", u"Войти по почте", 1.65f, "LogInMenu");
-    GameObject& toRegistration = AddSwitchButton(world, account, "ToRegistration", u"Регистрация", 0.7f, "RegByMailMenu");
+    GameObject& toRegistration =
+        AddSwitchButton(world, account, "ToRegistration", u"Регистрация", 0.7f, "RegByMailMenu");
     account.AddComponent<DisableIfHasPass>().obj = &toRegistration;
     AddBack(world, account, {menuCentreX, -0.25f, 0}, "MainMenu");
     account.SetActive(false);
@@ -202,7 +213,8 @@ void BuildAccountPanels(World& world, GameObject& root, ClientLogic& client) {
     AddPanelTitle(registration, u"Регистрация");
     TextField& name = AddField(registration, "RegName", u"Имя в игре", {menuCentreX, 2.85f, 0}, 4.8f, u"Имя");
     name.characterLimit = 16;
-    TextField& regMail = AddField(registration, "RegMail", u"E-mail", {menuCentreX, 1.95f, 0}, 4.8f, u"name@example.ru");
+    TextField& regMail =
+        AddField(registration, "RegMail", u"E-mail", {menuCentreX, 1.95f, 0}, 4.8f, u"name@example.ru");
     TextField& regPassword = AddField(registration, "RegPassword", u"Пароль", {menuCentreX, 1.05f, 0}, 4.8f, u"Пароль");
     TextField& repeat =
         AddField(registration, "RegPasswordAgain", u"Пароль ещё раз", {menuCentreX, 0.15f, 0}, 4.8f, u"Пароль");

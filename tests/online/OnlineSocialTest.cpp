@@ -4,6 +4,8 @@
 #include "tests/online/SocialDriver.h"
 #include "tests/server/ServerProcess.h"
 
+#include "client/ProfilePictures.h"
+
 #include "engine/Utf.h"
 
 #include "platform/Button.h"
@@ -121,7 +123,21 @@ private:
     std::string last_;
 };
 
+// With LETTRIX_TEST_SCREENSHOTS naming a folder, the screens are kept there as PNG files.
+void Shot(SocialDriver& driver, const std::string& name) {
+    const char* folder = std::getenv("LETTRIX_TEST_SCREENSHOTS");
+    if (folder == nullptr) return;
+    driver.For(400ms);  // the window's fade is over
+    driver.App().SaveScreenshot(std::filesystem::path(folder) / (name + ".png"));
+}
+
 const std::map<std::string, std::string> noBots = {{"bot_after_seconds", "300"}};
+
+bool IsDefault(OnlinePlayer& player, const std::string& path) {
+    Platform::GameObject* object = player.App().Find(path);
+    auto* picture = object != nullptr ? object->GetComponent<LettrixClient::ProfilePicture>() : nullptr;
+    return picture == nullptr || picture->isShowingDefault;
+}
 
 bool Surrender(SocialDriver& a) {
     return a.Tap("Surrender") && GameTests::AnswerQuestion(a.App(), true) &&
@@ -155,11 +171,12 @@ TEST(OnlineSocial, AnAccountByMailSignsOutAndInAgainAndRenamesItself) {
     Platform::GameObject* shownPassword = player.App().Find("RegPassword/Text");
     ASSERT_NE(shownPassword, nullptr);
     EXPECT_EQ(shownPassword->GetComponent<Platform::TextLabel>()->text.find(u"secret"), std::u16string::npos);
+    Shot(a, "social-registration-form");
     ASSERT_TRUE(a.Tap("RegButton"));
     ASSERT_TRUE(a.WaitMessage(u"Регистрация успешна")) << Utf16ToUtf8(a.Messages().empty() ? u"" : a.Messages().back());
     const std::int32_t registered = Lettrix::userID;
     EXPECT_EQ(Lettrix::userName, u"Анна");
-    player.App().SaveScreenshot("social-registration-done.png");
+    Shot(a, "social-registration-done");
 
     // Signing out registers a new automatic account.
     ASSERT_TRUE(a.Tap("PlayerCard"));
@@ -173,7 +190,7 @@ TEST(OnlineSocial, AnAccountByMailSignsOutAndInAgainAndRenamesItself) {
     ASSERT_TRUE(a.Tap("ToLogIn"));
     ASSERT_TRUE(a.Fill("LogInMail", u"anna@example.ru"));
     ASSERT_TRUE(a.Fill("LogInPassword", u"secret-42"));
-    player.App().SaveScreenshot("social-login-form.png");
+    Shot(a, "social-login-form");
     ASSERT_TRUE(a.Tap("LogInButton"));
     ASSERT_TRUE(a.WaitMessage(u"Авторизация успешна", 30s));
     EXPECT_EQ(Lettrix::userID, registered);
@@ -213,6 +230,8 @@ TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
     ASSERT_TRUE(signedIn) << b.Last();
     const std::int32_t their = std::stoi(Field(*signedIn, "id"));
     const std::u16string theirName = LettrixGame::Utf8ToUtf16(Field(*signedIn, "name")).value_or(u"");
+    // B has a picture: A downloads it for the plate and the friends list.
+    ASSERT_TRUE(b.Do("upload")) << b.Last();
 
     // They meet at a table; the other side sees the new name.
     ASSERT_TRUE(b.Do("findgame")) << b.Last();
@@ -221,13 +240,16 @@ TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
     EXPECT_EQ(Lettrix::opponentID, their);
     EXPECT_EQ(Lettrix::opponentName, theirName);
     EXPECT_EQ(Field(*b.Do("state"), "opponentName"), "Аня");
+    EXPECT_TRUE(a.Until([&] { return !IsDefault(player, "Player2/AvatarFrame/Avatar"); }, 10s));
+    EXPECT_TRUE(IsDefault(player, "Player1/AvatarFrame/Avatar"));
 
     // B offers friendship from the plate's window; A accepts in the window that opens.
     ASSERT_TRUE(b.Do("tap Player2")) << b.Last();
     ASSERT_TRUE(b.Do("waitshow OpponentActions 5")) << b.Last();
+    ASSERT_TRUE(b.Do("shot social-opponent-actions")) << b.Last();
     ASSERT_TRUE(b.Do("tap OpponentActions/Action0")) << b.Last();
     ASSERT_TRUE(a.WaitShowing("FriendInviteWindow"));
-    player.App().SaveScreenshot("social-friend-offer.png");
+    Shot(a, "social-friend-offer");
     ASSERT_TRUE(a.Tap("FriendInviteWindow/Action0"));
     ASSERT_TRUE(a.WaitMessage(theirName + u" теперь ваш друг"));
     ASSERT_TRUE(b.Do("waitmsg Аня теперь ваш друг")) << b.Last();
@@ -236,7 +258,7 @@ TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
     // A likes B; the second like in the same game sends nothing.
     ASSERT_TRUE(a.Tap("Player2"));
     ASSERT_TRUE(a.WaitShowing("OpponentFriendActions", 2s));
-    player.App().SaveScreenshot("social-opponent-friend-actions.png");
+    Shot(a, "social-opponent-friend-actions");
     ASSERT_TRUE(a.Tap("OpponentFriendActions/Action0"));
     ASSERT_TRUE(a.WaitMessage(theirName + u" получит лайк"));
     const std::string likesSql = "SELECT likes FROM accounts WHERE id = " + std::to_string(their);
@@ -260,23 +282,27 @@ TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
     ASSERT_TRUE(a.OpenFriends());
     ASSERT_TRUE(b.Do("friends")) << b.Last();
     EXPECT_EQ(a.RowStatus(their), u"В сети");
+    EXPECT_TRUE(a.Until(
+        [&] { return !IsDefault(player, "FriendsList/" + std::to_string(a.RowIndexOf(their)) + "/Frame/Picture"); },
+        10s));
     EXPECT_EQ(*b.Do("rowstatus " + std::to_string(own)), "В сети");
-    player.App().SaveScreenshot("social-friends-list.png");
+    Shot(a, "social-friends-list");
 
     // A invites B from the list; B accepts and both sit at one table.
     ASSERT_TRUE(a.TapRow(their));
     ASSERT_TRUE(a.WaitShowing("FriendActionsWindow", 2s));
-    player.App().SaveScreenshot("social-friend-actions.png");
+    Shot(a, "social-friend-actions");
     ASSERT_TRUE(a.Tap("FriendActionsWindow/Action0"));
     ASSERT_TRUE(a.WaitMessage(theirName + u" получит предложение играть"));
     ASSERT_TRUE(b.Do("waitshow PlayInviteWindow 20")) << b.Last();
+    ASSERT_TRUE(b.Do("shot social-play-invite")) << b.Last();
     ASSERT_TRUE(b.Do("tap PlayInviteWindow/Action0")) << b.Last();
     ASSERT_TRUE(player.WaitForBoard(60s));
     const std::optional<std::string> seated = b.Do("waitboard 60");
     ASSERT_TRUE(seated) << b.Last();
     EXPECT_EQ(Field(*seated, "table"), std::to_string(player.Client()->tableID));
     EXPECT_EQ(Lettrix::opponentID, their);
-    player.App().SaveScreenshot("social-plates.png");
+    Shot(a, "social-plates");
 
     // A second invitation, declined.
     ASSERT_TRUE(Surrender(a));
@@ -295,9 +321,7 @@ TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
     ASSERT_TRUE(b.Do("taprow " + std::to_string(own) + " Remove")) << b.Last();
     EXPECT_EQ(*b.Do("rows"), "0");
     ASSERT_TRUE(a.LeaveFriends());
-    ASSERT_TRUE(a.Until([&] {
-        return StoreValue(server.DataDir(), "SELECT count(*) FROM friendships") == "0";
-    }));
+    ASSERT_TRUE(a.Until([&] { return StoreValue(server.DataDir(), "SELECT count(*) FROM friendships") == "0"; }));
     ASSERT_TRUE(a.OpenFriends());
     EXPECT_EQ(a.ShownRows(), 0);
     ASSERT_TRUE(b.Do("leavefriends")) << b.Last();
@@ -310,6 +334,7 @@ TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
     a.For(100ms);
     ASSERT_TRUE(a.Tap("InviteByMail"));
     ASSERT_TRUE(a.WaitMessage(u"Ошибочный e-mail"));
+    Shot(a, "social-mail-offer-refused");
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ public:
         LettrixClient::FriendsListScript* list = List();
         if (list == nullptr || !Lettrix::friendsInfo) return -1;
         for (std::size_t k = 0; k < Lettrix::friendsInfo->size() && k < list->userNames.size(); ++k)
-            if ((*Lettrix::friendsInfo)[k].userID == account && list->userNames[k] != nullptr) return static_cast<int>(k);
+            if ((*Lettrix::friendsInfo)[k].userID == account && list->userNames[k] != nullptr)
+                return static_cast<int>(k);
         return -1;
     }
     std::u16string RowStatus(std::int32_t account) {

@@ -5,6 +5,8 @@
 
 #include "engine/Utf.h"
 
+#include "platform/ImageCodecs.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -91,6 +93,28 @@ bool Run(OnlineTests::SocialDriver& driver, const std::string& line, std::string
             return driver.App().ActiveScene() == "NewMenu" && driver.Player().Harness().IsShowing("MainMenu") &&
                    !driver.Player().Harness().IsShowing("LoadingScreen");
         });
+    }
+    if (command == "upload") {
+        // A picture of stripes; the menu signs in again under a new controller.
+        Platform::PixelImage image(200, 200);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                image.Set(x, y,
+                          (x / 25 + y / 25) % 2 == 0 ? Platform::Color::Hex(0x3A6EA5) : Platform::Color::Hex(0xF6BD60));
+        LettrixClient::ClientLogic* before = driver.Player().Client();
+        driver.App().Find("Client")->SendMessage("UploadAvatar", std::any(Platform::EncodeJpeg(image).value()));
+        return driver.Until(
+            [&] {
+                return driver.Player().Client() != before && driver.Player().IsSignedIn() &&
+                       Lettrix::playerAvatarStatus == LettrixGame::AvatarStatus::Available;
+            },
+            30s);
+    }
+    if (command == "shot") {
+        const char* folder = std::getenv("LETTRIX_TEST_SCREENSHOTS");
+        if (folder == nullptr) return true;
+        driver.For(400ms);
+        return driver.App().SaveScreenshot(std::filesystem::path(folder) / (Rest(in) + ".png"));
     }
     if (command == "pump") {
         driver.For(Seconds(in));
