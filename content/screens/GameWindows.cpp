@@ -91,7 +91,7 @@ GameObject& BuildGameOver(World& world, GameOverSummary*& summary) {
     AddButton(window, "OKToMenu", u"Меню", {-1.9f, -3.92f, -0.1f}, {1.75f, 0.85f});
     AddButton(window, "OKPlayAgain", u"Ещё раз", {1.9f, -3.92f, -0.1f}, {1.75f, 0.85f});
     // Online only: a new opponent instead of the rematch.
-    AddButton(window, "FindNewGame", u"Другой соперник", {0, -3.92f, -0.1f}, {1.75f, 0.85f}, {}, 0.22f)
+    AddButton(window, "FindNewGame", u"Другой\nсоперник", {0, -3.92f, -0.1f}, {1.75f, 0.85f}, {}, 0.25f)
         .AddComponent<ShownInOnlineGame>();
     window.SetActive(false);
     return window;

@@ -277,6 +277,7 @@ TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
 
     // Both leave the table; both friends lists show the other, online.
     ASSERT_TRUE(Surrender(a));
+    Shot(a, "social-game-over");
     ASSERT_TRUE(ToMenu(a));
     ASSERT_TRUE(b.Do("tomenu")) << b.Last();
     ASSERT_TRUE(a.OpenFriends());
@@ -287,6 +288,14 @@ TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
         10s));
     EXPECT_EQ(*b.Do("rowstatus " + std::to_string(own)), "В сети");
     Shot(a, "social-friends-list");
+
+    // On the menu the like is sent again, and the server's answer says it was given today.
+    ASSERT_TRUE(a.TapRow(their));
+    ASSERT_TRUE(a.WaitShowing("FriendActionsWindow", 2s));
+    ASSERT_TRUE(a.Tap("FriendActionsWindow/Action1"));
+    ASSERT_TRUE(a.WaitMessage(theirName + u" уже имеет ваш лайк"));
+    EXPECT_EQ(StoreValue(server.DataDir(), likesSql), "1");
+    ASSERT_TRUE(a.Tap("FriendActionsWindow/Close"));
 
     // A invites B from the list; B accepts and both sit at one table.
     ASSERT_TRUE(a.TapRow(their));
