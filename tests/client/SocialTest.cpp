@@ -193,6 +193,22 @@ TEST_F(Social, RemovingTakesTheRightRowAndOnlyTheOpponentsRemovalCountsAFriendLe
     EXPECT_FLOAT_EQ(list.userNames[0]->transform.localPosition.y, 0.0f);  // the rest closes up
 }
 
+TEST_F(Social, TheFriendWindowRemovesTheFriendAfterAskingAndEverythingCloses) {
+    FriendsListScript& list = ShowList({Friend(41, u"Оля", Status::YouAreFriends, true)});
+    Lettrix::friendsCount = 1;
+    ASSERT_TRUE(App().Tap("FriendsList/0"));
+    App().RunFrames(8);
+    ASSERT_TRUE(App().Tap("FriendActionsWindow/Action2"));
+    App().RunFrames(8);
+    EXPECT_TRUE(harness.IsShowing("RemoveFriend"));
+    ASSERT_TRUE(App().Tap("RemoveFriend/Remove"));
+    App().RunFrames(2);
+    EXPECT_EQ(list.userNames[0], nullptr);
+    EXPECT_EQ(Lettrix::friendsCount, 0);
+    for (const char* window : {"RemoveFriend", "FriendActionsWindow", "BlockRect"})
+        EXPECT_FALSE(harness.IsShowing(window)) << window;
+}
+
 TEST_F(Social, ALikeCountsOncePerGameAndAComputerOpponentsOnlyOnScreen) {
     Lettrix::opponentID = -3;
     Lettrix::isServerBot = true;

@@ -10,6 +10,7 @@
 
 #include "platform/Button.h"
 #include "platform/ImageCodecs.h"
+#include "platform/Log.h"
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,8 @@ TEST(OnlineSocial, AnAccountByMailSignsOutAndInAgainAndRenamesItself) {
     server.Start();
     OnlinePlayer player(server.HttpPort());
     SocialDriver a(player);
+    const std::filesystem::path log = player.DataDir() / "test.log";
+    ASSERT_TRUE(Platform::Log::OpenFile(log));
     ASSERT_TRUE(player.StartAndSignIn());
 
     // Registration: the account in use becomes an e-mail account.
@@ -209,6 +212,10 @@ TEST(OnlineSocial, AnAccountByMailSignsOutAndInAgainAndRenamesItself) {
                "Аннушка";
     }));
     EXPECT_EQ(player.App().App().Settings().GetString("UserName", u""), u"Аннушка");
+    Platform::Log::CloseFile();
+    const std::string logged = FileText(log);
+    EXPECT_NE(logged.find("ByMail"), std::string::npos);
+    EXPECT_EQ(logged.find("secret-42"), std::string::npos);
 }
 
 TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
