@@ -5,6 +5,9 @@
 #include "client/FriendsList.h"
 #include "client/ProfilePictures.h"
 
+#include "connector/PacketPlayWithFriendInput.h"
+#include "protocol/MessageBodies.h"
+
 #include "platform/Button.h"
 #include "platform/DataFolder.h"
 #include "platform/ImageCodecs.h"
@@ -226,6 +229,30 @@ TEST_F(Social, ALikeCountsOncePerGameAndAComputerOpponentsOnlyOnScreen) {
     Client().ShowOpponentActions();
     App().RunFrames(1);
     EXPECT_FALSE(App().Find("OpponentActions/Action2")->GetComponent<Platform::Button>()->IsInteractable());
+}
+
+TEST_F(Social, AnInvitationWhileAnOfflineAnswerIsHeldWaitsForTheNextScreenChange) {
+    const auto invite = [] {
+        LettrixGame::PacketPlayWithFriendInput::Apply(LettrixGame::PlayWithFriendMessage{
+            .userID = 51,
+            .action = static_cast<std::uint8_t>(LettrixGame::PlayInvite::Action::Request),
+            .userName = u"Рита"});
+    };
+    LettrixGame::PacketPlayWithFriendInput::Apply(LettrixGame::PlayWithFriendMessage{
+        .userID = 52,
+        .action = static_cast<std::uint8_t>(LettrixGame::PlayInvite::Action::Offline),
+        .userName = u"Сева"});
+    invite();
+    App().RunFrames(3);
+    EXPECT_FALSE(harness.IsShowing("PlayInviteWindow"));
+    EXPECT_EQ(Lettrix::playInvite->userID, 52);
+    // A screen change drops the held answer; the next invitation is shown, with its sender.
+    Client().StartOfflineGame();
+    ASSERT_TRUE(harness.WaitForScene("Game"));
+    invite();
+    App().RunFrames(3);
+    EXPECT_TRUE(harness.IsShowing("PlayInviteWindow"));
+    EXPECT_EQ(harness.Label("PlayInviteWindow/InviterName"), u"Рита");
 }
 
 TEST_F(Social, TheMailOfferButtonIsUsableOnlyWithAnAddress) {

@@ -351,6 +351,33 @@ TEST(OnlineSocial, TwoPlayersBefriendLikeInviteDeclineAndPartAgain) {
     ASSERT_TRUE(a.Tap("InviteByMail"));
     ASSERT_TRUE(a.WaitMessage(u"Ошибочный e-mail"));
     Shot(a, "social-mail-offer-refused");
+
+    // B takes an e-mail address; A's offer to it shows in B's list, and B accepts it there.
+    ASSERT_TRUE(b.Do("leavefriends")) << b.Last();
+    ASSERT_TRUE(b.Do("tap PlayerCard")) << b.Last();
+    ASSERT_TRUE(b.Do("tap ToRegistration")) << b.Last();
+    for (const char* field : {"fill RegName Боря", "fill RegMail borya@example.ru", "fill RegPassword pass-word-7",
+                              "fill RegPasswordAgain pass-word-7", "tap RegButton", "waitmsg Регистрация успешна"})
+        ASSERT_TRUE(b.Do(field)) << b.Last();
+    a.ForgetMessages();
+    ASSERT_TRUE(a.Fill("FriendMail", u"Borya@Example.ru"));
+    a.For(100ms);
+    ASSERT_TRUE(a.Tap("InviteByMail"));
+    ASSERT_TRUE(a.WaitMessage(u"Предложение дружбы отправлено"));
+    // A is still B's opponent of the last table: the offer window opens over B's menu. B puts it
+    // away and answers from the list instead.
+    ASSERT_TRUE(b.Do("waitshow FriendInviteWindow 10")) << b.Last();
+    ASSERT_TRUE(b.Do("tap FriendInviteWindow/Close")) << b.Last();
+    ASSERT_TRUE(b.Do("friends")) << b.Last();
+    EXPECT_EQ(*b.Do("rowstatus " + std::to_string(own)), "Хочет дружить");
+    ASSERT_TRUE(b.Do("taprow " + std::to_string(own))) << b.Last();
+    ASSERT_TRUE(b.Do("waitshow OpponentActions 5")) << b.Last();
+    ASSERT_TRUE(b.Do("tap OpponentActions/Action0")) << b.Last();
+    ASSERT_TRUE(a.WaitMessage(u"Боря теперь ваш друг"));
+    // B's list is built again from the server's answer: A is a friend now, online.
+    ASSERT_TRUE(b.Do("pump 1")) << b.Last();
+    EXPECT_EQ(*b.Do("rowstatus " + std::to_string(own)), "В сети");
+    EXPECT_EQ(StoreValue(server.DataDir(), "SELECT count(*) FROM friendships"), "1");
 }
 
 }  // namespace

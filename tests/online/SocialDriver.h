@@ -65,6 +65,7 @@ public:
 
     // The friends screen from the main menu, until the server's answer has built it.
     bool OpenFriends() {
+        if (!Until([this] { return player_.IsSignedIn(); })) return false;
         if (!Tap("PlayOnline") || !Tap("Friends")) return false;
         return Until([this] {
             auto* list = List();

@@ -57,6 +57,11 @@ bool Run(OnlineTests::SocialDriver& driver, const std::string& line, std::string
         return true;
     }
     if (command == "tap") return driver.Tap(Rest(in));
+    if (command == "fill") {
+        std::string field;
+        in >> field;
+        return driver.Fill(field, Utf8ToUtf16(Rest(in)).value_or(u""));
+    }
     if (command == "waitshow") {
         std::string name;
         in >> name;
@@ -69,7 +74,19 @@ bool Run(OnlineTests::SocialDriver& driver, const std::string& line, std::string
         return isOn;
     }
     if (command == "findgame") return driver.Tap("PlayOnline") && driver.Tap("FindGame");
-    if (command == "friends") return driver.OpenFriends();
+    if (command == "friends") {
+        const bool isOpen = driver.OpenFriends();
+        if (!isOpen)
+            answer = "main=" + std::to_string(driver.Player().Harness().IsShowing("MainMenu")) +
+                     " online=" + std::to_string(driver.Player().Harness().IsShowing("PlayOnlineMenu")) +
+                     " panel=" + std::to_string(driver.Player().Harness().IsShowing("FriendsPanel")) +
+                     " answer=" + std::to_string(Lettrix::friendsInfo.has_value()) + " " + State();
+        for (const char* name :
+             {"LogMenu", "LogOut", "RegByMailMenu", "LogInMenu", "BlockRect", "NoConnect", "FriendActionsWindow",
+              "FriendInviteWindow", "OpponentActions", "PlayInviteWindow", "LoadingScreen"})
+            if (driver.Player().Harness().IsShowing(name)) answer += std::string(" showing:") + name;
+        return isOpen;
+    }
     if (command == "leavefriends") return driver.LeaveFriends();
     if (command == "rowstatus") {
         std::int32_t account = 0;
