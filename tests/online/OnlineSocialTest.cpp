@@ -149,7 +149,7 @@ bool ToMenu(SocialDriver& a) {
     if (a.Player().IsGameOver()) a.Tap("OKToMenu");
     return a.Until([&] {
         return a.App().ActiveScene() == "NewMenu" && a.Player().Harness().IsShowing("MainMenu") &&
-               !a.Player().Harness().IsShowing("LoadingScreen");
+               !a.Player().Harness().IsShowing("LoadingScreen") && a.Player().IsSignedIn();
     });
 }
 

@@ -104,11 +104,11 @@ bool Run(OnlineTests::SocialDriver& driver, const std::string& line, std::string
         return driver.TapRow(account, Rest(in));
     }
     if (command == "tomenu") {
-        // From the game-over window or the running game, back to the main menu.
+        // From the game-over window back to the main menu, signed in again there.
         if (driver.Player().IsGameOver()) driver.Tap("OKToMenu");
         return driver.Until([&] {
             return driver.App().ActiveScene() == "NewMenu" && driver.Player().Harness().IsShowing("MainMenu") &&
-                   !driver.Player().Harness().IsShowing("LoadingScreen");
+                   !driver.Player().Harness().IsShowing("LoadingScreen") && driver.Player().IsSignedIn();
         });
     }
     if (command == "upload") {
