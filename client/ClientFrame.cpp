@@ -35,7 +35,15 @@ using LettrixGame::PlayInvite;
 void SetButtonEnabled(Platform::GameObject& button, bool isEnabled) {
     if (auto* area = button.GetComponent<Platform::HitBox>()) area->SetEnabled(isEnabled);
     if (Platform::GameObject* normal = button.Child(0)) normal->SetActive(isEnabled);
-    if (Platform::GameObject* greyed = button.Child(1)) greyed->SetActive(!isEnabled);
+    // The game screen's buttons carry a pressed look between the two: the grey one is "Disabled".
+    Platform::GameObject* greyed = button.FindChild("Disabled");
+    if (greyed != nullptr) {
+        if (Platform::GameObject* pressed = button.Child(1); pressed != nullptr && pressed != greyed)
+            pressed->SetActive(false);
+    } else {
+        greyed = button.Child(1);
+    }
+    if (greyed != nullptr) greyed->SetActive(!isEnabled);
 }
 
 void ClientLogic::Update() {

@@ -86,14 +86,20 @@ GameObject& AddSwitchButton(World& world, GameObject& panel, std::string name, s
 // The display name: the field shows the current name, the button renames.
 void AddNameChange(World& world, GameObject& panel, float y) {
     TextField& field =
-        AddField(panel, panel.name + "NameField", u"Имя в игре", {menuCentreX - 0.75f, y, 0}, 3.3f, u"Имя");
+        AddField(panel, panel.name + "NameField", u"Имя в игре", {menuCentreX - 0.9f, y, 0}, 3.0f, u"Имя");
     field.characterLimit = 16;
     SetName& naming = field.Owner().AddComponent<SetName>();
     GameObject& button = AddMenuButton(
-        world, panel, panel.name + "Rename", u"Сменить", {menuCentreX + 1.95f, y, 0}, {1.7f, 0.7f},
+        world, panel, panel.name + "Rename", u"Сменить", {menuCentreX + 1.6f, y, 0}, {1.6f, 0.7f},
         [&naming] { naming.SetNewName(); }, 0.28f);
     DisableIfInputFieldIsEmpty& guard = button.AddComponent<DisableIfInputFieldIsEmpty>();
     guard.inputField = &field;
+}
+
+// The picture editor, whose result is uploaded and then shown everywhere.
+void AddPictureButton(World& world, GameObject& panel, float y) {
+    AddClientButton(world, panel, panel.name + "Picture", u"Фото профиля", {menuCentreX, y, 0}, {4.8f, 0.8f},
+                    "LoadAvatarEditor", 0.32f);
 }
 
 void SendText(World& world, TextField& field, std::string operation) {
@@ -179,11 +185,12 @@ void BuildAccountPanels(World& world, GameObject& root, ClientLogic& client) {
     GameObject& account = root.CreateChild("LogMenu");
     AddPanelTitle(account, u"Учётная запись");
     AddNameChange(world, account, 2.75f);
-    AddSwitchButton(world, account, "ToLogIn", u"Войти по почте", 1.65f, "LogInMenu");
+    AddPictureButton(world, account, 1.8f);
+    AddSwitchButton(world, account, "ToLogIn", u"Войти по почте", 0.85f, "LogInMenu");
     GameObject& toRegistration =
-        AddSwitchButton(world, account, "ToRegistration", u"Регистрация", 0.7f, "RegByMailMenu");
+        AddSwitchButton(world, account, "ToRegistration", u"Регистрация", -0.1f, "RegByMailMenu");
     account.AddComponent<DisableIfHasPass>().obj = &toRegistration;
-    AddBack(world, account, {menuCentreX, -0.25f, 0}, "MainMenu");
+    AddBack(world, account, {menuCentreX, -1.05f, 0}, "MainMenu");
     account.SetActive(false);
     client.logMenu = account;
 
@@ -191,9 +198,10 @@ void BuildAccountPanels(World& world, GameObject& root, ClientLogic& client) {
     GameObject& signedIn = root.CreateChild("LogOut");
     AddPanelTitle(signedIn, u"Учётная запись");
     AddNameChange(world, signedIn, 2.75f);
-    AddClientButton(world, signedIn, "LogOutAction", u"Выйти из учётной записи", {menuCentreX, 1.65f, 0}, {4.8f, 0.8f},
+    AddPictureButton(world, signedIn, 1.8f);
+    AddClientButton(world, signedIn, "LogOutAction", u"Выйти из учётной записи", {menuCentreX, 0.85f, 0}, {4.8f, 0.8f},
                     "LogOut", 0.3f);
-    AddBack(world, signedIn, {menuCentreX, 0.7f, 0}, "MainMenu");
+    AddBack(world, signedIn, {menuCentreX, -0.1f, 0}, "MainMenu");
     signedIn.SetActive(false);
     client.logOut = signedIn;
 

@@ -206,6 +206,7 @@ TEST(OnlineSocial, AnAccountByMailSignsOutAndInAgainAndRenamesItself) {
     ASSERT_TRUE(a.Tap("PlayerCard"));
     ASSERT_TRUE(a.WaitShowing("LogOut", 2s));
     ASSERT_TRUE(a.Fill("LogOutNameField", u"Аннушка"));
+    Shot(a, "social-account-menu");
     ASSERT_TRUE(a.Tap("LogOutRename"));
     ASSERT_TRUE(a.Until([&] {
         return StoreValue(server.DataDir(), "SELECT name FROM accounts WHERE id = " + std::to_string(registered)) ==
