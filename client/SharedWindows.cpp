@@ -206,6 +206,7 @@ void AddPerson(GameObject& window, float top, const std::string& nameLabel) {
 struct Header {
     enum class Kind { None, Person, Line } kind = Kind::None;
     std::string label = "Name";
+    bool hasClose = true;  // without: the last action is what the Back key does
 };
 constexpr float lineHeight = 0.6f;
 
@@ -215,7 +216,7 @@ GameObject& BuildActions(World& world, GameObject& parent, std::string name, std
     const float extra = header.kind == Header::Kind::Person ? personHeight + 0.1f
                         : header.kind == Header::Kind::Line ? lineHeight
                                                             : 0.0f;
-    const float height = 1.9f + extra + 0.95f * static_cast<float>(actions.size());
+    const float height = 1.9f + extra + 0.95f * static_cast<float>(actions.size() - (header.hasClose ? 0 : 1));
     GameObject& window =
         AddWindow(parent, std::move(name), {menuCentreX, windowY, -8.5f}, {5.2f, height}, std::move(title));
     if (header.kind == Header::Kind::Person) AddPerson(window, height / 2 - 0.95f, header.label);
@@ -223,13 +224,16 @@ GameObject& BuildActions(World& world, GameObject& parent, std::string name, std
         AddLabel(window, header.label, u"", 0.34f, {0, height / 2 - 1.2f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
     float y = height / 2 - 1.35f - extra;
     int k = 0;
+    GameObject* last = nullptr;
     for (const Action& action : actions) {
         GameObject& button = AddClientButton(world, window, "Action" + std::to_string(k++), action.caption,
                                              {0, y, -0.01f}, {4.2f, 0.8f}, action.operation);
         if (action.decorate) action.decorate(button);
+        last = &button;
         y -= 0.95f;
     }
-    AddCloseButton(world, window, u"Закрыть", {0, y, -0.01f}, {4.2f, 0.8f});
+    if (header.hasClose) AddCloseButton(world, window, u"Закрыть", {0, y, -0.01f}, {4.2f, 0.8f});
+    else if (last != nullptr) ClosedByBackWith(window, *last);
     return window;
 }
 
@@ -257,7 +261,8 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
     GameObject& invitation =
         BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
                      {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}},
-                     {Header::Kind::Line, "InviterName"});
+                     // Put away unanswered, the invitation would hold back every later one.
+                     {Header::Kind::Line, "InviterName", false});
     invitation.FindChild("InviterName")->AddComponent<SetUserName>();
     invitation.AddComponent<PlayInviteWindow>();
     client.playInviteWindow = invitation;

@@ -255,6 +255,18 @@ TEST_F(Social, AnInvitationWhileAnOfflineAnswerIsHeldWaitsForTheNextScreenChange
     EXPECT_EQ(harness.Label("PlayInviteWindow/InviterName"), u"Рита");
 }
 
+TEST_F(Social, TheBackKeyAnswersAnInvitationWithNoSoTheNextOneCanCome) {
+    Lettrix::playInvite = LettrixGame::PlayInvite{61, u"Тоня", LettrixGame::PlayInvite::Action::Request};
+    App().RunFrames(3);
+    ASSERT_TRUE(harness.IsShowing("PlayInviteWindow"));
+    EXPECT_EQ(App().Find("PlayInviteWindow/Close"), nullptr);
+    App().PressKey(Platform::Key::Back);
+    App().RunFrames(3);
+    EXPECT_FALSE(harness.IsShowing("PlayInviteWindow"));
+    EXPECT_FALSE(harness.IsShowing("Exit"));
+    EXPECT_FALSE(Lettrix::playInvite.has_value());
+}
+
 TEST_F(Social, TheMailOfferButtonIsUsableOnlyWithAnAddress) {
     ShowList({});
     auto* button = App().Find("InviteByMail")->GetComponent<Platform::Button>();
