@@ -44,6 +44,8 @@ void ShowFriendActions::ShowActions() {
     Lettrix::opponentAvatarStatus = chosen.avatarStatus;
     Lettrix::opponentRank = chosen.rank;
     Lettrix::isOpponentOnline = chosen.isOnline;
+    // An offer made in the last game was to somebody else: this person's offer can be taken.
+    Lettrix::opponentHasFriendInvite = false;
     GetWorld().SendMessage("Client", chosen.status == FriendInfo::Status::YouInvitedByThisPerson
                                          ? "ShowOpponentActions"
                                          : "ShowFriendActionsWindow");

@@ -128,6 +128,7 @@ TEST_F(Social, TheListHasRowsForFriendsAndOffersOnlyMadeFromTheLastEntryAndAFail
 TEST_F(Social, ARowOpensTheOfferWindowForAnOfferAndTheFriendWindowOtherwiseWithThatPersonAsOpponent) {
     ShowList(
         {Friend(21, u"Ира", Status::YouAreFriends, true), Friend(22, u"Коля", Status::YouInvitedByThisPerson, false)});
+    Lettrix::opponentHasFriendInvite = true;  // an offer made in the last game, to its opponent
     struct Case {
         std::string row;
         std::string window;
@@ -146,6 +147,9 @@ TEST_F(Social, ARowOpensTheOfferWindowForAnOfferAndTheFriendWindowOtherwiseWithT
         EXPECT_EQ(Lettrix::opponentLikes, c.id);
         EXPECT_EQ(Lettrix::opponentExp, 100 + c.id);
         EXPECT_EQ(Lettrix::isOpponentOnline, c.isOnline);
+        if (c.window == "OpponentActions") {  // the offer can be accepted
+            EXPECT_TRUE(App().Find("OpponentActions/Action0")->GetComponent<Platform::Button>()->IsInteractable());
+        }
         Client().DeactivateAllWindows();
         App().RunFrames(1);
     }
