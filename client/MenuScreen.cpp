@@ -89,9 +89,11 @@ void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
     client.offline = offline;
     client.online = online;
 
+    World* w = &world;
+    AddClientButton(world, card, "EditAvatar", u"Фото", {2.05f, 0.0f, -0.02f}, {1.3f, 0.42f}, "LoadAvatarEditor", 0.2f);
+
     // A tap on the card opens the account menu.
     card.AddComponent<HitBox>(Vector2{5.7f, 1.9f});
-    World* w = &world;
     card.AddComponent<Button>().OnClick([w] {
         w->SendMessage("Sounds", "PlaySound", std::any(std::string("Click")));
         w->SendMessage("Client", "ShowLoginMenu");
