@@ -3,6 +3,8 @@
 #include "client/ClientLogic.h"
 #include "client/ProfilePictures.h"
 
+#include "content/screens/AvatarSaved.h"
+
 #include "shell/AppControl.h"
 #include "shell/MakerAddresses.h"
 #include "shell/OpenLink.h"
@@ -164,6 +166,8 @@ void ClientLogic::Start() {
     RestoreProfile();
     LoadLocalAvatar();
     ProfilePictures::UseFolder(GetWorld().GetServices().dataFolder);
+    // A picture saved in the editor is everywhere at once, before its upload has finished.
+    LettrixScreens::SetAvatarSavedHook(&ProfilePictures::Replace);
     Lettrix::win = 0;
     Lettrix::defeat = 0;
     BuildDictionaries();

@@ -59,10 +59,10 @@ void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
     ProfilePicture& own = picture.AddComponent<ProfilePicture>();
     own.whose = ProfilePicture::Whose::User;
     own.size = {0.95f, 0.95f};
-    display.playerName = &AddLabel(card, "PlayerName", u"", 0.4f, {-0.05f, 0.5f, -0.01f}, {3.2f, 0.5f}, Art::ink, true);
+    display.playerName = &AddLabel(card, "PlayerName", u"", 0.4f, {-0.15f, 0.5f, -0.01f}, {3.0f, 0.5f}, Art::ink, true);
     display.playerName->horizontalAlign = HorizontalAlign::Left;
     display.playerRank =
-        &AddLabel(card, "PlayerRank", u"", 0.28f, {-0.05f, 0.05f, -0.01f}, {3.2f, 0.4f}, Art::tealDark, true);
+        &AddLabel(card, "PlayerRank", u"", 0.28f, {-0.15f, 0.05f, -0.01f}, {3.0f, 0.4f}, Art::tealDark, true);
     display.playerRank->horizontalAlign = HorizontalAlign::Left;
     const char* names[3] = {"PlayerExp", "PlayerLikes", "FriendsCount"};
     const char16_t* titles[3] = {u"опыт", u"лайки", u"друзья"};

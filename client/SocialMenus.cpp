@@ -96,12 +96,6 @@ void AddNameChange(World& world, GameObject& panel, float y) {
     guard.inputField = &field;
 }
 
-// The picture editor, whose result is uploaded and then shown everywhere.
-void AddPictureButton(World& world, GameObject& panel, float y) {
-    AddClientButton(world, panel, panel.name + "Picture", u"Фото профиля", {menuCentreX, y, 0}, {4.8f, 0.8f},
-                    "LoadAvatarEditor", 0.32f);
-}
-
 void SendText(World& world, TextField& field, std::string operation) {
     World* w = &world;
     field.OnChange([w, operation = std::move(operation)](const std::u16string& text) {
@@ -185,12 +179,11 @@ void BuildAccountPanels(World& world, GameObject& root, ClientLogic& client) {
     GameObject& account = root.CreateChild("LogMenu");
     AddPanelTitle(account, u"Учётная запись");
     AddNameChange(world, account, 2.75f);
-    AddPictureButton(world, account, 1.8f);
-    AddSwitchButton(world, account, "ToLogIn", u"Войти по почте", 0.85f, "LogInMenu");
+    AddSwitchButton(world, account, "ToLogIn", u"Войти по почте", 1.65f, "LogInMenu");
     GameObject& toRegistration =
-        AddSwitchButton(world, account, "ToRegistration", u"Регистрация", -0.1f, "RegByMailMenu");
+        AddSwitchButton(world, account, "ToRegistration", u"Регистрация", 0.7f, "RegByMailMenu");
     account.AddComponent<DisableIfHasPass>().obj = &toRegistration;
-    AddBack(world, account, {menuCentreX, -1.05f, 0}, "MainMenu");
+    AddBack(world, account, {menuCentreX, -0.25f, 0}, "MainMenu");
     account.SetActive(false);
     client.logMenu = account;
 
@@ -198,10 +191,9 @@ void BuildAccountPanels(World& world, GameObject& root, ClientLogic& client) {
     GameObject& signedIn = root.CreateChild("LogOut");
     AddPanelTitle(signedIn, u"Учётная запись");
     AddNameChange(world, signedIn, 2.75f);
-    AddPictureButton(world, signedIn, 1.8f);
-    AddClientButton(world, signedIn, "LogOutAction", u"Выйти из учётной записи", {menuCentreX, 0.85f, 0}, {4.8f, 0.8f},
+    AddClientButton(world, signedIn, "LogOutAction", u"Выйти из учётной записи", {menuCentreX, 1.65f, 0}, {4.8f, 0.8f},
                     "LogOut", 0.3f);
-    AddBack(world, signedIn, {menuCentreX, -0.1f, 0}, "MainMenu");
+    AddBack(world, signedIn, {menuCentreX, 0.7f, 0}, "MainMenu");
     signedIn.SetActive(false);
     client.logOut = signedIn;
 

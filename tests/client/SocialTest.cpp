@@ -5,6 +5,8 @@
 #include "client/FriendsList.h"
 #include "client/ProfilePictures.h"
 
+#include "content/screens/AvatarSaved.h"
+
 #include "connector/PacketPlayWithFriendInput.h"
 #include "protocol/MessageBodies.h"
 
@@ -323,6 +325,18 @@ TEST_F(Social, AReplacedPictureShowsAtOnceOnEveryPlaceThatShowsThatAccount) {
     // The user's own is also the picture the controller keeps as the local copy.
     ASSERT_TRUE(Lettrix::userAvatar);
     EXPECT_EQ(Lettrix::userAvatar->width, 16);
+}
+
+TEST_F(Social, APictureSavedInTheEditorIsOnTheCardAtOnce) {
+    Lettrix::userID = 9;
+    Lettrix::playerAvatarStatus = 2;
+    auto* card = App().Find("PlayerAvatar")->GetComponent<ProfilePicture>();
+    App().RunFrames(2);
+    EXPECT_TRUE(card->isShowingDefault);
+    LettrixScreens::AvatarSaved(Plain(Platform::Color::Hex(0xE76F51)));
+    App().RunFrames(1);
+    EXPECT_FALSE(card->isShowingDefault);
+    EXPECT_EQ(ProfilePictures::Cached(9)->Pixels().At(1, 1), Platform::Color::Hex(0xE76F51));
 }
 
 TEST_F(Social, TheCachesAreBoundedAndADamagedCopyIsDropped) {
