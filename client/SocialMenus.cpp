@@ -31,7 +31,7 @@ namespace {
 constexpr Color mutedInk = Color::Hex(0x5C5F73);
 constexpr float rowWidth = 5.6f, rowHeight = 0.88f;
 constexpr int32_t rowStep = 95;  // hundredths of a unit
-constexpr int32_t pageRows = 4;
+constexpr int32_t pageRows = 3;
 
 GameObject& AddPanelTitle(GameObject& panel, std::u16string title) {
     return AddLabel(panel, "Title", std::move(title), 0.42f, {menuCentreX, 3.75f, 0}, {5.4f, 0.6f}, Art::ink, true)
@@ -143,15 +143,15 @@ GameObject& BuildFriendsPanel(World& world, GameObject& root) {
     GameObject& panel = root.CreateChild("FriendsPanel");
     AddPanelTitle(panel, u"Друзья");
     GameObject& list = panel.CreateChild("FriendsList");
-    list.transform.localPosition = {menuCentreX, 3.05f, 0};
+    list.transform.localPosition = {menuCentreX, 3.0f, 0};
     FriendsListScript& script = list.AddComponent<FriendsListScript>();
     script.height = rowStep;
     script.visibleRows = pageRows;
     script.userName = MakeFriendRow;
     FriendsListScript* scroller = &script;
-    const auto pageButton = [&](std::string name, float y, int32_t rows, int arrow) -> GameObject& {
+    const auto pageButton = [&](std::string name, float x, int32_t rows, int arrow) -> GameObject& {
         GameObject& button = AddMenuButton(
-            world, panel, std::move(name), u"", {menuCentreX + 2.45f, y, 0}, {0.7f, 0.55f},
+            world, panel, std::move(name), u"", {x, 3.75f, 0}, {0.7f, 0.55f},
             [scroller, rows] { scroller->ScrollBy(rows); }, 0.3f);
         GameObject& look = button.CreateChild("Arrow");
         look.transform.localPosition = {0, 0, -0.02f};
@@ -161,15 +161,15 @@ GameObject& BuildFriendsPanel(World& world, GameObject& root) {
         button.SetActive(false);
         return button;
     };
-    script.upButton = &pageButton("FriendsUp", 3.75f, -1, LettrixGame::CellArrow::FromBelow);
-    script.downButton = &pageButton("FriendsDown", -0.05f, 1, LettrixGame::CellArrow::FromAbove);
-    TextField& mail = AddField(panel, "FriendMail", u"", {menuCentreX - 0.8f, -0.75f, 0}, 4.0f, u"E-mail друга");
+    script.upButton = &pageButton("FriendsUp", menuCentreX + 1.6f, -1, LettrixGame::CellArrow::FromBelow);
+    script.downButton = &pageButton("FriendsDown", menuCentreX + 2.45f, 1, LettrixGame::CellArrow::FromAbove);
+    TextField& mail = AddField(panel, "FriendMail", u"", {menuCentreX - 0.8f, 0.2f, 0}, 4.0f, u"E-mail друга");
     script.mailInput = &mail;
     GameObject& invite = AddMenuButton(
-        world, panel, "InviteByMail", u"Позвать", {menuCentreX + 2.05f, -0.75f, 0}, {1.5f, 0.6f},
+        world, panel, "InviteByMail", u"Позвать", {menuCentreX + 2.05f, 0.2f, 0}, {1.5f, 0.6f},
         [scroller] { scroller->InviteByMail(); }, 0.26f);
     invite.AddComponent<DisableIfInputFieldIsEmpty>().inputField = &mail;
-    AddBack(world, panel, {menuCentreX, -1.6f, 0}, "PlayOnlineMenu");
+    AddBack(world, panel, {menuCentreX, -0.75f, 0}, "PlayOnlineMenu");
     panel.SetActive(false);
     return panel;
 }
@@ -211,22 +211,22 @@ void BuildAccountPanels(World& world, GameObject& root, ClientLogic& client) {
 
     GameObject& registration = root.CreateChild("RegByMailMenu");
     AddPanelTitle(registration, u"Регистрация");
-    TextField& name = AddField(registration, "RegName", u"Имя в игре", {menuCentreX, 2.85f, 0}, 4.8f, u"Имя");
+    TextField& name = AddField(registration, "RegName", u"Имя в игре", {menuCentreX, 2.9f, 0}, 4.8f, u"Имя");
     name.characterLimit = 16;
     TextField& regMail =
-        AddField(registration, "RegMail", u"E-mail", {menuCentreX, 1.95f, 0}, 4.8f, u"name@example.ru");
-    TextField& regPassword = AddField(registration, "RegPassword", u"Пароль", {menuCentreX, 1.05f, 0}, 4.8f, u"Пароль");
+        AddField(registration, "RegMail", u"E-mail", {menuCentreX, 2.05f, 0}, 4.8f, u"name@example.ru");
+    TextField& regPassword = AddField(registration, "RegPassword", u"Пароль", {menuCentreX, 1.2f, 0}, 4.8f, u"Пароль");
     TextField& repeat =
-        AddField(registration, "RegPasswordAgain", u"Пароль ещё раз", {menuCentreX, 0.15f, 0}, 4.8f, u"Пароль");
+        AddField(registration, "RegPasswordAgain", u"Пароль ещё раз", {menuCentreX, 0.35f, 0}, 4.8f, u"Пароль");
     regPassword.isPassword = true;
     repeat.isPassword = true;
     SendText(world, name, "SetUserName");
     SendText(world, regMail, "SetMail");
     SendText(world, regPassword, "SetPassword");
     SendText(world, repeat, "ConfirmPassword");
-    AddClientButton(world, registration, "RegButton", u"Зарегистрироваться", {menuCentreX, -0.7f, 0}, {4.8f, 0.75f},
+    AddClientButton(world, registration, "RegButton", u"Зарегистрироваться", {menuCentreX, -0.4f, 0}, {4.8f, 0.75f},
                     "RegByMail", 0.3f);
-    AddBack(world, registration, {menuCentreX, -1.55f, 0}, "LogMenu");
+    AddBack(world, registration, {menuCentreX, -1.2f, 0}, "LogMenu");
     registration.SetActive(false);
     client.regByMailMenu = registration;
 }
