@@ -734,9 +734,11 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
     for (int k = 0; k < shards; ++k) {
         gens.push_back(std::make_unique<LoadGen>(options, port));
         const int share = players / shards + (k < players % shards ? 1 : 0);
-        threads.emplace_back([&, k, share] {
-            MovesShard(*gens[static_cast<std::size_t>(k)], dictionary, share, tables, againstBots, measureFrom,
-                       measureUntil, results[static_cast<std::size_t>(k)]);
+        // The thread gets its loop itself, not a place in gens: the next push_back may move the
+        // vector's elements (leaving null behind) while the thread is still starting.
+        threads.emplace_back([&, gen = gens.back().get(), k, share] {
+            MovesShard(*gen, dictionary, share, tables, againstBots, measureFrom, measureUntil,
+                       results[static_cast<std::size_t>(k)]);
         });
     }
     std::this_thread::sleep_until(measureFrom);

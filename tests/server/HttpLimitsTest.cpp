@@ -4,11 +4,13 @@
 #include "tests/server/LoopbackFixture.h"
 #include "tests/server/RawHttp.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace LettrixServer {
@@ -184,27 +186,53 @@ protected:
 };
 
 TEST_F(AcceptBackOffTest, OutOfDescriptorsTheAcceptLoopPausesLogsOnceAndRecovers) {
-    // The server may open only a few more descriptors than it has.
+    // Once a request is answered the server has opened all it opens by itself (its loops are
+    // running); from then on it may open only a few more descriptors than it has.
+    ASSERT_EQ(StatusOf(Exchange(Port(), AppGet("/slist.txt", Port()))), 200);
     const rlim_t limit = static_cast<rlim_t>(OpenDescriptors() + 4);
     const rlimit cap{limit, limit};
     ASSERT_EQ(prlimit(server_.Pid(), RLIMIT_NOFILE, &cap, nullptr), 0);
     std::vector<std::unique_ptr<RawHttp>> held;
     for (int k = 0; k < 20; ++k) held.push_back(std::make_unique<RawHttp>(Port()));  // the kernel takes them all
-    std::this_thread::sleep_for(1500ms);  // the loop meets the limit and keeps meeting it
-    const std::string log = server_.Log();
     const std::string line = "http: accepting fails";
+    ASSERT_TRUE(Eventually([&] { return server_.Log().find(line) != std::string::npos; }, 30s)) << server_.Log();
+    std::this_thread::sleep_for(1500ms);  // the loop keeps meeting the limit, pausing longer each time
+    const std::string log = server_.Log();
     const auto first = log.find(line);
-    ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "one line for the whole episode:\n" << log;
     // Descriptors free again: the waiting connections and new ones are served.
     held.clear();
     std::string response;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (StatusOf(response) != 200 && std::chrono::steady_clock::now() < deadline) {
         response = Exchange(Port(), AppGet("/slist.txt", Port()));
         if (StatusOf(response) != 200) std::this_thread::sleep_for(100ms);
     }
     EXPECT_EQ(StatusOf(response), 200);
+}
+
+// The server must keep running with every descriptor in use, and so must the checks of a
+// sanitized build: a virtual call on a type not met before, with no descriptor left, is no fault.
+struct FirstMet {
+    virtual ~FirstMet() = default;
+    virtual int Value() const { return 1; }
+};
+struct FirstMetToo : FirstMet {
+    int Value() const override { return 2; }
+};
+
+[[noreturn]] void CallVirtualWithNoDescriptorLeft() {
+    const rlimit cap{64, 64};
+    setrlimit(RLIMIT_NOFILE, &cap);
+    while (open("/dev/null", O_RDONLY) >= 0) {}
+    const auto object = std::make_shared<FirstMetToo>();
+    const std::shared_ptr<const FirstMet> base = object;
+    _exit(base->Value() == 2 ? 0 : 1);
+}
+
+TEST(OutOfDescriptorsTest, AVirtualCallWithNoDescriptorLeftIsNoFault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CallVirtualWithNoDescriptorLeft(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
