@@ -3,6 +3,7 @@
 // shared record afresh; all of it on the main thread, so no step needs the record's lock.
 #include "client/ClientLogic.h"
 
+#include "client/ProfilePictures.h"
 #include "client/TurnQueue.h"
 
 #include "game/Game.h"
@@ -34,7 +35,15 @@ using LettrixGame::PlayInvite;
 void SetButtonEnabled(Platform::GameObject& button, bool isEnabled) {
     if (auto* area = button.GetComponent<Platform::HitBox>()) area->SetEnabled(isEnabled);
     if (Platform::GameObject* normal = button.Child(0)) normal->SetActive(isEnabled);
-    if (Platform::GameObject* greyed = button.Child(1)) greyed->SetActive(!isEnabled);
+    // The game screen's buttons carry a pressed look between the two: the grey one is "Disabled".
+    Platform::GameObject* greyed = button.FindChild("Disabled");
+    if (greyed != nullptr) {
+        if (Platform::GameObject* pressed = button.Child(1); pressed != nullptr && pressed != greyed)
+            pressed->SetActive(false);
+    } else {
+        greyed = button.Child(1);
+    }
+    if (greyed != nullptr) greyed->SetActive(!isEnabled);
 }
 
 void ClientLogic::Update() {
@@ -122,6 +131,7 @@ void ClientLogic::StartTableIfReady() {
         // it, before this frame, is the new table's first.
         Lettrix::gameStart = LettrixGame::LocalNow();  // the clock the move decoders stamp moves with
         Lettrix::isWaitingForAnswer = false;
+        Lettrix::isOpponentOnline = true;  // at the table with us
         Lettrix::opponentIsFriend = false;
         if (Lettrix::friendsInfo)
             for (const FriendInfo& info : *Lettrix::friendsInfo)
@@ -236,6 +246,7 @@ void ClientLogic::ShowRematchRefused() {
     if (playAgain == nullptr) return;  // the flag waits for the game-over window
     if (!std::exchange(Lettrix::noRepeatGame, false)) return;
     SetButtonEnabled(*playAgain, false);
+    Lettrix::isOpponentOnline = false;
     ShowMessage(Lettrix::opponentName.value_or(u"") + u" вышел");
     if (Platform::GameObject* findNew = GetWorld().Find("FindNewGame")) SetButtonEnabled(*findNew, true);
 }
@@ -270,7 +281,24 @@ Platform::Task ClientLogic::LoadLevel(std::string name) {
     }
     op->allowActivation = true;
     co_await Platform::NextFrame{};
+    if (name == gameScene) ShowPlatePictures();
     loadingScreen.SetActive(false);
+}
+
+}  // namespace LettrixClient
+
+namespace LettrixClient {
+
+// The game screen leaves a place for each player's picture on the plates.
+void ClientLogic::ShowPlatePictures() {
+    for (const auto& [path, whose] : {std::pair{"Player1/AvatarFrame/Avatar", ProfilePicture::Whose::User},
+                                      {"Player2/AvatarFrame/Avatar", ProfilePicture::Whose::Opponent}}) {
+        Platform::GameObject* place = GetWorld().Find(path);
+        if (place == nullptr || place->GetComponent<ProfilePicture>() != nullptr) continue;
+        ProfilePicture& picture = place->AddComponent<ProfilePicture>();
+        picture.whose = whose;
+        picture.size = {0.48f, 0.48f};
+    }
 }
 
 }  // namespace LettrixClient

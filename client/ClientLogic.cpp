@@ -1,6 +1,9 @@
 // The controller's start, its end of life, the profile it restores and saves, and the
 // operations it offers by name to buttons and to the other screens.
 #include "client/ClientLogic.h"
+#include "client/ProfilePictures.h"
+
+#include "content/screens/AvatarSaved.h"
 
 #include "shell/AppControl.h"
 #include "shell/MakerAddresses.h"
@@ -130,15 +133,25 @@ void ClientLogic::RegisterOperations() {
     RegisterOperation("SetMail", [this](const std::any& text) { SetMail(TextArgument(text)); });
     RegisterOperation("SetPassword", [this](const std::any& text) { SetPassword(TextArgument(text)); });
     RegisterOperation("ConfirmPassword", [this](const std::any& text) { ConfirmPassword(TextArgument(text)); });
-    // Friends and likes come with the social part of the online client; until then
-    // their buttons only say so in the log.
-    for (const char* name :
-         {"ChangeUserName", "FriendsGet", "InviteFriend", "AddFriend", "DontAddFriend", "InviteByMail", "RemoveFriend",
-          "RemoveFriendByNum", "AddLike", "PlayWithFriend", "AcceptPlayWithFriend", "DeclinePlayWithFriend"}) {
-        RegisterOperation(name, [name](const std::any&) {
-            Platform::Log::Debug(std::string(name) + ": not part of this client yet");
-        });
-    }
+    for (const auto& [name, operation] : {std::pair{"ChangeUserName", &ClientLogic::ChangeUserName},
+                                          {"FriendsGet", &ClientLogic::FriendsGet},
+                                          {"InviteFriend", &ClientLogic::InviteFriend},
+                                          {"AddFriend", &ClientLogic::AddFriend},
+                                          {"DontAddFriend", &ClientLogic::DontAddFriend},
+                                          {"RemoveFriend", &ClientLogic::RemoveFriend},
+                                          {"AddLike", &ClientLogic::AddLike},
+                                          {"PlayWithFriend", &ClientLogic::PlayWithFriend},
+                                          {"AcceptPlayWithFriend", &ClientLogic::AcceptPlayWithFriend},
+                                          {"DeclinePlayWithFriend", &ClientLogic::DeclinePlayWithFriend}})
+        plain(name, operation);
+    // With an address: the offer by e-mail; without: the offer to the current opponent.
+    RegisterOperation("InviteByMail", [this](const std::any& mail) {
+        if (const auto* text = std::any_cast<std::u16string>(&mail)) InviteByMail(*text);
+        else InviteByMail();
+    });
+    RegisterOperation("RemoveFriendByNum", [this](const std::any& index) {
+        if (const auto* value = std::any_cast<int32_t>(&index)) RemoveFriendByNum(*value);
+    });
 }
 
 void ClientLogic::Start() {
@@ -152,6 +165,9 @@ void ClientLogic::Start() {
         if (Platform::SettingsStore* settings = GetWorld().GetServices().settings) settings->DeleteAll();
     RestoreProfile();
     LoadLocalAvatar();
+    ProfilePictures::UseFolder(GetWorld().GetServices().dataFolder);
+    // A picture saved in the editor is everywhere at once, before its upload has finished.
+    LettrixScreens::SetAvatarSavedHook(&ProfilePictures::Replace);
     Lettrix::win = 0;
     Lettrix::defeat = 0;
     BuildDictionaries();

@@ -10,6 +10,7 @@
 
 #include "game/GameClient.h"
 
+#include "engine/SocialRecords.h"
 #include "engine/Turn.h"
 
 #include "platform/Component.h"
@@ -146,6 +147,21 @@ public:
     void SkipRevenge();
     void SimulateOpponentTurn() override;
 
+    // The display name, friends, invitations and likes (Social.cpp).
+    void ChangeUserName();
+    void FriendsGet();
+    void InviteFriend();
+    void AddFriend();
+    void DontAddFriend();
+    void InviteByMail(const std::u16string& mail);
+    void InviteByMail();
+    void RemoveFriend();
+    void RemoveFriendByNum(int32_t index);
+    void AddLike();
+    void PlayWithFriend();
+    void AcceptPlayWithFriend();
+    void DeclinePlayWithFriend();
+
     // The account's own name while a game on one device shows the left player's name instead.
     const std::optional<std::u16string>& AccountName() const { return accountName_; }
 
@@ -174,6 +190,7 @@ private:
     void ShowRefusedWord();
 
     LettrixGame::Game* FindGameScreen();
+    void ShowPlatePictures();
     Platform::Task RunServerBotTurn();
     Platform::Task RunRevengeRequest();
     // Sends the request and waits until the main loop has applied one of its answers, or for
@@ -184,6 +201,10 @@ private:
     // Every sign-in form's exchange: the signed-in flags cleared, the request sent, the account's
     // data or a refusal awaited; isSignedIn tells whether the server signed the user in.
     Platform::Task SignIn(const LettrixGame::PacketBaseOutput& request, bool& isSignedIn);
+    // Sends a request when there is a connection; without one it is dropped.
+    void Send(const LettrixGame::PacketBaseOutput& request);
+    Platform::Task AskFriendsSoon();
+    void AnswerPlayInvite(LettrixGame::PlayInvite::Action action);
     Platform::Task RefreshPort();
     Platform::Task RejoinTable();
     Platform::Task ResumeStoredTable();

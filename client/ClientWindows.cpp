@@ -110,6 +110,7 @@ void ClientLogic::ShowOpponentFriendActions() {
 
 void ClientLogic::ShowFriendActionsWindow() {
     DeactivateAllWindows();
+    blockRect.SetActive(true);  // the list's rows and buttons take no touches behind the window
     friendActionsWindow.SetActive(true);
 }
 

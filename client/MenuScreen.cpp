@@ -6,7 +6,9 @@
 
 #include "client/ClientLogic.h"
 #include "client/MenuParts.h"
+#include "client/ProfilePictures.h"
 #include "client/PromoPanels.h"
+#include "client/SocialMenus.h"
 
 #include "shell/OpenURLPPScript.h"
 #include "shell/Share.h"
@@ -53,10 +55,15 @@ std::u16string OpponentText() {
 void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
     GameObject& card = AddPanel(root, "PlayerCard", {menuCentreX, 5.35f, 0}, {5.7f, 1.9f}, Art::cream);
     LettrixGame::DisplayGameSettings& display = card.AddComponent<LettrixGame::DisplayGameSettings>();
-    display.playerName = &AddLabel(card, "PlayerName", u"", 0.4f, {-0.55f, 0.5f, -0.01f}, {4.2f, 0.5f}, Art::ink, true);
+    GameObject& picture = card.CreateChild("PlayerAvatar");
+    picture.transform.localPosition = {-2.2f, 0.32f, -0.01f};
+    ProfilePicture& own = picture.AddComponent<ProfilePicture>();
+    own.whose = ProfilePicture::Whose::User;
+    own.size = {0.95f, 0.95f};
+    display.playerName = &AddLabel(card, "PlayerName", u"", 0.4f, {-0.15f, 0.5f, -0.01f}, {3.0f, 0.5f}, Art::ink, true);
     display.playerName->horizontalAlign = HorizontalAlign::Left;
     display.playerRank =
-        &AddLabel(card, "PlayerRank", u"", 0.28f, {-0.55f, 0.05f, -0.01f}, {4.2f, 0.4f}, Art::tealDark, true);
+        &AddLabel(card, "PlayerRank", u"", 0.28f, {-0.15f, 0.05f, -0.01f}, {3.0f, 0.4f}, Art::tealDark, true);
     display.playerRank->horizontalAlign = HorizontalAlign::Left;
     const char* names[3] = {"PlayerExp", "PlayerLikes", "FriendsCount"};
     const char16_t* titles[3] = {u"опыт", u"лайки", u"друзья"};
@@ -125,39 +132,20 @@ void BuildOfflinePanel(World& world, GameObject& root) {
             button->OnClick([w] { w->SendMessage("Sounds", "PlaySound", std::any(std::string("Click"))); });
 }
 
-// A panel in place of the main menu: its buttons and one that brings the main menu back.
-GameObject& BuildMenuPanel(World& world, GameObject& root, std::string name, std::u16string title,
-                           std::initializer_list<std::pair<std::u16string, std::string>> actions) {
-    GameObject& panel = root.CreateChild(std::move(name));
-    AddLabel(panel, "Title", std::move(title), 0.42f, {menuCentreX, 3.75f, 0}, {5.4f, 0.6f}, Art::ink, true);
-    float y = 2.8f;
-    int k = 0;
-    for (const auto& [caption, operation] : actions) {
-        AddClientButton(world, panel, panel.name + "Action" + std::to_string(k++), caption, {menuCentreX, y, 0},
-                        {4.8f, 0.85f}, operation, 0.34f);
-        y -= 0.95f;
-    }
-    World* w = &world;
-    GameObject* self = &panel;
-    GameObject& back = AddMenuButton(
-        world, panel, panel.name + "Back", u"Назад", {menuCentreX, y, 0}, {4.8f, 0.85f},
-        [w, self] {
-            self->SetActive(false);
-            if (GameObject* main = w->Find("MainMenu")) main->SetActive(true);
-        },
-        0.34f);
-    ClosedByBackWith(panel, back);
-    panel.SetActive(false);
-    return panel;
-}
-
 GameObject& BuildOnlineMenu(World& world, GameObject& root) {
     GameObject& menu = root.CreateChild("PlayOnlineMenu");
     World* w = &world;
     GameObject* self = &menu;
     AddClientButton(world, menu, "FindGame", u"Найти соперника", {menuCentreX, 3.6f, 0}, {4.8f, 0.85f},
                     "StartOnlineGame", 0.34f);
-    AddClientButton(world, menu, "Friends", u"Друзья", {menuCentreX, 2.55f, 0}, {4.8f, 0.85f}, "FriendsGet", 0.34f);
+    AddMenuButton(
+        world, menu, "Friends", u"Друзья", {menuCentreX, 2.55f, 0}, {4.8f, 0.85f},
+        [w, self] {
+            self->SetActive(false);
+            w->SendMessage("Client", "FriendsGet");
+            if (GameObject* friends = w->Find("FriendsPanel")) friends->SetActive(true);
+        },
+        0.34f);
     GameObject& back = AddMenuButton(
         world, menu, "OnlineBack", u"Назад", {menuCentreX, 1.5f, 0}, {4.8f, 0.85f},
         [w, self] {
@@ -259,9 +247,8 @@ void BuildMenu(World& world) {
         [w] { w->SendMessage("PrivacyLink", "OpenURL"); }, 0.26f);
 
     client.playOnlineMenu = BuildOnlineMenu(world, root);
-    client.logMenu = BuildMenuPanel(world, root, "LogMenu", u"Учётная запись",
-                                    {{u"Войти по почте", "LogInMail"}, {u"Регистрация", "RegByMail"}});
-    client.logOut = BuildMenuPanel(world, root, "LogOut", u"Учётная запись", {{u"Выйти из учётной записи", "LogOut"}});
+    BuildFriendsPanel(world, root);
+    BuildAccountPanels(world, root, client);
     BuildOfflinePanel(world, root);
     BuildSharedWindows(world, client);
     BuildPromo(world, client);

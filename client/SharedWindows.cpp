@@ -5,12 +5,16 @@
 #include "client/ClientLogic.h"
 #include "client/MenuParts.h"
 #include "client/MenuScreen.h"
+#include "client/ProfilePictures.h"
+#include "client/SocialControls.h"
 
 #include "content/screens/ScreenParts.h"
 
+#include "game/Controls.h"
 #include "game/GameArt.h"
 
 #include "platform/Animation.h"
+#include "platform/Button.h"
 #include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/SpriteRenderer.h"
@@ -145,20 +149,91 @@ GameObject& BuildNotice(World& world, GameObject& parent, std::string name, std:
     return window;
 }
 
-// Windows of the online flows; their buttons call operations that answer once the app is online.
+// One button of an action window; `decorate` adds what makes it usable or not.
+struct Action {
+    std::u16string caption;
+    std::string operation;
+    std::function<void(GameObject&)> decorate = {};
+};
+
+template <class Condition>
+void Usable(GameObject& button) {
+    button.AddComponent<Condition>();
+}
+
+// The answer closes its window (and the shade) besides sending the request.
+void ClosesWindow(GameObject& button) {
+    GameObject* window = button.Parent();
+    GameObject* shade =
+        window != nullptr && window->Parent() != nullptr ? window->Parent()->FindChild("BlockRect") : nullptr;
+    if (auto* clicks = button.GetComponent<Button>())
+        clicks->OnClick([window, shade] {
+            if (window != nullptr) window->SetActive(false);
+            if (shade != nullptr) shade->SetActive(false);
+        });
+}
+
+// Hidden on the game screen: the refusal of an offer is for the friends list's row.
+class HiddenOnGameScreen : public Component {
+public:
+    void OnEnable() override { Owner().SetActive(GetWorld().ActiveScene() != gameScene); }
+};
+
+// The person the window is about: picture, name, likes, experience and rank.
+constexpr float personHeight = 1.45f;
+
+void AddPerson(GameObject& window, float top, const std::string& nameLabel) {
+    GameObject& person = window.CreateChild("Person");
+    person.transform.localPosition = {0, top - personHeight / 2, -0.01f};
+    GameObject& picture = person.CreateChild("Picture");
+    picture.transform.localPosition = {-1.85f, 0, -0.01f};
+    ProfilePicture& shown = picture.AddComponent<ProfilePicture>();
+    shown.whose = ProfilePicture::Whose::Opponent;
+    shown.size = {1.05f, 1.05f};
+    auto& info = person.AddComponent<LettrixGame::DisplayOpponentInfo>();
+    info.opponentName = &AddLabel(person, nameLabel, u"", 0.34f, {0.6f, 0.38f, -0.01f}, {3.4f, 0.45f}, Art::ink, true);
+    info.opponentName->horizontalAlign = HorizontalAlign::Left;
+    info.opponentRank = &AddLabel(person, "Rank", u"", 0.26f, {0.6f, -0.02f, -0.01f}, {3.4f, 0.36f}, Art::tealDark);
+    info.opponentRank->horizontalAlign = HorizontalAlign::Left;
+    AddLabel(person, "LikesTitle", u"лайки", 0.2f, {-0.35f, -0.5f, -0.01f}, {0.9f, 0.3f}, Color::Hex(0x5C5F73));
+    info.opponentLikes = &AddLabel(person, "Likes", u"0", 0.26f, {0.35f, -0.5f, -0.01f}, {0.7f, 0.34f}, Art::ink, true);
+    AddLabel(person, "ExpTitle", u"опыт", 0.2f, {1.1f, -0.5f, -0.01f}, {0.8f, 0.3f}, Color::Hex(0x5C5F73));
+    info.opponentExp = &AddLabel(person, "Exp", u"0", 0.26f, {1.8f, -0.5f, -0.01f}, {0.8f, 0.34f}, Art::ink, true);
+}
+
+// What a window shows under its title: nothing, the person it is about (the current opponent,
+// its name label so named), or one line of text in a label so named.
+struct Header {
+    enum class Kind { None, Person, Line } kind = Kind::None;
+    std::string label = "Name";
+    bool hasClose = true;  // without: the last action is what the Back key does
+};
+constexpr float lineHeight = 0.6f;
+
+// Windows of the online flows.
 GameObject& BuildActions(World& world, GameObject& parent, std::string name, std::u16string title,
-                         std::initializer_list<std::pair<std::u16string, std::string>> actions) {
-    const float height = 1.9f + 0.95f * static_cast<float>(actions.size());
+                         std::initializer_list<Action> actions, const Header& header = {}) {
+    const float extra = header.kind == Header::Kind::Person ? personHeight + 0.1f
+                        : header.kind == Header::Kind::Line ? lineHeight
+                                                            : 0.0f;
+    const float height = 1.9f + extra + 0.95f * static_cast<float>(actions.size() - (header.hasClose ? 0 : 1));
     GameObject& window =
         AddWindow(parent, std::move(name), {menuCentreX, windowY, -8.5f}, {5.2f, height}, std::move(title));
-    float y = height / 2 - 1.35f;
+    if (header.kind == Header::Kind::Person) AddPerson(window, height / 2 - 0.95f, header.label);
+    if (header.kind == Header::Kind::Line)
+        AddLabel(window, header.label, u"", 0.34f, {0, height / 2 - 1.2f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
+    float y = height / 2 - 1.35f - extra;
     int k = 0;
-    for (const auto& [caption, operation] : actions) {
-        AddClientButton(world, window, "Action" + std::to_string(k++), caption, {0, y, -0.01f}, {4.2f, 0.8f},
-                        operation);
+    GameObject* last = nullptr;
+    for (const Action& action : actions) {
+        GameObject& button = AddClientButton(world, window, "Action" + std::to_string(k++), action.caption,
+                                             {0, y, -0.01f}, {4.2f, 0.8f}, action.operation);
+        if (action.decorate) action.decorate(button);
+        last = &button;
         y -= 0.95f;
     }
-    AddCloseButton(world, window, u"Закрыть", {0, y, -0.01f}, {4.2f, 0.8f});
+    if (header.hasClose) AddCloseButton(world, window, u"Закрыть", {0, y, -0.01f}, {4.2f, 0.8f});
+    else if (last != nullptr) ClosedByBackWith(window, *last);
     return window;
 }
 
@@ -183,21 +258,49 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
                                     u"Эта версия игры устарела. Обновите её в магазине приложений.");
     client.connectOtherDevice = BuildNotice(world, windows, "ConnectOtherDevice", u"Вход с другого устройства",
                                             u"Ваша учётная запись открыта на другом устройстве.");
-    client.playInviteWindow =
+    GameObject& invitation =
         BuildActions(world, windows, "PlayInviteWindow", u"Вас зовут играть",
-                     {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}});
+                     {{u"Играть", "AcceptPlayWithFriend"}, {u"Отказаться", "DeclinePlayWithFriend"}},
+                     // Put away unanswered, the invitation would hold back every later one.
+                     {Header::Kind::Line, "InviterName", false});
+    invitation.FindChild("InviterName")->AddComponent<SetUserName>();
+    invitation.AddComponent<PlayInviteWindow>();
+    client.playInviteWindow = invitation;
     client.friendActionsWindow = BuildActions(world, windows, "FriendActionsWindow", u"Друг",
-                                              {{u"Позвать играть", "PlayWithFriend"}, {u"Лайк", "AddLike"}});
-    GameObject& offer = BuildActions(world, windows, "FriendInviteWindow", u"Предложение дружбы",
-                                     {{u"Принять", "AddFriend"}, {u"Отклонить", "DontAddFriend"}});
-    AddLabel(offer, "OffererName", u"", 0.34f, {0, 0.95f, -0.01f}, {4.6f, 0.5f}, Art::tealDark, true);
+                                              {{u"Позвать играть", "PlayWithFriend",
+                                                [](GameObject& button) {
+                                                    Usable<DeactivateButton>(button);
+                                                    ClosesWindow(button);
+                                                }},
+                                               {u"Лайк", "AddLike", Usable<DisableIfHasLike>},
+                                               {u"Удалить из друзей", "ShowRemoveFriend"}},
+                                              {Header::Kind::Person});
+    // The offer comes from the current opponent, whose picture and counters it shows.
+    GameObject& offer =
+        BuildActions(world, windows, "FriendInviteWindow", u"Предложение дружбы",
+                     {{u"Принять", "AddFriend", ClosesWindow}, {u"Отклонить", "DontAddFriend", ClosesWindow}},
+                     {Header::Kind::Person, "OffererName"});
     client.friendInviteWindow = offer;
-    client.opponentActions = BuildActions(world, windows, "OpponentActions", u"Соперник",
-                                          {{u"Дружить", "InviteFriend"}, {u"Лайк", "AddLike"}});
+    client.opponentActions = BuildActions(
+        world, windows, "OpponentActions", u"Соперник",
+        {{u"Дружить", "InviteFriend", Usable<DisableIfOppHasInvite>},
+         {u"Не дружить", "DontAddFriend", [](GameObject& button) { button.AddComponent<HiddenOnGameScreen>(); }},
+         {u"Лайк", "AddLike", Usable<DisableIfHasLike>}},
+        {Header::Kind::Person});
     client.opponentFriendActions =
-        BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг", {{u"Лайк", "AddLike"}});
-    client.removeFriend =
-        BuildActions(world, windows, "RemoveFriend", u"Удалить из друзей?", {{u"Удалить", "RemoveFriend"}});
+        BuildActions(world, windows, "OpponentFriendActions", u"Соперник — ваш друг",
+                     {{u"Лайк", "AddLike", Usable<DisableIfHasLike>}, {u"Удалить из друзей", "RemoveFriend"}},
+                     {Header::Kind::Person});
+    GameObject& removal =
+        AddWindow(windows, "RemoveFriend", {menuCentreX, windowY, -8.6f}, {5.2f, 3.0f}, u"Удалить из друзей?");
+    GameObject* removalWindow = &removal;
+    World* w = &world;
+    AddMenuButton(world, removal, "Remove", u"Удалить", {-1.25f, -0.55f, -0.01f}, {2.2f, 0.8f}, [w, removalWindow] {
+        removalWindow->SetActive(false);
+        w->SendMessage("Client", "RemoveFriend");
+    });
+    AddCloseButton(world, removal, u"Оставить", {1.25f, -0.55f, -0.01f});
+    client.removeFriend = removal;
     client.message = BuildMessageStrip(windows);
 
     GameObject& wait = BuildActions(world, *&world.CreateObject("WaitHolder"), "WaitWindow", u"Ищем соперника…",

@@ -296,6 +296,8 @@ void DisplayOpponentInfo::Update() {
     if (opponentLikes != nullptr) opponentLikes->text = NumberText(Lettrix::opponentLikes);
     if (opponentExp != nullptr) opponentExp->text = NumberText(Lettrix::opponentExp);
     if (opponentRank != nullptr) opponentRank->text = Lettrix::opponentRank.value_or(u"");
+    if (onlineMark != nullptr)
+        onlineMark->SetActive(Lettrix::gameMode == GameMode::Online && Lettrix::isOpponentOnline);
 }
 
 void CameraScaler::Fit(Platform::Camera& camera, GameObject& owner, float aspect) {

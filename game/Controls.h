@@ -110,6 +110,7 @@ class DisplayOpponentInfo : public Platform::Component {
 public:
     Platform::TextLabel *opponentName = nullptr, *opponentLikes = nullptr, *opponentExp = nullptr,
                         *opponentRank = nullptr;
+    Platform::GameObject* onlineMark = nullptr;  // shown while the online opponent is connected
     void Update() override;
 };
 

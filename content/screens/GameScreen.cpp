@@ -65,6 +65,13 @@ GameObject& AddPlate(GameObject& parent, std::string name, Vector3 at, StatusPar
     winsBadge.transform.localScale = {0.42f, 0.42f};
     TextLabel& wins = AddLabel(plate, isLeft ? "PlayerWins" : "BotWins", u"0", 0.24f,
                                {isLeft ? 1.02f : -1.02f, -0.2f, -0.02f}, {0.4f, 0.3f}, ArtNs::ink, true);
+    // The player's picture at the plate's outer corner; the client controller shows it there.
+    GameObject& frame = plate.CreateChild("AvatarFrame");
+    frame.transform.localPosition = {isLeft ? -0.98f : 0.98f, -0.2f, -0.01f};
+    SpriteRenderer& ring = frame.AddComponent<SpriteRenderer>(ArtNs::Disc());
+    ring.size = {0.56f, 0.56f};
+    ring.color = ArtNs::tealDark;
+    frame.CreateChild("Avatar").transform.localPosition = {0, 0, -0.01f};
     GameObject& glow = plate.CreateChild("Glow");
     glow.transform.localPosition.z = 0.01f;
     SpriteRenderer& glowLook = glow.AddComponent<SpriteRenderer>(ArtNs::PanelShape());
@@ -88,6 +95,14 @@ StatusParts BuildStatusStrip(World& world, GameObject& root) {
     GameObject& opponent = AddPlate(root, "Player2", {3.7f, 7.08f, 0}, parts, false);
     // Online, a press on the opponent's plate offers the friend and like actions.
     opponent.AddComponent<HitBox>(Vector2{2.6f, 0.95f});
+    // A green dot while the online opponent is at the table.
+    GameObject& mark = opponent.CreateChild("OnlineMark");
+    mark.transform.localPosition = {1.16f, 0.34f, -0.02f};
+    SpriteRenderer& dot = mark.AddComponent<SpriteRenderer>(ArtNs::Disc());
+    dot.size = {0.2f, 0.2f};
+    dot.color = ArtNs::green;
+    mark.SetActive(false);
+    opponent.AddComponent<DisplayOpponentInfo>().onlineMark = &mark;
     World* w = &world;
     opponent.AddComponent<Button>().OnClick([w] { w->SendMessage("InGameUI", "ShowActions"); });
     // The two halves of the status line; the highlighted one shows the mover's countdown.

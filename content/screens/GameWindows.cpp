@@ -39,6 +39,12 @@ void FadesIn(GameObject& window) {
     animator.defaultClip = "Show";
 }
 
+// Shown only while the game is an online one.
+class ShownInOnlineGame : public Component {
+public:
+    void OnEnable() override { Owner().SetActive(Lettrix::gameMode == GameMode::Online); }
+};
+
 Game* GameOn(World& world) {
     GameObject* object = world.Find("Game");
     return object != nullptr ? object->GetComponent<Game>() : nullptr;
@@ -82,8 +88,11 @@ GameObject& BuildGameOver(World& world, GameOverSummary*& summary) {
     account.longest = &AddLabel(window, "LongestWord", u"", 0.26f, {0, -2.7f, -0.1f}, {5.3f, 0.4f}, ArtNs::ink);
     account.experience =
         &AddLabel(window, "Experience", u"", 0.26f, {0, -3.15f, -0.1f}, {5.3f, 0.4f}, ArtNs::tealDark, true);
-    AddButton(window, "OKToMenu", u"Меню", {-1.35f, -3.92f, -0.1f}, {2.4f, 0.85f});
-    AddButton(window, "OKPlayAgain", u"Ещё раз", {1.35f, -3.92f, -0.1f}, {2.4f, 0.85f});
+    AddButton(window, "OKToMenu", u"Меню", {-1.9f, -3.92f, -0.1f}, {1.75f, 0.85f});
+    AddButton(window, "OKPlayAgain", u"Ещё раз", {1.9f, -3.92f, -0.1f}, {1.75f, 0.85f});
+    // Online only: a new opponent instead of the rematch.
+    AddButton(window, "FindNewGame", u"Другой\nсоперник", {0, -3.92f, -0.1f}, {1.75f, 0.85f}, {}, 0.25f)
+        .AddComponent<ShownInOnlineGame>();
     window.SetActive(false);
     return window;
 }

@@ -4,9 +4,9 @@
 
 #include "game/Game.h"
 
-#include "protocol/MessageBodies.h"
 #include "connector/PacketFindGameInput.h"
 #include "connector/PacketPlayerMoveInput.h"
+#include "protocol/MessageBodies.h"
 
 #include "platform/Animation.h"
 #include "platform/DataFolder.h"
@@ -201,7 +201,9 @@ TEST_F(ClientFrame, ARematchRefusalWaitsForTheGameOverWindowsButton) {
     ASSERT_NE(playAgain, nullptr);
     EXPECT_FALSE(playAgain->GetComponent<Platform::HitBox>()->IsEnabled());
     EXPECT_FALSE(playAgain->Child(0)->ActiveSelf());
-    EXPECT_TRUE(playAgain->Child(1)->ActiveSelf());
+    // The grey look, not the pressed one between them.
+    EXPECT_FALSE(playAgain->Child(1)->ActiveSelf());
+    EXPECT_TRUE(playAgain->FindChild("Disabled")->ActiveSelf());
     EXPECT_EQ(harness.Label("Message/Text"), Lettrix::opponentName.value_or(u"") + u" вышел");
 }
 

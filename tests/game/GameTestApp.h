@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ inline Platform::AppOptions SmallHeadless(std::optional<std::filesystem::path> d
     // A third of the default window: the same layout at a ninth of the drawing work.
     options.width = 180;
     options.height = 320;
+    // Screenshots for the docs are taken at the full window size.
+    if (std::getenv("LETTRIX_TEST_SCREENSHOTS") != nullptr) {
+        options.width = 540;
+        options.height = 960;
+    }
     options.dataDir = std::move(dataDir);
     options.logsToFile = false;
     return options;
