@@ -34,7 +34,7 @@ TEST(BestScoringMove, ABonusCellBeatsALongerWordElsewhere) {
     bonuses(1, 1) = BonusKind::DoubleWord;  // "ток" there scores 6
     const std::optional<ScoredTurn> doubled = FindBestScoringTurn(tries.ForSearch(), field, &bonuses, used);
     ASSERT_TRUE(doubled);
-    EXPECT_EQ(doubled->turn, (Turn{u'к', 1, 1, u"ток"})  // т-о-к from the bottom row's "т");
+    EXPECT_EQ(doubled->turn, (Turn{u'к', 1, 1, u"ток"}));  // т, о along the bottom row, then к above
     EXPECT_EQ(doubled->score, 6);
 
     bonuses(3, 0) = BonusKind::PlusTwo;  // "коты" now scores 6 as well, on a later column
