@@ -22,13 +22,13 @@ using Testing::BoardFromRows;
 TEST(BestScoringMove, ABonusCellBeatsALongerWordElsewhere) {
     WordTries tries;
     tries.AddList(u"кот\nкоты\nток\nот\n");
-    // "кот" along the bottom row; "коты" needs the cell right of "т", "ток" the cell above "о".
+    // "кот" along the bottom row; "коты" goes above or right of "т", "ток" above "о".
     const Grid<char16_t> field = BoardFromRows(u"...../...../...../...../кот..");
     Grid<int32_t> bonuses(5, 5, BonusKind::None);
     const std::u16string used[] = {u"кот"};
     const std::optional<ScoredTurn> plain = FindBestScoringTurn(tries.ForSearch(), field, &bonuses, used);
     ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->turn, (Turn{u'ы', 3, 0, u"коты"}));
+    EXPECT_EQ(plain->turn, (Turn{u'ы', 2, 1, u"коты"}));  // above "т": column 2 comes first
     EXPECT_EQ(plain->score, 4);
 
     bonuses(1, 1) = BonusKind::DoubleWord;  // "ток" there scores 6
