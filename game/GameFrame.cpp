@@ -325,6 +325,7 @@ void Game::ShowGameOver() {
         }
     }
     ForgetSavedGame();
+    KeepRecord();
     PlaySound(result == GameOverStatus::Draw
                   ? "DrawSound"
                   : (result == GameOverStatus::Lost && Lettrix::gameMode != GameMode::TwoOnOneDevice ? "LoseSound"
