@@ -1,6 +1,6 @@
-// A turn shows the board after the played move: the played word amber with its new letter teal,
-// the best move's word green with its new letter (where the played one did not take that cell)
-// dark green, and cells of both words gold.
+// A turn shows the board after the played move: the played word amber with its new letter teal;
+// the best move's word ringed green, its new letter (where the played one did not take that cell)
+// on dark green.
 #include "game/ReviewView.h"
 
 #include "game/DictionaryCache.h"
@@ -121,7 +121,7 @@ void ReviewView::Show() {
             shownMarks_[k] = mark;
             if (k < letters.size() && letters[k] != nullptr) {
                 letters[k]->text = letter == emptyCell ? u"" : std::u16string(1, letter);
-                const bool isDark = mark == Mark::PlayedLetter || mark == Mark::BestLetter || mark == Mark::Best;
+                const bool isDark = mark == Mark::PlayedLetter || mark == Mark::BestLetter;
                 letters[k]->color = isDark ? ArtNs::white : ArtNs::ink;
             }
             if (k < bonuses.size() && bonuses[k] != nullptr)
@@ -131,10 +131,14 @@ void ReviewView::Show() {
                     case Mark::None: cells[k]->color = letter == emptyCell ? ArtNs::paper : ArtNs::cream; break;
                     case Mark::Played: cells[k]->color = ArtNs::amber; break;
                     case Mark::PlayedLetter: cells[k]->color = ArtNs::teal; break;
-                    case Mark::Best: cells[k]->color = bestGreen; break;
+                    case Mark::Best: cells[k]->color = ArtNs::cream; break;
                     case Mark::BestLetter: cells[k]->color = bestGreenDark; break;
-                    case Mark::Both: cells[k]->color = ArtNs::gold; break;
+                    case Mark::Both: cells[k]->color = ArtNs::amber; break;
                 }
+            }
+            if (k < rings.size() && rings[k] != nullptr) {
+                const bool isRinged = mark == Mark::Best || mark == Mark::BestLetter || mark == Mark::Both;
+                rings[k]->color = isRinged ? bestGreen : bestGreen.WithAlpha(0);
             }
         }
     }

@@ -23,7 +23,7 @@ public:
     // Filled by the window's builder; the cells by column, then row from the bottom.
     Platform::TextLabel *header = nullptr, *matched = nullptr, *position = nullptr, *turnLine = nullptr,
                         *bestLine = nullptr;
-    std::vector<Platform::SpriteRenderer*> cells;
+    std::vector<Platform::SpriteRenderer*> cells, rings;  // a ring around a cell of the best word
     std::vector<Platform::TextLabel*> letters, bonuses;
     Platform::GameObject *olderGame = nullptr, *newerGame = nullptr;
     int32_t side = 5;
@@ -43,7 +43,7 @@ public:
     std::size_t GameCount() const { return records_.size(); }
     // The letter shown on a cell (' ' for none) and its colour's meaning.
     char16_t LetterAt(int32_t x, int32_t y) const;
-    enum class Mark { None, Played, PlayedLetter, Best, BestLetter, Both };
+    enum class Mark { None, Played, PlayedLetter, Best, BestLetter, Both };  // Both: in both words
     Mark MarkAt(int32_t x, int32_t y) const;
 
 private:

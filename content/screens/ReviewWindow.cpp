@@ -19,8 +19,9 @@ namespace ArtNs = LettrixGame::Art;
 
 constexpr Color windowCard = Color::Hex(0xFFFBF4);
 constexpr Color mutedInk = Color::Hex(0x5C5F73);
-constexpr float cellSize = 0.72f;
-constexpr float cellStep = 0.8f;
+constexpr float cellSize = 0.66f;
+constexpr float ringSize = 0.8f;
+constexpr float cellStep = 0.84f;
 constexpr float boardCentreY = 0.8f;
 
 void AddLegend(GameObject& window, std::string name, std::u16string text, float x, Color color) {
@@ -53,7 +54,9 @@ ReviewView& BuildReviewWindow(World& world, Vector3 at) {
         for (int32_t y = 0; y < view.side; ++y) {
             const std::string name = "ReviewCell" + std::to_string(x) + std::to_string(y);
             const Vector3 centre{first + cellStep * static_cast<float>(x), first + cellStep * static_cast<float>(y), 0};
-            GameObject& cell = AddPanel(board, name, centre, {cellSize, cellSize}, ArtNs::paper);
+            GameObject& ring = AddPanel(board, name + "Ring", centre, {ringSize, ringSize}, windowCard);
+            view.rings.push_back(ring.GetComponent<SpriteRenderer>());
+            GameObject& cell = AddPanel(board, name, {centre.x, centre.y, -0.01f}, {cellSize, cellSize}, ArtNs::paper);
             view.cells.push_back(cell.GetComponent<SpriteRenderer>());
             view.letters.push_back(
                 &AddLabel(cell, "Letter", u"", 0.4f, {0, 0, -0.01f}, {0.6f, 0.6f}, ArtNs::ink, true));
@@ -61,8 +64,8 @@ ReviewView& BuildReviewWindow(World& world, Vector3 at) {
                 &AddLabel(cell, "Bonus", u"", 0.17f, {0, 0, -0.01f}, {0.6f, 0.3f}, ArtNs::tealDark, true));
         }
     }
-    AddLegend(window, "ReviewLegendPlayed", u"сыгранный ход", -1.25f, ArtNs::amber);
-    AddLegend(window, "ReviewLegendBest", u"лучший ход", 1.45f, Color::Hex(0x6A994E));
+    AddLegend(window, "ReviewLegendPlayed", u"сыгранный ход", -1.3f, ArtNs::amber);
+    AddLegend(window, "ReviewLegendBest", u"лучший ход", 1.5f, Color::Hex(0x6A994E));
     view.position = &AddLabel(window, "ReviewPosition", u"", 0.24f, {0, -1.95f, -0.1f}, {5.0f, 0.35f}, mutedInk);
     view.turnLine = &AddLabel(window, "ReviewTurn", u"", 0.26f, {0, -2.35f, -0.1f}, {5.4f, 0.4f}, ArtNs::ink);
     view.bestLine = &AddLabel(window, "ReviewBest", u"", 0.26f, {0, -2.75f, -0.1f}, {5.4f, 0.4f}, ArtNs::greenText);
