@@ -13,6 +13,7 @@
 #include "shell/SoundsScript.h"
 
 #include "content/screens/GameScreen.h"
+#include "content/screens/ReviewWindow.h"
 #include "content/screens/ScreenParts.h"
 
 #include "game/DictionaryCache.h"
@@ -82,9 +83,14 @@ void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
     client.offline = offline;
     client.online = online;
 
+    // The kept games' reviews, in front of the card's own touch area.
+    World* w = &world;
+    LettrixScreens::AddButton(
+        card, "OpenReviews", u"Разборы", {2.05f, 0.02f, -0.03f}, {1.3f, 0.42f},
+        [w] { LettrixScreens::OpenKeptReviews(*w); }, 0.2f);
+
     // A tap on the card opens the account menu.
     card.AddComponent<HitBox>(Vector2{5.7f, 1.9f});
-    World* w = &world;
     card.AddComponent<Button>().OnClick([w] {
         w->SendMessage("Sounds", "PlaySound", std::any(std::string("Click")));
         w->SendMessage("Client", "ShowLoginMenu");
@@ -225,6 +231,7 @@ void BuildMenu(World& world) {
     client.dictionaryBot = LettrixGame::ShippedWordList(LettrixGame::botWordListFile);
     client.dictionary = LettrixGame::ShippedWordList(LettrixGame::fullWordListFile);
     BuildPlayerCard(world, root, client);
+    LettrixScreens::BuildReviewWindow(world, {menuCentreX, 2.15f, -9});
 
     GameObject& main = root.CreateChild("MainMenu");
     client.mainMenu = main;
