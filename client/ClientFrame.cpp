@@ -242,7 +242,7 @@ void ClientLogic::ShowRematchRefused() {
 
 void ClientLogic::ShowRefusedWord() {
     if (!std::exchange(Lettrix::noWord, false)) return;
-    ShowNoWord(u"");
+    ShowNoWord(lastSentWord_);
 }
 
 Platform::Task ClientLogic::LoadLevel(std::string name) {

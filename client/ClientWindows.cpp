@@ -2,6 +2,9 @@
 // rate-the-app offer.
 #include "client/ClientLogic.h"
 
+#include "connector/PacketAddNewWordOutput.h"
+#include "connector/SocketConnector.h"
+
 #include "engine/Lettrix.h"
 
 #include "platform/Animation.h"
@@ -35,10 +38,24 @@ void ClientLogic::ShowMessage(const std::u16string& text) {
     strip->SetActive(true);  // the strip's appearance starts again
 }
 
-void ClientLogic::ShowNoWord(const std::u16string& /*word*/) {
+void ClientLogic::ShowNoWord(const std::u16string& word) {
+    refusedWord_ = word;
     DeactivateAllWindows();
     noWordWindow.SetActive(true);
     blockRect.SetActive(true);
+}
+
+void ClientLogic::SuggestWord() {
+    noWordWindow.SetActive(false);
+    blockRect.SetActive(false);
+    if (refusedWord_.empty()) return;
+    if (!Lettrix::isLoggedIn || noConnection || !sConnector) {
+        ShowMessage(u"Предложить слово можно только в сети");
+        return;
+    }
+    sConnector->Send(LettrixGame::PacketAddNewWordOutput(refusedWord_));
+    ShowMessage(u"Слово «" + refusedWord_ + u"» отправлено на проверку");
+    refusedWord_.clear();
 }
 
 void ClientLogic::DeactivateAllWindows() {
