@@ -13,6 +13,7 @@
 #include <asio/ssl/context.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,6 +47,9 @@ public:
     HttpBackend& Http();
 
 private:
+    void ReadAcceptedWords();
+    std::atomic<bool> isReadingAcceptedWords_{false};
+
     struct ShardState {
         std::unordered_set<SessionPtr> sessions;
         asio::steady_timer tick;

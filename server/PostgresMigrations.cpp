@@ -96,7 +96,12 @@ INSERT INTO table_id_blocks (next)
 DROP SEQUENCE table_id_seq;
 )sql";
 
-constexpr const char* steps[] = {step1, step2};
+// Words the operator accepted from the players' suggestions, checked beside the main list.
+constexpr const char* step3 = R"sql(
+CREATE TABLE accepted_words (word text PRIMARY KEY, accepted_at bigint NOT NULL);
+)sql";
+
+constexpr const char* steps[] = {step1, step2, step3};
 
 }  // namespace
 

@@ -40,11 +40,15 @@ enum class PostgresStore::Sql : int {
     FindGame,
     CountReport,
     AddWordSuggestion,
+    WordSuggestions,
+    AcceptWord,
+    RejectWord,
+    AcceptedWords,
 };
 
 namespace {
 
-constexpr std::array<const char*, 23> statements = {
+constexpr std::array<const char*, 27> statements = {
     // CreateAccount
     "INSERT INTO accounts (id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, created_at, "
     "last_seen_at) VALUES (nextval('accounts_id_seq'), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING id",
@@ -101,6 +105,14 @@ constexpr std::array<const char*, 23> statements = {
     "$6, 1) ON CONFLICT (day, platform, language, bundle, type, subject) DO UPDATE SET count = promo_reports.count + 1",
     // AddWordSuggestion
     "INSERT INTO word_suggestions (word, account_id, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING",
+    // WordSuggestions
+    "SELECT word, count(*), min(created_at) FROM word_suggestions GROUP BY word ORDER BY count(*) DESC, word",
+    // AcceptWord
+    "INSERT INTO accepted_words (word, accepted_at) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+    // RejectWord
+    "DELETE FROM word_suggestions WHERE word = $1",
+    // AcceptedWords
+    "SELECT word FROM accepted_words ORDER BY word",
 };
 
 // Results are read now and then while a long pipeline is sent, so that neither side's buffers
@@ -585,6 +597,30 @@ void PostgresStore::CountReport(const ReportKey& key) {
 
 void PostgresStore::AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) {
     Send(Sql::AddWordSuggestion, {Text(word), Number(accountId), Number(now)});
+}
+
+std::vector<WordSuggestionRecord> PostgresStore::WordSuggestions() {
+    Result rows = Query(Sql::WordSuggestions, {});
+    std::vector<WordSuggestionRecord> suggestions;
+    for (int row = 0; row < rows.Rows(); ++row)
+        suggestions.push_back({rows.Text(row, 0), static_cast<int32_t>(rows.Int(row, 1)), rows.Int(row, 2)});
+    return suggestions;
+}
+
+void PostgresStore::AcceptWord(const std::string& word, int64_t now) {
+    Send(Sql::AcceptWord, {Text(word), Number(now)});
+    RejectWord(word);
+}
+
+void PostgresStore::RejectWord(const std::string& word) {
+    Send(Sql::RejectWord, {Text(word)});
+}
+
+std::vector<std::string> PostgresStore::AcceptedWords() {
+    Result rows = Query(Sql::AcceptedWords, {});
+    std::vector<std::string> words;
+    for (int row = 0; row < rows.Rows(); ++row) words.push_back(rows.Text(row, 0));
+    return words;
 }
 
 }  // namespace LettrixServer

@@ -15,6 +15,7 @@
 #include "server/Session.h"
 #include "server/Shards.h"
 #include "server/StoreWorker.h"
+#include "server/SuggestionsCli.h"
 
 #include "engine/ContentFiles.h"
 #include "engine/Utf.h"
@@ -56,6 +57,10 @@ constexpr const char* usage =
     "      creates or upgrades the store's schema and exits\n"
     "  lettrix-server check-promo --data-dir DIR\n"
     "      checks the promo feed files and exits non-zero on a fault\n"
+    "  lettrix-server suggestions list | accept WORD... | reject WORD... [--config FILE] [--data-dir DIR] [--db URI]\n"
+    "      lists the players' word suggestions (word, accounts, first day), or accepts words into the\n"
+    "      move check (a running server takes them within seconds) or rejects them; either removes\n"
+    "      their suggestions\n"
     "  lettrix-server --help | --version\n";
 
 // The subcommand's options; nullopt (after a line on err) when they are malformed.
@@ -239,6 +244,23 @@ int RunServerCli(std::span<const std::string> args, std::ostream& out, std::ostr
     if (command == "--version") {
         out << "lettrix-server " << LettrixGame::lettrixVersion << "\n";
         return 0;
+    }
+    if (command == "suggestions") {
+        // The action, then its words up to the first option.
+        if (args.size() < 2 || args[1].starts_with("--")) {
+            err << "lettrix-server: suggestions needs list, accept or reject\n" << usage;
+            return 2;
+        }
+        std::size_t firstOption = 2;
+        while (firstOption < args.size() && !args[firstOption].starts_with("--")) ++firstOption;
+        const std::optional<ServerConfig> config = ParseOptions(args.subspan(firstOption), err);
+        if (!config) return 2;
+        try {
+            return RunSuggestions(*config, args[1], args.subspan(2, firstOption - 2), out, err);
+        } catch (const std::exception& error) {
+            LogError("{}", error.what());
+            return 1;
+        }
     }
     if (command != "serve" && command != "migrate" && command != "check-promo") {
         err << "lettrix-server: unknown command " << command << "\n" << usage;

@@ -47,7 +47,7 @@ protected:
             store_ = OpenStore(server.Uri(), false);
         }
         // PostgreSQL's second step moved the table numbers from a sequence to a counter row.
-        const int version = GetParam() == "sqlite" ? 1 : 2;
+        const int version = GetParam() == "sqlite" ? 2 : 3;
         EXPECT_EQ(store_->Migrate(), version);
         EXPECT_EQ(store_->Migrate(), version);
     }
@@ -184,6 +184,31 @@ TEST_P(StoreContractTest, NumbersAutomaticAccountsInTheirNames) {
     }
 }
 
+TEST_P(StoreContractTest, ListsAcceptsAndRejectsWordSuggestions) {
+    Store& store = *store_;
+    store.Begin();
+    const int32_t a = store.CreateAccount(Guest("a"));
+    const int32_t b = store.CreateAccount(Guest("b"));
+    store.AddWordSuggestion("ъо", a, 100);
+    store.AddWordSuggestion("ъо", b, 50);
+    store.AddWordSuggestion("ъо", b, 70);  // once per account
+    store.AddWordSuggestion("бяка", a, 80);
+    store.AddWordSuggestion("ага", a, 90);
+    store.Commit();
+    const std::vector<WordSuggestionRecord> expected = {{"ъо", 2, 50}, {"ага", 1, 90}, {"бяка", 1, 80}};
+    EXPECT_EQ(store.WordSuggestions(), expected) << "the most suggested first, then by word";
+    EXPECT_TRUE(store.AcceptedWords().empty());
+
+    store.Begin();
+    store.AcceptWord("ъо", 200);
+    store.AcceptWord("ъо", 300);  // twice is once
+    store.RejectWord("бяка");
+    store.RejectWord("нет");  // never suggested: nothing happens
+    store.Commit();
+    EXPECT_EQ(store.WordSuggestions(), (std::vector<WordSuggestionRecord>{{"ага", 1, 90}}));
+    EXPECT_EQ(store.AcceptedWords(), std::vector<std::string>{"ъо"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
@@ -255,7 +280,7 @@ TEST(PostgresTableNumbers, AnUpgradedStoreGoesOnWhereItsSequenceStood) {
     Exec(db, "SELECT setval('table_id_seq', 500)");
     PQfinish(db);
     const auto store = OpenStore(server.Uri(), false);
-    EXPECT_EQ(store->Migrate(), 2);
+    EXPECT_EQ(store->Migrate(), 3);
     store->Begin();
     EXPECT_EQ(store->ReserveTableIds(10), 501);
     EXPECT_EQ(store->ReserveTableIds(1), 511);
