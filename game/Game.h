@@ -167,10 +167,11 @@ private:
     std::optional<SavedGame> resumed_;  // the game this screen continues
     std::vector<PlayedMove> played_;
     GameRecord record_;
-    std::optional<EndReason> endReason_;  // offline: known where the game ends
-    std::u16string surrenderer_;          // the side that gave up in a game on one device
-    bool hasSentSurrender_ = false;       // online: this app told the server it gives up
-    int32_t pendingOwnSkips_ = 0;         // online: skips sent and not yet echoed
+    std::optional<std::size_t> noticedClockAtMove_;  // the move whose running-out clock was noticed
+    std::optional<EndReason> endReason_;             // offline: known where the game ends
+    std::u16string surrenderer_;                     // the side that gave up in a game on one device
+    bool hasSentSurrender_ = false;                  // online: this app told the server it gives up
+    int32_t pendingOwnSkips_ = 0;                    // online: skips sent and not yet echoed
     std::size_t toldTimeoutAtMove_ = SIZE_MAX;
     bool isCursorShown_ = false;
     BoardCell cursor_{2, 2};
