@@ -67,7 +67,7 @@ void AddNoticesSwitch(World& world, GameObject& panel, float y) {
     GameObject* holder = &panel;
     AddButton(
         panel, "TurnNotices", NoticesCaption(attention == nullptr || attention->isEnabled), {0, y, -0.01f},
-        {4.6f, 0.52f},
+        {4.6f, 0.46f},
         [w, holder] {
             Attention* notices = w->GetServices().attention;
             if (notices == nullptr) return;
@@ -119,7 +119,7 @@ void BuildSettingsPanel(World& world, GameObject& parent) {
     display.player1Name = &left;
     display.player2Name = &right;
 
-    AddNoticesSwitch(world, panel, -3.12f);
+    AddNoticesSwitch(world, panel, -3.06f);
 
     World* w = &world;
     GameObject* self = &panel;
