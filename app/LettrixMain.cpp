@@ -12,6 +12,7 @@
 #include "shell/Splash.h"
 #include "shell/SplashScreen.h"
 
+#include "content/screens/AvatarEditorScreen.h"
 #include "content/screens/GameScreen.h"
 #include "engine/ContentFiles.h"
 #include "engine/EngineLog.h"
@@ -35,6 +36,7 @@ void RegisterScenes(World& world) {
     LettrixScreens::RegisterGameScreen(world);
     LettrixShell::RegisterSplashScreen(world);
     LettrixClient::RegisterMenuScreen(world);
+    LettrixScreens::RegisterAvatarEditorScreens(world);
 }
 
 AppOptions OptionsFor(const RunOptions& run) {

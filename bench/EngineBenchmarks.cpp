@@ -3,6 +3,8 @@
 #include "engine/ContentFiles.h"
 #include "engine/EngineLog.h"
 #include "engine/Lettrix.h"
+#include "engine/MoveSearch.h"
+#include "engine/Scoring.h"
 #include "engine/SelfPlay.h"
 #include "engine/WordListFile.h"
 #include "engine/WordTries.h"
@@ -128,6 +130,53 @@ void BM_GetTurn(benchmark::State& state) {
     state.counters["max_us"] = Percentile(fastest, 1.0);
 }
 BENCHMARK(BM_GetTurn)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int EmptyCells(const SelfPlayPosition& position) {
+    int empty = 0;
+    for (int x = 0; x < position.field.Width(); ++x) {
+        for (int y = 0; y < position.field.Height(); ++y) empty += position.field(x, y) == u' ' ? 1 : 0;
+    }
+    return empty;
+}
+
+// The best move on the explicit-state search (as the server and the command-line engine run it)
+// on the mid-game positions of the set, 8 to 16 empty cells, with the board's bonuses for the
+// best-scoring strength. Each position's fastest time over the iterations gives the median.
+void BM_BestMoveMidGame(benchmark::State& state) {
+    const int difficulty = static_cast<int>(state.range(0));
+    static WordTries tries;
+    if (tries.WordCount() == 0) {
+        tries.AddList(ShippedList(botWordListFile));
+        tries.AddList(ShippedList(fullWordListFile));
+    }
+    std::vector<const SelfPlayPosition*> midGame;
+    for (const SelfPlayPosition& position : Positions()) {
+        const int empty = EmptyCells(position);
+        if (empty >= 8 && empty <= 16) midGame.push_back(&position);
+    }
+    // A fixed spread of bonus cells, as a board with bonuses has them.
+    Grid<int32_t> bonuses(5, 5, BonusKind::None);
+    constexpr int32_t kinds[] = {BonusKind::PlusTwo, BonusKind::MinusOne, BonusKind::DoubleWord, BonusKind::PlusOne,
+                                 BonusKind::MinusThree, BonusKind::PlusThree};
+    for (int k = 0; k < 6; ++k) bonuses((k * 2) % 5, (k * 3 + 1) % 5) = kinds[k];
+    std::vector<double> fastest(midGame.size(), 1e30);
+    for (auto _ : state) {
+        double iterationSeconds = 0.0;
+        for (std::size_t k = 0; k < midGame.size(); ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(
+                FindBestTurn(tries.ForSearch(), midGame[k]->field, midGame[k]->used, difficulty, nullptr, &bonuses));
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            iterationSeconds += seconds;
+            fastest[k] = std::min(fastest[k], seconds * 1e6);
+        }
+        state.SetIterationTime(iterationSeconds);
+    }
+    state.counters["positions"] = static_cast<double>(midGame.size());
+    state.counters["median_us"] = Percentile(fastest, 0.5);
+    state.counters["p99_us"] = Percentile(fastest, 0.99);
+}
+BENCHMARK(BM_BestMoveMidGame)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The player's word check on the full list: listed words, unlisted ones and used ones.
 void BM_CheckPlayerTurn(benchmark::State& state) {

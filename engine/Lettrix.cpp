@@ -107,6 +107,8 @@ int32_t Lettrix::CheckPlayerTurn(const std::u16string& str) {
     return IsPlayableWord(dict ? std::u16string_view(*dict) : std::u16string_view{}, UsedWords(), str) ? 1 : 0;
 }
 
+static_assert(Difficulty::Grandmaster == bestScoreDifficulty, "the record's fifth strength is the search's best score");
+
 std::optional<Turn> Lettrix::GetTurn() {
     maxTurn.reset();
     if (!field) {
@@ -119,8 +121,9 @@ std::optional<Turn> Lettrix::GetTurn() {
     }
     const Trie& forward = root.Pool();
     const Trie& inverted = invRoot.Pool();
-    maxTurn =
-        FindBestTurn(SearchTries{forward, inverted, RecordSearchIndex()}, *field, UsedWords(), difficulty, &*count);
+    const bool hasBonuses = bonuses && bonuses->HasShape(field->Width(), field->Height());
+    maxTurn = FindBestTurn(SearchTries{forward, inverted, RecordSearchIndex()}, *field, UsedWords(), difficulty,
+                           &*count, hasBonuses ? &*bonuses : nullptr);
     // The search's cell loops leave the record's indices one past the last cell, as they end.
     i = field->Width();
     j = field->Width() > 0 ? field->Height() : j;

@@ -45,7 +45,10 @@ inline constexpr int32_t Infant = 0;  // "Младенец"
 inline constexpr int32_t Schoolboy = 1;
 inline constexpr int32_t Student = 2;
 inline constexpr int32_t Master = 3;
-inline constexpr int32_t levelCount = 4;
+inline constexpr int32_t levelCount = 4;  // the strengths that pick words by length alone
+// Offline games only: the highest score, the bonus of the new letter's cell counted.
+inline constexpr int32_t Grandmaster = 4;
+inline constexpr int32_t offlineLevelCount = 5;
 }  // namespace Difficulty
 
 // Seconds per move; the offline settings offer Unlimited, TwoMinutes and FiveMinutes.
@@ -307,6 +310,8 @@ public:
     static std::optional<std::u16string> AddStartWord(int32_t length);
     static std::optional<std::u16string> AddStartWord(int32_t length, const UniformInt& uniform);
     static int32_t CheckPlayerTurn(const std::u16string& str);
+    // At Difficulty::Grandmaster the highest-scoring move, with the bonuses grid when it has the
+    // board's shape.
     static std::optional<Turn> GetTurn();
     // The move search step by step on the record itself: the reference that GetTurn's fast search
     // must agree with. Find updates maxTurn; CheckNextLetter continues Find into a neighbour.

@@ -2,11 +2,15 @@
 // letters walked so far form a word prefix it continues forwards from the new cell through the
 // forward trie. A branch whose words are all too long or too short to replace the best so far is
 // skipped, and the search stops once the best cannot be replaced at all: neither changes the move.
+// The best score is searched the same way: a score grows with the word's length in every cell, so
+// in each cell the best score so far is turned into the length that a word there has to beat.
 #include "engine/MoveSearch.h"
 
 #include "engine/Letters.h"
+#include "engine/Scoring.h"
 #include "engine/VisitMarks.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -29,16 +33,28 @@ namespace {
 
 constexpr int paddedSide = largestSearchedSide + 2;
 constexpr int8_t noLetter = -1;
+// Longer than any word on a searched board: the best score has no length cap.
+constexpr int noCap = 1000;
+
+// The longest word that scores at most score in a cell of the given bonus kind; -1 for none.
+int LongestScoringAtMost(int score, int32_t bonusKind) {
+    int length = bonusKind == BonusKind::DoubleWord ? (score >= 0 ? score / 2 : -1) : score - (WordScore(0, bonusKind));
+    return length < 0 ? -1 : length;
+}
 
 class Search {
 public:
     Search(const SearchTries& tries, const Grid<char16_t>& field, std::span<const std::u16string> usedWords,
-           int difficulty, const Grid<int32_t>* marks)
+           int difficulty, const Grid<int32_t>* marks, const Grid<int32_t>* bonuses)
         : forward_(tries.forward),
           inverted_(tries.inverted),
           index_(tries.index),
           field_(field),
-          cap_(LengthCap(difficulty)) {
+          bonuses_(bonuses),
+          isByScore_(difficulty == bestScoreDifficulty),
+          cap_(isByScore_ ? noCap : LengthCap(difficulty)),
+          exactLinks_(tries.index.HasExactLinks()) {
+        assert((bonuses == nullptr || bonuses->HasShape(field.Width(), field.Height())) && "bonuses of another board");
         bestWord_.reserve(32);
         assert(field.Width() <= largestSearchedSide && field.Height() <= largestSearchedSide && "board too large");
         stride_ = field.Height() + 2;
@@ -81,12 +97,24 @@ public:
             for (int y = 0; y < field_.Height() && !isFinal_; ++y) {
                 if (field_(x, y) != emptyCell) continue;
                 newCell_ = CellOf(x, y);
+                if (isByScore_) {
+                    bonus_ = bonuses_ != nullptr ? (*bonuses_)(x, y) : BonusKind::None;
+                    if (hasBest_) SetBestLength(LongestScoringAtMost(bestScore_, bonus_));
+                }
                 // Alone, the new letter makes words of at most one letter (none with a partial
                 // link): skip the cell when such a word cannot replace the best.
                 if (neighbourCounts_[newCell_] == 0 && !MayImprove({0, 1})) continue;
                 newX_ = x;
                 newY_ = y;
+                // A word of two letters or more has a neighbour's letter next to the new one:
+                // before it (a step back) or, when the new letter begins the word, after it.
+                uint32_t besideLetters = 0;
+                for (int k = 0; k < neighbourCounts_[newCell_]; ++k) {
+                    const int next = neighbours_[newCell_][k];
+                    if (marks_[next] >= VisitMark::Free) besideLetters |= 1u << letters_[next];
+                }
                 for (int letter = 0; letter < letterCount && !isFinal_; ++letter) {
+                    if ((index_.NeighbourLetters(letter) & besideLetters) == 0 && !MayImprove({1, 1})) continue;
                     letters_[newCell_] = static_cast<int8_t>(letter);
                     const Trie::NodeId node = inverted_.Child(Trie::rootId, letter);
                     if (node != Trie::noNode && MayImprove(index_.InvertedRange(node))) {
@@ -97,19 +125,33 @@ public:
                 letters_[newCell_] = noLetter;
             }
         }
-        if (bestLength_ < 0) return std::nullopt;
+        if (!hasBest_) return std::nullopt;
         return Turn{LetterAt(bestLetter_), bestX_, bestY_, bestWord_};
     }
 
 private:
     int CellOf(int x, int y) const { return (x + 1) * stride_ + (y + 1); }
 
-    // Could a word of this length range replace the best? A necessary condition only.
+    // Could a word of this length range replace the best? A necessary condition only: with no
+    // best yet any word may; above the cap a shorter one; below it a longer one up to the cap;
+    // at the cap none. The empty range {255, 0} never passes.
     bool MayImprove(LengthRange range) const {
-        if (range.shortest > range.longest) return false;
-        if (bestLength_ < 0) return true;
-        if (bestLength_ > cap_) return range.shortest < bestLength_;
-        return range.longest > bestLength_ && range.shortest <= cap_;
+        return (range.shortest <= shortestAtMost_) & (range.longest >= longestAtLeast_);
+    }
+    void SetBestLength(int length) {
+        bestLength_ = length;
+        if (length < 0) {
+            shortestAtMost_ = 254;
+            longestAtLeast_ = 0;
+        } else if (length > cap_) {
+            shortestAtMost_ = length - 1;
+            longestAtLeast_ = 0;
+        } else if (length < cap_) {
+            shortestAtMost_ = std::min(cap_, 254);
+            longestAtLeast_ = length + 1;
+        } else {
+            shortestAtMost_ = -1;
+        }
     }
 
     // At an inverted node: the letters walked from the new cell back to cell spell a prefix read
@@ -120,19 +162,16 @@ private:
             const LengthRange range = index_.ForwardRange(link);
             if (MayImprove(range)) {
                 backwardDepth_ = depth;
-                Forward(link, range, newCell_, index_.ForwardDepth(link), 0);
+                Forward(link, range, newCell_, exactLinks_ ? depth : index_.ForwardDepth(link), 0);
                 if (isFinal_) return;
             }
         }
-        const uint32_t mask = inverted_.LetterMask(node);
-        for (int k = 0; k < neighbourCounts_[cell]; ++k) {
-            const int next = neighbours_[cell][k];
-            const int8_t letter = letters_[next];
-            if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
-            const Trie::NodeId child = inverted_.Child(node, letter);
-            if (!MayImprove(index_.InvertedRange(child))) continue;
-            backward_[depth] = letter;
-            Backward(child, next, depth + 1);
+        // The children first, then their ranges: the reads of the ranges overlap.
+        const Steps steps = StepsFrom(inverted_, node, cell);
+        for (int k = 0; k < steps.count; ++k) {
+            if (!MayImprove(index_.InvertedRange(steps.child[k]))) continue;
+            backward_[depth] = letters_[steps.cell[k]];
+            Backward(steps.child[k], steps.cell[k], depth + 1);
             if (isFinal_) return;
         }
         ++marks_[cell];
@@ -145,19 +184,35 @@ private:
         --marks_[cell];
         if (range.shortest == depth) Consider(node, depth, steps);
         if (isFinal_) return;
-        const uint32_t mask = forward_.LetterMask(node);
+        const Steps next = StepsFrom(forward_, node, cell);
+        for (int k = 0; k < next.count; ++k) {
+            const LengthRange childRange = index_.ForwardRange(next.child[k]);
+            if (!MayImprove(childRange)) continue;
+            forwardLetters_[steps] = letters_[next.cell[k]];
+            Forward(next.child[k], childRange, next.cell[k], depth + 1, steps + 1);
+            if (isFinal_) return;
+        }
+        ++marks_[cell];
+    }
+
+    // The free lettered neighbours of cell that the node has a child for, in visiting order.
+    struct Steps {
+        int count = 0;
+        std::array<Trie::NodeId, 4> child;
+        std::array<int16_t, 4> cell;
+    };
+    Steps StepsFrom(const Trie& trie, Trie::NodeId node, int cell) const {
+        Steps steps;
+        const uint32_t mask = trie.LetterMask(node);
         for (int k = 0; k < neighbourCounts_[cell]; ++k) {
             const int next = neighbours_[cell][k];
             const int8_t letter = letters_[next];
             if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
-            const Trie::NodeId child = forward_.Child(node, letter);
-            const LengthRange childRange = index_.ForwardRange(child);
-            if (!MayImprove(childRange)) continue;
-            forwardLetters_[steps] = letter;
-            Forward(child, childRange, next, depth + 1, steps + 1);
-            if (isFinal_) return;
+            steps.child[steps.count] = trie.Child(node, letter);
+            steps.cell[steps.count] = static_cast<int16_t>(next);
+            ++steps.count;
         }
-        ++marks_[cell];
+        return steps;
     }
 
     void Consider(Trie::NodeId node, int length, int steps) {
@@ -165,7 +220,9 @@ private:
         for (const Trie::NodeId used : usedNodes_) {
             if (used == node) return;
         }
-        bestLength_ = length;
+        hasBest_ = true;
+        SetBestLength(length);
+        bestScore_ = WordScore(length, bonus_);
         bestLetter_ = letters_[newCell_];
         bestX_ = newX_;
         bestY_ = newY_;
@@ -182,7 +239,10 @@ private:
     const Trie& inverted_;
     const SearchIndex& index_;
     const Grid<char16_t>& field_;
+    const Grid<int32_t>* bonuses_;
+    const bool isByScore_;
     const int cap_;
+    const bool exactLinks_;  // every link is the forward node of its whole prefix
     int stride_ = 0;
     std::array<int, 4> offsets_{};
     std::array<int8_t, paddedSide * paddedSide> letters_{};
@@ -196,7 +256,14 @@ private:
     int newX_ = 0;
     int newY_ = 0;
     int backwardDepth_ = 0;
+    // The length a candidate must beat; by score, the longest word that would not beat the best
+    // score in the present cell (-1: any word does).
     int bestLength_ = -1;
+    int shortestAtMost_ = 254;  // MayImprove's limits for bestLength_
+    int longestAtLeast_ = 0;
+    bool hasBest_ = false;
+    int bestScore_ = 0;
+    int32_t bonus_ = BonusKind::None;  // of the present cell, by score
     int bestLetter_ = 0;
     int bestX_ = 0;
     int bestY_ = 0;
@@ -207,10 +274,16 @@ private:
 }  // namespace
 
 std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
-                                 std::span<const std::u16string> usedWords, int difficulty,
-                                 const Grid<int32_t>* marks) {
-    Search search(tries, field, usedWords, difficulty, marks);
+                                 std::span<const std::u16string> usedWords, int difficulty, const Grid<int32_t>* marks,
+                                 const Grid<int32_t>* bonuses) {
+    Search search(tries, field, usedWords, difficulty, marks, bonuses);
     return search.Run();
+}
+
+std::optional<Turn> FindBestScoringTurn(const SearchTries& tries, const Grid<char16_t>& field,
+                                        std::span<const std::u16string> usedWords, const Grid<int32_t>* bonuses,
+                                        const Grid<int32_t>* marks) {
+    return FindBestTurn(tries, field, usedWords, bestScoreDifficulty, marks, bonuses);
 }
 
 }  // namespace LettrixGame

@@ -19,8 +19,11 @@ struct SearchTries {
     const SearchIndex& index;  // built from these two tries in their present state
 };
 
-// The longest word the computer aims for at each strength 0..3.
+// The longest word the computer aims for at each strength 0..3 (and 100 above).
 int LengthCap(int difficulty);
+
+// The strength that plays the highest-scoring move instead of a word of a chosen length.
+inline constexpr int bestScoreDifficulty = 4;
 
 // True when a candidate of length candidate replaces the best so far (best < 0: none yet).
 bool ReplacesBest(int best, int candidate, int cap);
@@ -32,9 +35,16 @@ inline constexpr int largestSearchedSide = 14;
 // word through neighbouring letters (left, right, below, above), never through a cell twice.
 // The first best candidate in that order wins. marks are the visit marks (VisitMark: a cell is
 // free while its mark is at least Free; null means every cell is free); they are read, not changed.
-// Returns nullopt when no word can be made anywhere.
+// Returns nullopt when no word can be made anywhere. At bestScoreDifficulty the move is the one
+// of FindBestScoringTurn, with bonuses (BonusKind per cell; null means none anywhere).
 std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
                                  std::span<const std::u16string> usedWords, int difficulty,
-                                 const Grid<int32_t>* marks = nullptr);
+                                 const Grid<int32_t>* marks = nullptr, const Grid<int32_t>* bonuses = nullptr);
+
+// The highest-scoring move (WordScore of its length and the bonus of its new letter's cell); among
+// moves of equal score the first in the search order above. Bonuses as for FindBestTurn.
+std::optional<Turn> FindBestScoringTurn(const SearchTries& tries, const Grid<char16_t>& field,
+                                        std::span<const std::u16string> usedWords, const Grid<int32_t>* bonuses,
+                                        const Grid<int32_t>* marks = nullptr);
 
 }  // namespace LettrixGame

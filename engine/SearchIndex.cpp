@@ -32,7 +32,15 @@ SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
         forwardRanges_[node] = range;
     }
 
-    if (inverted.HasPartialPartners()) Relink(forward, inverted);
+    for (int letter = 0; letter < static_cast<int>(neighbourLetters_.size()); ++letter) {
+        const Trie::NodeId before = inverted.Child(Trie::rootId, letter);
+        const Trie::NodeId after = forward.Child(Trie::rootId, letter);
+        neighbourLetters_[static_cast<std::size_t>(letter)] =
+            (before != Trie::noNode ? inverted.LetterMask(before) : 0) |
+            (after != Trie::noNode ? forward.LetterMask(after) : 0);
+    }
+    hasExactLinks_ = !inverted.HasPartialPartners();
+    if (!hasExactLinks_) Relink(forward, inverted);
     const std::size_t invertedCount = inverted.NodeCount();
     invertedRanges_.assign(invertedCount, LengthRange{});
     for (Trie::NodeId node = static_cast<Trie::NodeId>(invertedCount); node-- > 0;) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/Trie.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,14 @@ public:
         return ownLinks_.empty() ? inverted_->Partner(invertedNode) : ownLinks_[invertedNode];
     }
 
+    // True when every link is the forward node of the whole prefix, whose depth is then the
+    // inverted node's.
+    bool HasExactLinks() const { return hasExactLinks_; }
+
+    // The letters that stand next to the letter in some word: before it, or after it where it
+    // begins the word.
+    uint32_t NeighbourLetters(int letter) const { return neighbourLetters_[static_cast<std::size_t>(letter)]; }
+
     std::size_t Bytes() const;
 
 private:
@@ -43,6 +52,8 @@ private:
     Trie::State forwardState_;
     Trie::State invertedState_;
     const Trie* inverted_ = nullptr;  // read by Link only while the index is current for it
+    bool hasExactLinks_ = true;
+    std::array<uint32_t, 32> neighbourLetters_{};
     std::vector<uint8_t> forwardDepths_;
     std::vector<LengthRange> forwardRanges_;
     std::vector<LengthRange> invertedRanges_;

@@ -74,7 +74,11 @@ GameReview BuildReview(const GameRecord& record, const SearchTries& tries) {
         ReviewTurn turn;
         turn.move = move;
         replay.Enter(move);
-        turn.best = FindBestScoringTurn(tries, replay.field, &replay.bonuses, replay.used);
+        if (std::optional<Turn> best = FindBestScoringTurn(tries, replay.field, replay.used, &replay.bonuses)) {
+            const int32_t kind = replay.bonuses.Contains(best->i, best->j) ? replay.bonuses(best->i, best->j)
+                                                                           : BonusKind::None;
+            turn.best = ScoredTurn{*best, WordScore(static_cast<int32_t>(best->wrd.size()), kind)};
+        }
         if (turn.best)
             turn.bestPath =
                 WordPath(replay.field, turn.best->turn.i, turn.best->turn.j, turn.best->turn.c, turn.best->turn.wrd);

@@ -5,7 +5,6 @@
 #include "game/GameRecord.h"
 #include "game/KeyboardPlay.h"
 
-#include "engine/BestScoringMove.h"
 #include "engine/Grid.h"
 #include "engine/MoveSearch.h"
 
@@ -19,6 +18,13 @@
 namespace LettrixGame {
 
 class WordTries;
+
+// A move and its score: WordScore of the word's length and the bonus kind of its cell.
+struct ScoredTurn {
+    Turn turn;
+    int32_t score = 0;
+    bool operator==(const ScoredTurn&) const = default;
+};
 
 struct ReviewTurn {
     RecordedMove move;

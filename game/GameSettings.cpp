@@ -33,6 +33,13 @@ int StoredInt(Platform::World& world, std::string_view key, int fallback) {
     return store != nullptr ? store->GetInt(key, fallback) : fallback;
 }
 
+// Settings files keep the strengths 0 to 3 as they always have; Grandmaster is the next number.
+// A number no strength has (a newer or damaged file) falls back to the default.
+int32_t StoredDifficulty(Platform::World& world) {
+    const int stored = StoredInt(world, "Difficulty", Difficulty::Infant);
+    return stored >= Difficulty::Infant && stored < Difficulty::offlineLevelCount ? stored : Difficulty::Infant;
+}
+
 }  // namespace
 
 std::u16string GameTypeText(int32_t gameType) {
@@ -44,6 +51,7 @@ std::u16string DifficultyText(int32_t difficulty) {
         case Difficulty::Schoolboy: return u"Школьник";
         case Difficulty::Student: return u"Студент";
         case Difficulty::Master: return u"Магистр";
+        case Difficulty::Grandmaster: return u"Гроссмейстер";
         default: return u"Младенец";
     }
 }
@@ -92,8 +100,8 @@ void ChangeGameSettings::ChangeGameType(int32_t /*value*/) {
 }
 
 void ChangeGameSettings::ChangeDifficulty(int32_t value) {
-    Lettrix::difficulty = (Lettrix::difficulty + value) % Difficulty::levelCount;
-    if (Lettrix::difficulty < 0) Lettrix::difficulty += Difficulty::levelCount;
+    Lettrix::difficulty = (Lettrix::difficulty + value) % Difficulty::offlineLevelCount;
+    if (Lettrix::difficulty < 0) Lettrix::difficulty += Difficulty::offlineLevelCount;
     if (auto* store = Store(GetWorld())) store->SetInt("Difficulty", Lettrix::difficulty);
     Show(DifficultyText(Lettrix::difficulty));
 }
@@ -127,7 +135,7 @@ void DisplayGameSettings::Load() {
         gameType->text = GameTypeText(Lettrix::gameType);
     }
     if (difficulty != nullptr) {
-        Lettrix::difficulty = StoredInt(world, "Difficulty", Difficulty::Infant);
+        Lettrix::difficulty = StoredDifficulty(world);
         difficulty->text = DifficultyText(Lettrix::difficulty);
     }
     if (turnTime != nullptr) {
@@ -155,7 +163,7 @@ void DisplayGameSettings::Update() {
 
 void LoadStoredGameSettings(Platform::World& world) {
     Lettrix::gameType = StoredInt(world, "GameType", GameType::WithBonuses);
-    Lettrix::difficulty = StoredInt(world, "Difficulty", Difficulty::Infant);
+    Lettrix::difficulty = StoredDifficulty(world);
     Lettrix::turnTime = static_cast<float>(StoredInt(world, "TurnTime", static_cast<int>(TurnTime::Unlimited)));
     const std::u16string left = StoredName(world, "Player1", defaultPlayer1);
     Lettrix::opponentName = StoredName(world, "Player2", defaultPlayer2);

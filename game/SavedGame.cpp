@@ -110,7 +110,7 @@ std::optional<SavedGame> ParseSavedGame(std::string_view text) {
         return std::nullopt;
     if ((*mode != GameMode::AgainstComputer && *mode != GameMode::TwoOnOneDevice) ||
         (*type != GameType::WithBonuses && *type != GameType::WithoutBonuses) || *difficulty < Difficulty::Infant ||
-        *difficulty >= Difficulty::levelCount || !(*turnTime >= 0))
+        *difficulty >= Difficulty::offlineLevelCount || !(*turnTime >= 0))
         return std::nullopt;
     game.gameMode = *mode;
     game.gameType = *type;

@@ -201,6 +201,12 @@ void Application::TakeEvents() {
             case SDL_KEYDOWN:
                 if (const auto key = KeyOf(event.key.keysym.sym)) input.KeyDown(*key);
                 break;
+            case SDL_DROPFILE:
+                if (event.drop.file != nullptr) {
+                    input.FileDropped(event.drop.file);
+                    SDL_free(event.drop.file);
+                }
+                break;
             case SDL_TEXTINPUT:
                 if (const auto text = LettrixGame::Utf8ToUtf16(event.text.text)) input.Text(*text);
                 break;

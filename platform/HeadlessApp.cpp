@@ -82,6 +82,10 @@ bool HeadlessApp::Tap(std::string_view objectName) {
     return true;
 }
 
+void HeadlessApp::DropFile(const std::filesystem::path& path) {
+    GetWorld().GetInput().FileDropped(path.string());
+}
+
 void HeadlessApp::Type(std::u16string_view text) {
     GetWorld().GetInput().Text(std::u16string(text));
     RunFrames(1);

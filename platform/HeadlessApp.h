@@ -44,6 +44,8 @@ public:
 
     void Type(std::u16string_view text);
     void PressKey(Key key);
+    // A file dropped onto the window, as a file manager does; it counts in the next frame.
+    void DropFile(const std::filesystem::path& path);
 
     PixelImage Screenshot() { return app_.Screenshot(); }
     bool SaveScreenshot(const std::filesystem::path& path) { return app_.SaveScreenshot(path); }

@@ -20,6 +20,9 @@ void Input::PointerUp(Vector2 screenPosition) {
 void Input::Wheel(float steps) {
     pendingWheel_ += steps;
 }
+void Input::FileDropped(std::string path) {
+    pendingDropped_.push_back(std::move(path));
+}
 void Input::KeyDown(Key key) {
     pendingKeys_.push_back(key);
     pendingStrokes_.push_back({u"", key});
@@ -54,6 +57,7 @@ void Input::BeginFrame() {
     typed_ = std::exchange(pendingText_, {});
     strokes_ = std::exchange(pendingStrokes_, {});
     wheelSteps_ = std::exchange(pendingWheel_, 0.0f);
+    dropped_ = std::exchange(pendingDropped_, {});
 }
 
 void Input::Forget(const GameObject& object) {

@@ -27,6 +27,7 @@ public:
     void Wheel(float steps);  // positive: away from the user (scroll up)
     void KeyDown(Key key);
     void Text(std::u16string typed);
+    void FileDropped(std::string path);  // a file let go over the window (UTF-8 path)
 
     bool IsPointerPressed() const { return isPressedThisFrame_; }  // went down this frame
     bool IsPointerHeld() const { return isHeld_; }
@@ -38,6 +39,8 @@ public:
     bool IsBackPressed() const { return IsKeyPressed(Key::Back); }
     bool IsKeyPressed(Key key) const;
     const std::u16string& TypedText() const { return typed_; }
+    // Files dropped onto the window this frame, in the order they came.
+    const std::vector<std::string>& DroppedFiles() const { return dropped_; }
     // This frame's text and keys in the order they came, however many came between two frames:
     // a text field replays them so that "а", Backspace, "б" leaves "б".
     const std::vector<Keystroke>& Keystrokes() const { return strokes_; }
@@ -75,6 +78,7 @@ private:
     std::vector<PointerEvent> pendingPointer_;
     std::vector<Key> pendingKeys_, keys_;
     std::u16string pendingText_, typed_;
+    std::vector<std::string> pendingDropped_, dropped_;
     std::vector<Keystroke> pendingStrokes_, strokes_;
     float pendingWheel_ = 0, wheelSteps_ = 0;
     bool isHeld_ = false, isPressedThisFrame_ = false, isReleasedThisFrame_ = false;

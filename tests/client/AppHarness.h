@@ -10,6 +10,8 @@
 #include "shell/AppControl.h"
 #include "shell/SplashScreen.h"
 
+#include "content/screens/AvatarEditorScreen.h"
+
 #include "engine/Lettrix.h"
 
 #include "platform/DataFolder.h"
@@ -52,6 +54,7 @@ public:
         LettrixScreens::RegisterGameScreen(world);
         LettrixShell::RegisterSplashScreen(world);
         LettrixClient::RegisterMenuScreen(world);
+        LettrixScreens::RegisterAvatarEditorScreens(world);
         LettrixShell::SetQuitHandler([this] { ++quitCount; });
         // Without a server named by the test, the app's connection task meets a refused port
         // instead of whatever may listen on the default one.

@@ -93,6 +93,7 @@ namespace {
 static_assert(GameMode::Online == 0 && GameMode::AgainstComputer == 1 && GameMode::TwoOnOneDevice == 2);
 static_assert(GameType::WithBonuses == 1 && GameType::WithoutBonuses == 2);
 static_assert(Difficulty::Infant == 0 && Difficulty::Master == 3 && Difficulty::levelCount == 4);
+static_assert(Difficulty::Grandmaster == 4 && Difficulty::offlineLevelCount == 5);
 static_assert(TurnTime::Unlimited == 0 && TurnTime::TwoMinutes == 120 && TurnTime::FiveMinutes == 300 &&
               TurnTime::Online == 116);
 static_assert(VisitMark::OnPath == 0 && VisitMark::Free == 1);

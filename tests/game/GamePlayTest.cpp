@@ -76,7 +76,7 @@ int ShownResult(Platform::HeadlessApp& app) {
 }
 
 TEST_F(GamePlay, AgainstTheComputerAtEachEndOfTheScaleToTheGameOverWindow) {
-    for (const int32_t difficulty : {Difficulty::Infant, Difficulty::Master}) {
+    for (const int32_t difficulty : {Difficulty::Infant, Difficulty::Master, Difficulty::Grandmaster}) {
         SCOPED_TRACE(difficulty);
         Lettrix::win = 0;
         Start(GameMode::AgainstComputer, difficulty);

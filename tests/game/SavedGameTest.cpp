@@ -45,6 +45,9 @@ TEST(SavedGame, ReadsBackWhatItWrites) {
     const std::string text = LettrixGame::FormatSavedGame(game);
     EXPECT_NE(text.find("слово"), std::string::npos);
     EXPECT_EQ(LettrixGame::ParseSavedGame(text), game);
+    SavedGame grandmaster = game;
+    grandmaster.difficulty = Difficulty::Grandmaster;
+    EXPECT_EQ(LettrixGame::ParseSavedGame(LettrixGame::FormatSavedGame(grandmaster)), grandmaster);
 }
 
 TEST(SavedGame, RefusesAFileThatDoesNotDescribeAPlayableGame) {
@@ -62,6 +65,7 @@ TEST(SavedGame, RefusesAFileThatDoesNotDescribeAPlayableGame) {
         {"a letter outside the alphabet", replaced("слово", "слoво")},  // a Latin "o"
         {"a short row", replaced("../.", "./.")},
         {"a bonus kind beyond the seven", replaced("6", "7")},
+        {"a strength beyond the five", replaced("i Difficulty 3", "i Difficulty 5")},
         {"a move without its side", replaced("L%20-1", "X%20-1")},
         {"a missing key", replaced("i Wins 2\n", "")},
         {"not a settings file", "Mode=2\n"},

@@ -69,10 +69,19 @@ TEST_F(Settings, AFreshInstallShowsTheDefaults) {
 
 TEST_F(Settings, TheArrowsStepThroughTheValues) {
     ASSERT_TRUE(app_.Tap("DifficultyDown"));
+    EXPECT_EQ(Shown(app_, "Difficulty"), u"Гроссмейстер");
+    EXPECT_EQ(Lettrix::difficulty, Difficulty::Grandmaster);
+    EXPECT_EQ(app_.App().Settings().GetInt("Difficulty"), Difficulty::Grandmaster);
+    ASSERT_TRUE(app_.Tap("DifficultyDown"));
     EXPECT_EQ(Shown(app_, "Difficulty"), u"Магистр");
     EXPECT_EQ(Lettrix::difficulty, Difficulty::Master);
     ASSERT_TRUE(app_.Tap("DifficultyUp"));
+    ASSERT_TRUE(app_.Tap("DifficultyUp"));
     EXPECT_EQ(Shown(app_, "Difficulty"), u"Младенец");
+    for (const char16_t* expected : {u"Школьник", u"Студент", u"Магистр", u"Гроссмейстер", u"Младенец"}) {
+        ASSERT_TRUE(app_.Tap("DifficultyUp"));
+        EXPECT_EQ(Shown(app_, "Difficulty"), expected);
+    }
     for (const char16_t* expected : {u"5 минут", u"2 минуты", u"Вечность"}) {
         ASSERT_TRUE(app_.Tap("TurnTimeDown"));
         EXPECT_EQ(Shown(app_, "TurnTime"), expected);
@@ -84,6 +93,21 @@ TEST_F(Settings, TheArrowsStepThroughTheValues) {
     EXPECT_EQ(app_.App().Settings().GetInt("GameType"), GameType::WithoutBonuses);
     ASSERT_TRUE(app_.Tap("GameModeUp"));
     EXPECT_EQ(Lettrix::gameMode, GameMode::TwoOnOneDevice);
+}
+
+// The numbers stored before the fifth strength existed mean what they meant; a number that no
+// strength has falls back to the default.
+TEST_F(Settings, StoredStrengthsOfEveryVersionAreReadBack) {
+    const std::vector<std::pair<int, int32_t>> cases = {
+        {0, Difficulty::Infant},      {1, Difficulty::Schoolboy}, {2, Difficulty::Student}, {3, Difficulty::Master},
+        {4, Difficulty::Grandmaster}, {5, Difficulty::Infant},    {-1, Difficulty::Infant}, {99, Difficulty::Infant},
+    };
+    for (const auto& [stored, expected] : cases) {
+        app_.App().Settings().SetInt("Difficulty", stored);
+        Lettrix::difficulty = Difficulty::Student;
+        LettrixGame::LoadStoredGameSettings(app_.GetWorld());
+        EXPECT_EQ(Lettrix::difficulty, expected) << "stored " << stored;
+    }
 }
 
 TEST_F(Settings, AnOnlineMoveTimeIsLeftAloneByTheTimeArrows) {
