@@ -85,9 +85,9 @@ void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
 
     World* w = &world;
     AddClientButton(world, card, "EditAvatar", u"Фото", {2.05f, 0.0f, -0.02f}, {1.3f, 0.42f}, "LoadAvatarEditor", 0.2f);
-    // The kept games' reviews, beside the rank, in front of the card's own touch area.
+    // The kept games' reviews, beside the rank and clear of the card's middle (the account menu).
     LettrixScreens::AddButton(
-        card, "OpenReviews", u"Разборы", {0.6f, 0.0f, -0.03f}, {1.3f, 0.42f},
+        card, "OpenReviews", u"Разборы", {0.72f, 0.0f, -0.03f}, {1.15f, 0.42f},
         [w] { LettrixScreens::OpenKeptReviews(*w); }, 0.2f);
 
     // A tap on the card opens the account menu.

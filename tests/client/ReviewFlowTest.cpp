@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace ClientTests {
 namespace {
 
@@ -37,6 +40,8 @@ TEST(ReviewFlow, ThePlayerCardReopensTheKeptGamesNewestFirst) {
     const std::u16string second = PlayShortGame(harness);
     ASSERT_FALSE(second.empty());
 
+    if (const char* dir = std::getenv("LETTRIX_SCREENSHOT_DIR"))
+        harness.App().SaveScreenshot(std::filesystem::path(dir) / "client-menu-card.png");
     ASSERT_TRUE(harness.App().Tap("OpenReviews"));
     harness.App().RunFrames(2);
     ASSERT_TRUE(harness.IsShowing("GameReview"));
