@@ -2,8 +2,8 @@
 // every network thread's move check, replaced as a whole from the store by a poll. The check list
 // is the main list and these.
 #pragma once
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,11 +16,17 @@ public:
     // Any thread.
     bool Contains(std::u16string_view word) const;
     void Replace(std::vector<std::u16string> words);
+    // The same from the store's UTF-8 texts; logs when the number changes.
+    void ReplaceFromStore(const std::vector<std::string>& words);
     std::size_t Count() const;
 
 private:
     using Words = std::unordered_set<std::u16string>;
-    std::atomic<std::shared_ptr<const Words>> words_{std::make_shared<const Words>()};
+    std::shared_ptr<const Words> Snapshot() const;
+
+    // Held only to copy or swap the pointer, so a check never waits for the set being built.
+    mutable std::mutex lock_;
+    std::shared_ptr<const Words> words_ = std::make_shared<const Words>();
 };
 
 // What the move check asks: the main list, and the accepted words where there are any.

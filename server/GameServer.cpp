@@ -10,8 +10,6 @@
 #include "server/Social.h"
 #include "server/Tables.h"
 
-#include "engine/Utf.h"
-
 namespace LettrixServer {
 
 using namespace std::chrono_literals;
@@ -132,16 +130,8 @@ void GameServer::SlowTick(int shard) {
 void GameServer::ReadAcceptedWords() {
     if (isReadingAcceptedWords_.exchange(true)) return;
     AcceptedWords& accepted = context_.dictionary.Accepted();
-    context_.store.Submit(
-        [&accepted](Store& store) {
-            std::vector<std::u16string> words;
-            for (const std::string& word : store.AcceptedWords())
-                if (std::optional<std::u16string> text = LettrixGame::Utf8ToUtf16(word))
-                    words.push_back(std::move(*text));
-            if (words.size() != accepted.Count()) LogInfo("{} accepted words join the check list", words.size());
-            accepted.Replace(std::move(words));
-        },
-        [this](bool) { isReadingAcceptedWords_ = false; });
+    context_.store.Submit([&accepted](Store& store) { accepted.ReplaceFromStore(store.AcceptedWords()); },
+                          [this](bool) { isReadingAcceptedWords_ = false; });
 }
 
 void GameServer::Shutdown() {

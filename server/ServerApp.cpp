@@ -137,6 +137,7 @@ int Serve(const ServerConfig& config, std::ostream& out) {
 
     const std::filesystem::path contentDir = config.contentDir.empty() ? LettrixGame::ContentDir() : config.contentDir;
     const Dictionary dictionary(contentDir);
+    dictionary.Accepted().ReplaceFromStore(store->AcceptedWords());
     const std::filesystem::path namesPath = config.botNamesFile.empty()
                                                 ? std::filesystem::path(LETTRIX_SERVER_SOURCE_DIR) / "bot-names.txt"
                                                 : config.botNamesFile;

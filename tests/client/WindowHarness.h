@@ -177,9 +177,11 @@ public:
     bool IsReady() const { return !name_.empty(); }
     const std::string& Name() const { return name_; }
 
-    // A program on this display, without sound.
+    // A program on this display, without sound, and with a session bus that is not there: its
+    // turn notices never reach a desktop the tests run on.
     Child Start(const std::vector<std::string>& arguments) const {
-        return Child(arguments, {"DISPLAY=" + name_, "SDL_AUDIODRIVER=dummy"});
+        return Child(arguments, {"DISPLAY=" + name_, "SDL_AUDIODRIVER=dummy",
+                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/lettrix-test-bus"});
     }
 
     // A person's click: the button is held for a tenth of a second, several frames (the board
