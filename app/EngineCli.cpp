@@ -3,6 +3,7 @@
 // with its input by answering a bad line with "error".
 #include "app/EngineCli.h"
 
+#include "common/CommandArguments.h"
 #include "engine/ContentFiles.h"
 #include "engine/EngineLog.h"
 #include "engine/Letters.h"
@@ -21,6 +22,11 @@
 
 namespace LettrixGame {
 namespace {
+
+using LettrixCommon::ArgumentKind;
+using LettrixCommon::CommandArgument;
+using LettrixCommon::OptionRule;
+using LettrixCommon::ParseCommandArguments;
 
 constexpr int boardSide = 5;
 constexpr int exitBadInput = 2;
@@ -137,18 +143,19 @@ struct Options {
     std::vector<std::string> positional;
 };
 
+constexpr OptionRule optionRules[] = {{"--dict", true}, {"--difficulty", true}, {"--board", true}, {"--used", true}};
+
 Parsed<Options> ParseOptions(std::span<const std::string> args) {
     Options options;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        const bool takesValue = arg == "--dict" || arg == "--difficulty" || arg == "--board" || arg == "--used";
-        if (takesValue && k + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
-        if (arg == "--dict") options.dictionaries.push_back(args[++k]);
-        else if (arg == "--difficulty") options.difficulty = args[++k];
-        else if (arg == "--board") options.board = args[++k];
-        else if (arg == "--used") options.used = args[++k];
-        else if (arg.starts_with("--")) return {std::nullopt, "unknown option " + arg};
-        else options.positional.push_back(arg);
+    for (const CommandArgument& argument : ParseCommandArguments(args, {optionRules})) {
+        const std::string& name = argument.text;
+        if (argument.kind == ArgumentKind::MissingValue) return {std::nullopt, name + " needs a value"};
+        if (argument.kind == ArgumentKind::Unknown) return {std::nullopt, "unknown option " + name};
+        if (argument.kind == ArgumentKind::Word) options.positional.push_back(name);
+        else if (name == "--dict") options.dictionaries.push_back(argument.value);
+        else if (name == "--difficulty") options.difficulty = argument.value;
+        else if (name == "--board") options.board = argument.value;
+        else if (name == "--used") options.used = argument.value;
     }
     return {std::move(options), {}};
 }

@@ -2,6 +2,7 @@
 // rate-the-app offer.
 #include "client/ClientLogic.h"
 
+#include "ads/AdMobWrapper.h"
 #include "connector/PacketAddNewWordOutput.h"
 #include "connector/SocketConnector.h"
 
@@ -73,14 +74,13 @@ void ClientLogic::ShowIngameMenu() {
 }
 
 void ClientLogic::StartAdvertisement() {
-    // FIXME: no interstitial is ever loaded until the advertising wrapper is part of the app.
-    constexpr bool isAdLoaded = false;
-    if (isAdLoaded) StartTask(RunAdvertisement());
+    if (AdMobWrapper::AdMobsInterstitial::IsAdLoaded) StartTask(RunAdvertisement());
 }
 
 Platform::Task ClientLogic::RunAdvertisement() {
     loadingScreen.SetActive(true);
     co_await Platform::WaitForSeconds{1};
+    AdMobWrapper::AdMobsInterstitial::ShowById(AdMobWrapper::Interstitial0);
     co_await Platform::WaitForSeconds{1};
     loadingScreen.SetActive(false);
 }

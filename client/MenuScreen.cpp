@@ -6,6 +6,7 @@
 
 #include "client/ClientLogic.h"
 #include "client/MenuParts.h"
+#include "client/PromoPanels.h"
 
 #include "shell/OpenURLPPScript.h"
 #include "shell/Share.h"
@@ -179,7 +180,7 @@ void BuildSoundSwitch(World& world, GameObject& root) {
     GameObject& holder = root.CreateChild("SoundSwitch");
     LettrixShell::SoundOnOff& sound = holder.AddComponent<LettrixShell::SoundOnOff>();
     GameObject& button =
-        AddMenuButton(world, holder, "SoundButton", u"Звук: вкл", {0.05f, -2.45f, 0}, {2.0f, 0.7f}, {}, 0.28f);
+        AddMenuButton(world, holder, "SoundButton", u"Звук: вкл", {0.05f, -2.0f, 0}, {2.0f, 0.7f}, {}, 0.28f);
     GameObject& off = AddPanel(button, "SoundOff", {0, 0, -0.05f}, {2.0f, 0.7f}, Art::grey);
     AddLabel(off, "Text", u"Звук: выкл", 0.28f, {0, 0, -0.01f}, {1.9f, 0.6f}, Art::ink, true).sortingOrder = 3;
     sound.soundOff = &off;
@@ -260,7 +261,7 @@ void BuildMenu(World& world) {
     GameObject& privacy = world.CreateObject("PrivacyLink");
     privacy.AddComponent<LettrixShell::OpenURLPPScript>();
     AddMenuButton(
-        world, root, "PrivacyPolicy", u"Конфиденциальность", {3.05f, -2.45f, 0}, {3.4f, 0.7f},
+        world, root, "PrivacyPolicy", u"Конфиденциальность", {3.05f, -2.0f, 0}, {3.4f, 0.7f},
         [w] { w->SendMessage("PrivacyLink", "OpenURL"); }, 0.26f);
 
     client.playOnlineMenu = BuildOnlineMenu(world, root);
@@ -269,6 +270,7 @@ void BuildMenu(World& world) {
     client.logOut = BuildMenuPanel(world, root, "LogOut", u"Учётная запись", {{u"Выйти из учётной записи", "LogOut"}});
     BuildOfflinePanel(world, root);
     BuildSharedWindows(world, client);
+    BuildPromo(world, client);
 }
 
 void RegisterMenuScreen(World& world) {

@@ -1,5 +1,6 @@
 #include "client/ServerAddress.h"
 
+#include "common/KeyValueLines.h"
 #include "platform/DataFolder.h"
 #include "platform/Log.h"
 
@@ -9,13 +10,6 @@
 
 namespace LettrixClient {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
 
 constexpr std::string_view defaultFile =
     "# The game server this app plays against.\n"
@@ -40,17 +34,10 @@ std::optional<int> Number(std::string_view value, int low, int high) {
 
 ServerAddress ParseServerAddress(std::string_view text) {
     ServerAddress address;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (const std::size_t comment = line.find('#'); comment != std::string_view::npos)
-            line = line.substr(0, comment);
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = Trimmed(line.substr(0, equals));
-        const std::string_view value = Trimmed(line.substr(equals + 1));
-        if (value.empty()) continue;
+    for (const LettrixCommon::KeyValueLine& line : LettrixCommon::ParseKeyValueLines(text)) {
+        const std::string_view key = line.key;
+        const std::string_view value = line.value;
+        if (!line.hasEquals || value.empty()) continue;
         if (key == "host") address.host = value;
         if (key == "receive_pause_ms")
             if (const std::optional<int> pause = Number(value, 0, 2000)) address.receivePauseMs = *pause;

@@ -9,6 +9,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Audio.h"
+#include "platform/FocusTarget.h"
 #include "platform/HitBox.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -45,6 +46,11 @@ void Buttons::Awake() {
 void Buttons::Start() {
     if (game != nullptr) script = game->GetComponent<Game>();
     if (ButtonOk != nullptr) ButtonOk->OnClick([this] { OkButton(); });
+    // The keyboard focus presses the controls this script answers taps for, as a tap does.
+    for (GameObject* control :
+         {cancel, closeLetterBoard, openWordsList, closeWordsList, skipTurn, surrender, okToMenu, okPlayAgain})
+        if (control != nullptr && control->GetComponent<Platform::Button>() == nullptr)
+            control->AddComponent<Platform::FocusTarget>().press = [this, control] { Act(*control); };
 }
 
 void Buttons::SetLook(GameObject& button, int look) {

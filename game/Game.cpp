@@ -11,6 +11,8 @@
 #include "game/GameText.h"
 #include "game/MessageStrip.h"
 
+#include "ads/AdMobWrapper.h"
+
 #include "engine/Lettrix.h"
 #include "engine/Scoring.h"
 
@@ -663,7 +665,7 @@ void Game::CancelTurn() {
 Platform::Task Game::AdsLoading() {
     if (loadingScreen != nullptr) loadingScreen->SetActive(true);
     co_await Platform::WaitForSeconds{1};
-    // FIXME: the interstitial is shown here once the advertising wrapper is part of the app.
+    AdMobWrapper::AdMobsInterstitial::ShowById(AdMobWrapper::Interstitial1);
     co_await Platform::WaitForSeconds{1};
     if (loadingScreen != nullptr) loadingScreen->SetActive(false);
 }

@@ -9,6 +9,8 @@
 #include "game/GameClient.h"
 #include "game/GameText.h"
 
+#include "ads/AdMobWrapper.h"
+
 #include "engine/Lettrix.h"
 #include "engine/Scoring.h"
 
@@ -309,8 +311,7 @@ void Game::ShowGameOver() {
     world.GetInput().WantTypedLetters(false);
     if (cursor != nullptr) cursor->SetActive(false);
     if (wordPointsBadge != nullptr) wordPointsBadge->SetActive(false);
-    // FIXME: an interstitial that is ready would start AdsLoading() here once the advertising
-    // wrapper is part of the app; until then none is ever ready.
+    if (AdMobWrapper::AdMobsInterstitial::IsAdLoaded) StartTask(AdsLoading());
     if (gameOverWindow != nullptr) gameOverWindow->SetActive(true);
     const int32_t result = Lettrix::gameOverStatus;
     const int32_t experienceBefore = Lettrix::userExp;

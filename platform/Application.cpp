@@ -40,6 +40,7 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_RIGHT: return Key::Right;
         case SDLK_UP: return Key::Up;
         case SDLK_DOWN: return Key::Down;
+        case SDLK_SPACE: return Key::Space;
         default: return std::nullopt;
     }
 }
@@ -199,7 +200,9 @@ void Application::TakeEvents() {
             case SDL_MOUSEMOTION: input.PointerMove(WindowToPixels(event.motion.x, event.motion.y)); break;
             case SDL_MOUSEWHEEL: input.Wheel(event.wheel.preciseY); break;
             case SDL_KEYDOWN:
-                if (const auto key = KeyOf(event.key.keysym.sym)) input.KeyDown(*key);
+                if (event.key.keysym.sym == SDLK_TAB)
+                    input.KeyDown((event.key.keysym.mod & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab);
+                else if (const auto key = KeyOf(event.key.keysym.sym)) input.KeyDown(*key);
                 break;
             case SDL_DROPFILE:
                 if (event.drop.file != nullptr) {

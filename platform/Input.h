@@ -10,7 +10,8 @@ namespace Platform {
 
 class GameObject;
 
-enum class Key { Back, Backspace, Enter, Left, Right, Up, Down };
+// BackTab is Shift+Tab.
+enum class Key { Back, Backspace, Enter, Left, Right, Up, Down, Tab, BackTab, Space };
 
 // One typing event of the frame: a piece of text (one text-input event), or one key.
 struct Keystroke {
@@ -44,6 +45,12 @@ public:
     // This frame's text and keys in the order they came, however many came between two frames:
     // a text field replays them so that "а", Backspace, "б" leaves "б".
     const std::vector<Keystroke>& Keystrokes() const { return strokes_; }
+    // Takes keys out of this frame once something has acted on them (the keyboard focus).
+    template <typename Predicate>
+    void DropKeys(Predicate isDropped) {
+        std::erase_if(keys_, isDropped);
+        std::erase_if(strokes_, [&](const Keystroke& stroke) { return stroke.key && isDropped(*stroke.key); });
+    }
     // The top object under the pointer now, and the one it was over when it went down.
     GameObject* PointerTarget() const { return target_; }
     GameObject* PressTarget() const { return pressTarget_; }

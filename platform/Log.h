@@ -1,23 +1,23 @@
-// The app's log: plain text lines to standard error and, once opened, to a file in the data folder.
+// The app's log: plain text lines to standard error and, once opened, to a capped file in the
+// state folder (common/Log.h writes them).
 #pragma once
+#include "common/Log.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 
 namespace Platform {
 
-enum class LogLevel { Debug, Info, Warning, Error };
+using LogLevel = LettrixCommon::LogLevel;
 
 class Log {
 public:
     Log() = delete;  // one process-wide log; the receive worker writes to it too
-    // Appends to the file from now on; false when it cannot be opened (standard error still works).
-    // A file that reaches the size limit is renamed to PATH.1 (older ones to PATH.2 ... PATH.N, the
-    // oldest dropped) and a fresh one started.
+    // See LettrixCommon::LogSink: the file's rotation at its size limit, the console's level.
     static bool OpenFile(const std::filesystem::path& path);
     static void SetFileLimit(std::uintmax_t bytes, int oldFiles);
     static void CloseFile();
-    // Lines below this level are dropped from standard error (the file keeps everything).
     static void SetConsoleLevel(LogLevel level);
     static void Write(LogLevel level, std::string_view line);
     static void Debug(std::string_view line) { Write(LogLevel::Debug, line); }

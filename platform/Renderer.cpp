@@ -5,6 +5,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
+#include "platform/Shapes.h"
 #include "platform/TextLabel.h"
 #include "platform/World.h"
 
@@ -156,6 +157,9 @@ bool Renderer::Draw(const World& world, bool isForced) {
     }
     const std::vector<DrawItem> controls = CollectCanvases(world, size);
     signature.Add(controls);
+    const GameObject* focused = world.Focus().Focused();
+    const Rect focusRect = focused != nullptr ? ScreenRectOf(world, *focused, size) : Rect{};
+    signature.Add(focusRect);
     if (!isForced && lastFrame_ == signature.Value()) return false;
     lastFrame_ = signature.Value();
 
@@ -167,8 +171,49 @@ bool Renderer::Draw(const World& world, bool isForced) {
     SDL_RenderClear(renderer_);
     for (const auto& [camera, items] : screens) DrawView(items);
     DrawView(controls);
+    if (focusRect.width > 0 && focusRect.height > 0) DrawFocusMark(focusRect, size);
     if (frame_ % 30 == 0) ForgetUnused();
     return true;
+}
+
+// Two rings a small gap outside the control, ink outside and white inside, so the mark reads on
+// the paper background, on a teal button and on a window's dimmed shade alike. Its sizes follow
+// the window's height.
+void Renderer::DrawFocusMark(const Rect& control, Vector2 screen) {
+    const float unit = std::max(screen.y / 960.0f, 0.5f);
+    const float gap = std::round(4 * unit), ink = std::max(std::round(3 * unit), 2.0f),
+                white = std::max(std::round(2 * unit), 1.0f);
+    const float outset = gap + ink;
+    const int width = static_cast<int>(std::ceil(control.width + 2 * outset));
+    const int height = static_cast<int>(std::ceil(control.height + 2 * outset));
+    if (!focusMark_ || focusMark_->Width() != width || focusMark_->Height() != height) {
+        const float radius = std::min(control.width, control.height) * 0.3f + outset;
+        PixelImage image =
+            RoundedRectImage(width, height, radius, Color{0, 0, 0, 0}, ink + white, Color::Hex(0xFFFFFF, 230));
+        const PixelImage outer = RoundedRectImage(width, height, radius, Color{0, 0, 0, 0}, ink, Color::Hex(0x2B2D42));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Color top = outer.At(x, y), below = image.At(x, y);
+                const float keep = 1.0f - top.a / 255.0f, alpha = top.a + below.a * keep;
+                if (alpha <= 0) continue;
+                const auto mix = [&](std::uint8_t a, std::uint8_t b) {
+                    return static_cast<std::uint8_t>(std::lround((a * top.a + b * below.a * keep) / alpha));
+                };
+                image.Set(x, y,
+                          {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b),
+                           static_cast<std::uint8_t>(std::lround(alpha))});
+            }
+        }
+        focusMark_ = MakeTexture(std::move(image));
+    }
+    SDL_Texture* texture = textures_.For(focusMark_);
+    if (texture == nullptr) return;
+    const SDL_Rect target{static_cast<int>(std::floor(control.x - outset)),
+                          static_cast<int>(std::floor(control.y - outset)), width, height};
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderCopy(renderer_, texture, nullptr, &target);
 }
 
 void Renderer::RenderCamera(const World& world, const Camera& camera) {

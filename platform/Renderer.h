@@ -67,6 +67,7 @@ private:
     void DrawTextured(const DrawItem& item, SDL_Texture* texture, const Rect& sourcePixels, const Rect& local,
                       const Texture* pixels = nullptr);
     void DrawText(const DrawItem& item);
+    void DrawFocusMark(const Rect& control, Vector2 screen);
     const TextEntry* TextTexture(const std::string& utf8, FontStyle style, int pixelSize, int wrapPixels,
                                  HorizontalAlign align, Color color);
     void ForgetUnused();
@@ -76,7 +77,9 @@ private:
     TextureCache textures_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::uint64_t frame_ = 0;
-    std::optional<std::uint64_t> lastFrame_;  // the signature of the frame the output holds
+    std::optional<std::uint64_t> lastFrame_;
+    std::shared_ptr<Texture>
+        focusMark_;  // the keyboard focus's rings, at the focused control's size  // the signature of the frame the output holds
 };
 
 }  // namespace Platform

@@ -238,6 +238,7 @@ void World::RefreshEnabled(Component& component) {
 void World::TearDown(GameObject& object) {
     object.ForEachInSubtree([this](GameObject& o) {
         input_.Forget(o);
+        focus_.Forget(o);
         std::erase(destroyQueue_, &o);  // going now; a queued pointer would dangle
         for (const auto& component : o.components_) Disable(*component);
     });
@@ -282,6 +283,7 @@ void World::BeginFrame(Seconds realNow) {
 }
 
 void World::Advance() {
+    focus_.Step(*this, input_);
     for (Component* component : Snapshot()) {
         if (component->hasStarted_ || !component->isEnableCalled_) continue;
         component->hasStarted_ = true;

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/KeyboardFocus.h"
 #include "platform/Random.h"
 #include "platform/Task.h"
 #include "platform/Time.h"
@@ -128,9 +129,16 @@ public:
     // Input and the screen it maps to.
     Input& GetInput() { return input_; }
     Vector2 ScreenSize() const { return screenSize_; }
+    // Tab and Enter over the active window's controls (platform/KeyboardFocus.h).
+    const KeyboardFocus& Focus() const { return focus_; }
     void SetScreenSize(Vector2 size) { screenSize_ = size; }
     // Asked in the input step where the pointer is in the world and which object is on top there.
     void SetPointerResolver(PointerResolver resolver) { pointerResolver_ = std::move(resolver); }
+    // What the pointer would find at a screen position now; nullopt in a world without a hit test.
+    std::optional<PointerView> ResolvePointer(Vector2 screenPosition) const {
+        if (!pointerResolver_) return std::nullopt;
+        return pointerResolver_(screenPosition);
+    }
 
     Services& GetServices() { return services_; }
 
@@ -173,6 +181,7 @@ private:
     LocalDateTimeSource localDateTime_;
     Random random_;
     Input input_;
+    KeyboardFocus focus_;
     Vector2 screenSize_{540, 960};
     PointerResolver pointerResolver_;
     Services services_;

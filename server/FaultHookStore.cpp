@@ -48,6 +48,7 @@ public:
     void SaveGame(const GameRecord& game) override { inner_->SaveGame(game); }
     std::optional<GameRecord> FindGame(int32_t tableId) override { return inner_->FindGame(tableId); }
     void CountReport(const ReportKey& key) override { inner_->CountReport(key); }
+    std::vector<ReportTotal> ReportTotals() override { return inner_->ReportTotals(); }
     void AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) override {
         inner_->AddWordSuggestion(word, accountId, now);
     }

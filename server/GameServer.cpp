@@ -10,6 +10,8 @@
 #include "server/Social.h"
 #include "server/Tables.h"
 
+#include <unistd.h>
+
 namespace LettrixServer {
 
 using namespace std::chrono_literals;
@@ -151,27 +153,54 @@ void GameServer::Shutdown() {
     }
 }
 
-void GameServer::OnAccepted(asio::ip::tcp::socket socket, asio::ssl::context* tls) {
-    // Connections take the shards in turn, the hub half as often as the others (it also runs the
-    // accounts, matchmaking and the HTTP side): with N shards a round of 2N - 1 connections gives
-    // two to each other shard and one to the hub. The socket moves to its shard's loop.
+void GameServer::OnAccepted(asio::ip::tcp::socket socket, asio::ssl::context* tls, Shard& listener) {
+    // Connections take the shards in turn, whichever listener the kernel gave them to, the hub
+    // half as often as the others (it also runs the accounts, matchmaking and the HTTP side):
+    // with N shards a round of 2N - 1 connections gives two to each other shard and one to the
+    // hub. The turn is the one thing the listeners share; a connection whose turn names another
+    // shard is handed over to it.
     const int count = context_.shards.Count();
     const int round = 2 * count - 1;
-    const int turn = nextShard_;
-    nextShard_ = (nextShard_ + 1) % round;
-    Shard& shard = context_.shards.At(count == 1 || turn == round - 1 ? 0 : 1 + turn % (count - 1));
+    const int turn = static_cast<int>(nextTurn_.fetch_add(1, std::memory_order_relaxed) % static_cast<uint64_t>(round));
+    Shard* home = &context_.shards.At(count == 1 || turn == round - 1 ? 0 : 1 + turn % (count - 1));
+    if (home == &listener) {
+        OpenSession(std::move(socket), tls, listener);
+        return;
+    }
+    // The socket moves to its shard's loop.
     std::error_code error;
     const auto protocol = socket.local_endpoint(error).protocol();
     if (error) return;
-    asio::ip::tcp::socket moved(shard.Io(), protocol, socket.release(error));
+    const auto descriptor = socket.release(error);
     if (error) return;
-    OnSessionOpened(std::make_shared<Session>(std::move(moved), tls, *this, shard, context_.config, nextSessionId_++));
+    home->Post([this, home, protocol, descriptor, tls] {
+        std::error_code ignored;
+        asio::ip::tcp::socket moved(home->Io());
+        moved.assign(protocol, descriptor, ignored);
+        if (ignored) {
+            ::close(descriptor);
+            return;
+        }
+        OpenSession(std::move(moved), tls, *home);
+    });
+}
+
+void GameServer::OpenSession(asio::ip::tcp::socket socket, asio::ssl::context* tls, Shard& shard) {
+    const uint64_t id = nextSessionId_.fetch_add(1, std::memory_order_relaxed);
+    auto session = std::make_shared<Session>(std::move(socket), tls, *this, shard, context_.config, id);
+    // The counts and limits are the hub's; it starts the session on its shard or refuses it.
+    context_.Hub().Post([this, session] { OnSessionOpened(session); });
 }
 
 void GameServer::OnSessionOpened(const SessionPtr& session) {
     const ServerConfig& config = context_.config;
     uint32_t& fromAddress = connectionsByAddress_[session->RemoteAddress()];
     const bool isLimited = config.limitLoopback || !session->IsLoopback();
+    if (context_.isShuttingDown) {
+        if (fromAddress == 0) connectionsByAddress_.erase(session->RemoteAddress());
+        session->Home().Post([session] { session->Close(); });
+        return;
+    }
     if (connections_ >= config.maxConnections || (isLimited && fromAddress >= config.maxConnectionsPerAddress)) {
         LogWarning("session {}: too many connections (from {}); refused", session->Id(), session->RemoteAddress());
         if (fromAddress == 0) connectionsByAddress_.erase(session->RemoteAddress());

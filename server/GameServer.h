@@ -38,8 +38,9 @@ public:
     // On the hub: every shard checkpoints its running tables, closes its sessions and stops.
     void Shutdown();
 
-    // On the hub: a connection from a listener, given to the next shard in turn.
-    void OnAccepted(asio::ip::tcp::socket socket, asio::ssl::context* tls);
+    // On the shard whose listener accepted the connection (every network thread listens on the
+    // game's ports): the connection goes to the shard whose turn it is.
+    void OnAccepted(asio::ip::tcp::socket socket, asio::ssl::context* tls, Shard& listener);
     // On the session's shard.
     void OnSessionClosed(const SessionPtr& session);
     asio::awaitable<void> Handle(SessionPtr session, const LettrixGame::Request& request);
@@ -60,6 +61,9 @@ private:
     // Each request goes to the part that owns it, on that part's thread.
     template <typename Request>
     asio::awaitable<void> Route(SessionPtr session, const Request& request);
+    // On the shard that will own the session.
+    void OpenSession(asio::ip::tcp::socket socket, asio::ssl::context* tls, Shard& shard);
+    // On the hub.
     void OnSessionOpened(const SessionPtr& session);
     // Runs tick for the shard every period on the shard's thread until shutdown.
     void Repeat(asio::steady_timer& timer, std::chrono::steady_clock::duration period, void (GameServer::*tick)(int),
@@ -75,11 +79,12 @@ private:
     std::vector<std::unique_ptr<Tables>> tables_;
     std::vector<std::unique_ptr<ShardState>> shardStates_;
 
-    // The hub's: connection counts, the session numbering, the shard for the next connection.
+    // The hub's: connection counts.
     std::unordered_map<std::string, uint32_t> connectionsByAddress_;
     std::size_t connections_ = 0;
-    uint64_t nextSessionId_ = 1;
-    int nextShard_ = 0;
+    // Taken by every shard's listener: the next connection's turn and session number.
+    std::atomic<uint64_t> nextTurn_{0};
+    std::atomic<uint64_t> nextSessionId_{1};
 };
 
 }  // namespace LettrixServer

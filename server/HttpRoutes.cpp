@@ -3,6 +3,7 @@
 #include "server/HttpSide.h"
 
 #include "server/JpegCheck.h"
+#include "server/MakerPages.h"
 #include "server/MultipartForm.h"
 #include "server/Offload.h"
 #include "server/ServerLog.h"
@@ -80,6 +81,10 @@ asio::awaitable<HttpResponse> HttpSide::Route(HttpRequest& request) {
         if (request.path == "/PushCampaignXMLOut.php") co_return Feed(request, PromoFeed::Push);
         if (const auto name = PromoPictureName(request.path)) co_return PromoPicture(*name);
         if (request.path == "/ReportReceiver.php") co_return Report(request);
+        if (request.path == "/ads/feed.xml") co_return Feed(request, PromoFeed::HouseAds);
+        if (request.path == "/privacypolicy.php") co_return HtmlPage(PrivacyPolicyPage());
+        if (request.path == "/rate.html") co_return HtmlPage(RatePage());
+        if (request.path == "/games.html") co_return HtmlPage(GamesPage(promo_.DefaultList(PromoFeed::CrossLinks)));
         if (request.path == "/health") co_return Health();
         if (request.path == "/metrics") co_return Metrics(request);
     }
@@ -146,6 +151,12 @@ HttpResponse HttpSide::Feed(const HttpRequest& request, PromoFeed which) const {
     HttpResponse response;
     response.SetContent(promo_.Document(which, language, IsBundleName(bundle) ? bundle : ""),
                         "text/xml; charset=utf-8");
+    return response;
+}
+
+HttpResponse HttpSide::HtmlPage(std::string page) {
+    HttpResponse response;
+    response.SetContent(std::move(page), "text/html; charset=utf-8");
     return response;
 }
 

@@ -59,6 +59,7 @@ private:
     asio::awaitable<HttpResponse> Upload(HttpRequest& request);
     asio::awaitable<HttpResponse> AvatarPicture(const HttpRequest& request, int32_t accountId);
     HttpResponse PromoPicture(const std::string& name) const;
+    static HttpResponse HtmlPage(std::string page);
     HttpResponse Feed(const HttpRequest& request, PromoFeed which) const;
     HttpResponse Report(const HttpRequest& request);
     HttpResponse Health() const;

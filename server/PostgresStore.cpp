@@ -229,6 +229,15 @@ PostgresStore::~PostgresStore() {
     PQfinish(db_);
 }
 
+std::vector<ReportTotal> PostgresStore::ReportTotals() {
+    const Result rows = Run(
+        "SELECT type, subject, SUM(count)::bigint FROM promo_reports GROUP BY type, subject ORDER BY type, subject");
+    std::vector<ReportTotal> totals;
+    for (int row = 0; row < rows.Rows(); ++row)
+        totals.push_back({rows.Text(row, 0), rows.Text(row, 1), std::stoll(rows.Text(row, 2))});
+    return totals;
+}
+
 void PostgresStore::Fail(const std::string& what) {
     throw StoreError("postgresql: " + what + ": " + PQerrorMessage(db_));
 }

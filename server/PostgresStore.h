@@ -49,6 +49,7 @@ public:
     void SaveGame(const GameRecord& game) override;
     std::optional<GameRecord> FindGame(int32_t tableId) override;
     void CountReport(const ReportKey& key) override;
+    std::vector<ReportTotal> ReportTotals() override;
     void AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) override;
     std::vector<WordSuggestionRecord> WordSuggestions() override;
     void AcceptWord(const std::string& word, int64_t now) override;

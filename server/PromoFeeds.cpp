@@ -28,10 +28,13 @@ const std::vector<std::string_view>& RequiredFields(PromoFeed feed) {
                                                              "ButtonText", "ButtonURL",  "ImageURL"};
     static const std::vector<std::string_view> push = {"AppName",  "PromoText", "ButtonText", "ButtonURL",
                                                        "ImageURL", "Id",        "ShowCount"};
+    static const std::vector<std::string_view> houseAds = {"Format",    "AppName",  "Text",
+                                                           "ButtonURL", "ImageURL", "BundleName"};
     switch (feed) {
         case PromoFeed::Banner: return banner;
         case PromoFeed::CrossLinks: return crossLinks;
         case PromoFeed::Push: return push;
+        case PromoFeed::HouseAds: return houseAds;
     }
     return banner;
 }
@@ -41,6 +44,7 @@ const char* FileStem(PromoFeed feed) {
         case PromoFeed::Banner: return "banner";
         case PromoFeed::CrossLinks: return "crosslinks";
         case PromoFeed::Push: return "push";
+        case PromoFeed::HouseAds: return "houseads";
     }
     return "banner";
 }
@@ -126,6 +130,12 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string XmlEscaped(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, text);
+    return out;
+}
+
 std::string PromoItem::Field(std::string_view name) const {
     for (const auto& [key, value] : fields) {
         if (key == name) return value;
@@ -161,6 +171,11 @@ PromoParse ParsePromoFeed(PromoFeed feed, std::string_view xml) {
         }
         if (feed == PromoFeed::Push && !IsDecimal(item.Field("ShowCount")))
             return {std::nullopt, where + "ShowCount is not a decimal integer"};
+        if (feed == PromoFeed::HouseAds) {
+            const std::string format = item.Field("Format");
+            if (format != "Banner" && format != "Interstitial" && format != "RewardVideo")
+                return {std::nullopt, where + "Format is not Banner, Interstitial or RewardVideo"};
+        }
     }
     return {std::move(state.list), {}};
 }
@@ -200,7 +215,7 @@ bool IsPromoImageName(std::string_view value) {
 
 PromoFeeds::PromoFeeds(const std::filesystem::path& dataDir) {
     const std::filesystem::path folder = dataDir / "promo";
-    for (const PromoFeed feed : {PromoFeed::Banner, PromoFeed::CrossLinks, PromoFeed::Push}) {
+    for (const PromoFeed feed : {PromoFeed::Banner, PromoFeed::CrossLinks, PromoFeed::Push, PromoFeed::HouseAds}) {
         // The default file, then one per whitelisted language: the file names are a fixed set.
         std::vector<std::string> suffixes = {""};
         for (const std::string_view language : languages) suffixes.emplace_back(language);
@@ -231,6 +246,12 @@ std::string PromoFeeds::Document(PromoFeed feed, const std::string& language, st
     if (found == lists_.end()) found = lists_.find({feed, ""});
     if (found == lists_.end()) return RenderPromoFeed(PromoList{}, requesterBundle);
     return RenderPromoFeed(found->second, requesterBundle);
+}
+
+const PromoList& PromoFeeds::DefaultList(PromoFeed feed) const {
+    static const PromoList empty;
+    const auto found = lists_.find({feed, ""});
+    return found == lists_.end() ? empty : found->second;
 }
 
 std::optional<std::string> PromoFeeds::Image(std::string_view name) const {

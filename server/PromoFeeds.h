@@ -10,7 +10,8 @@
 
 namespace LettrixServer {
 
-enum class PromoFeed { Banner, CrossLinks, Push };
+// HouseAds: our own ad network's ads (the maker's other games) for the app's ad layer.
+enum class PromoFeed { Banner, CrossLinks, Push, HouseAds };
 
 struct PromoItem {
     std::string element;                                      // the item's element name
@@ -33,6 +34,9 @@ PromoParse ParsePromoFeed(PromoFeed feed, std::string_view xml);
 // The document: declaration, then at once the list element, items without the requester's own bundle.
 std::string RenderPromoFeed(const PromoList& list, std::string_view requesterBundle);
 
+// Text with & < > " ' escaped, for XML and HTML alike.
+std::string XmlEscaped(std::string_view text);
+
 // The app's language names; anything else is "Unknown".
 std::string AcceptedLanguage(std::string_view value);
 // "iOS", "Android" or "Unknown".
@@ -42,7 +46,8 @@ bool IsPromoImageName(std::string_view value);  // [A-Za-z0-9._-]{1,64}
 
 class PromoFeeds {
 public:
-    // Loads promo/*.xml and lists promo/img/ below dataDir; faulty files are logged and served empty.
+    // Loads promo/*.xml (houseads.xml among them) and lists promo/img/ below dataDir; faulty
+    // files are logged and served empty.
     explicit PromoFeeds(const std::filesystem::path& dataDir);
 
     std::string Document(PromoFeed feed, const std::string& language, std::string_view requesterBundle) const;
@@ -50,6 +55,8 @@ public:
     std::optional<std::string> Image(std::string_view name) const;
     // Every problem found while loading; empty when all files are sound (`check-promo`).
     const std::vector<std::string>& Problems() const { return problems_; }
+    // The default file's items of a feed (the maker's games page lists the cross-links).
+    const PromoList& DefaultList(PromoFeed feed) const;
 
 private:
     std::map<std::pair<PromoFeed, std::string>, PromoList> lists_;  // language "" = the default file

@@ -17,6 +17,7 @@
 #include "server/StoreWorker.h"
 #include "server/SuggestionsCli.h"
 
+#include "common/CommandArguments.h"
 #include "engine/ContentFiles.h"
 #include "engine/Utf.h"
 #include "engine/Version.h"
@@ -31,10 +32,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #ifndef LETTRIX_SERVER_SOURCE_DIR
@@ -56,40 +59,51 @@ constexpr const char* usage =
     "  lettrix-server migrate [--config FILE] [--data-dir DIR] --db URI\n"
     "      creates or upgrades the store's schema and exits\n"
     "  lettrix-server check-promo --data-dir DIR\n"
-    "      checks the promo feed files and exits non-zero on a fault\n"
+    "      checks the promo feed files and the house ads and exits non-zero on a fault\n"
+    "  lettrix-server promo-stats [--config FILE] [--data-dir DIR] [--db URI]\n"
+    "      prints the promo reports received, per report type and target\n"
     "  lettrix-server suggestions list | accept WORD... | reject WORD... [--config FILE] [--data-dir DIR] [--db URI]\n"
     "      lists the players' word suggestions (word, accounts, first day), or accepts words into the\n"
     "      move check (a running server takes them within seconds) or rejects them; either removes\n"
     "      their suggestions\n"
     "  lettrix-server --help | --version\n";
 
+// Every option of the subcommands takes a value; each but --config is a setting of the config.
+constexpr LettrixCommon::OptionRule optionRules[] = {
+    {"--config", true}, {"--data-dir", true}, {"--db", true}, {"--tcp", true}, {"--http", true}, {"--threads", true},
+};
+constexpr std::pair<std::string_view, const char*> optionSettings[] = {
+    {"--data-dir", "data_dir"}, {"--db", "db"},           {"--tcp", "tcp_listen"},
+    {"--http", "http_listen"},  {"--threads", "threads"},
+};
+
 // The subcommand's options; nullopt (after a line on err) when they are malformed.
 std::optional<ServerConfig> ParseOptions(std::span<const std::string> args, std::ostream& err) {
+    using LettrixCommon::ArgumentKind;
+    const std::vector<LettrixCommon::CommandArgument> arguments =
+        LettrixCommon::ParseCommandArguments(args, {optionRules, false, true});
     ServerConfig config;
     // The config file first, so that the flags override it whatever their order.
-    for (std::size_t k = 0; k + 1 < args.size(); ++k) {
-        if (args[k] == "--config") {
-            if (auto error = LoadConfigFile(config, args[k + 1])) {
-                err << "lettrix-server: " << *error << "\n";
-                return std::nullopt;
-            }
-        }
-    }
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& flag = args[k];
-        if (k + 1 >= args.size()) {
-            err << "lettrix-server: " << flag << " needs a value\n" << usage;
+    for (const LettrixCommon::CommandArgument& argument : arguments) {
+        if (argument.kind != ArgumentKind::Option || argument.text != "--config") continue;
+        if (auto error = LoadConfigFile(config, argument.value)) {
+            err << "lettrix-server: " << *error << "\n";
             return std::nullopt;
         }
-        const std::string& value = args[++k];
+    }
+    for (const LettrixCommon::CommandArgument& argument : arguments) {
         std::optional<std::string> error;
-        if (flag == "--config") continue;
-        if (flag == "--data-dir") error = ApplySetting(config, "data_dir", value);
-        else if (flag == "--db") error = ApplySetting(config, "db", value);
-        else if (flag == "--tcp") error = ApplySetting(config, "tcp_listen", value);
-        else if (flag == "--http") error = ApplySetting(config, "http_listen", value);
-        else if (flag == "--threads") error = ApplySetting(config, "threads", value);
-        else error = "unknown option " + flag;
+        if (argument.kind == ArgumentKind::MissingValue) {
+            err << "lettrix-server: " << argument.text << " needs a value\n" << usage;
+            return std::nullopt;
+        }
+        if (argument.kind != ArgumentKind::Option) {
+            error = "unknown option " + argument.text;
+        } else if (argument.text != "--config") {
+            const auto setting = std::find_if(std::begin(optionSettings), std::end(optionSettings),
+                                              [&](const auto& entry) { return entry.first == argument.text; });
+            error = ApplySetting(config, setting->second, argument.value);
+        }
         if (error) {
             err << "lettrix-server: " << *error << "\n" << usage;
             return std::nullopt;
@@ -151,22 +165,45 @@ int Serve(const ServerConfig& config, std::ostream& out) {
     std::atomic<bool> isReady{true};  // the store is open and loaded
 
     asio::io_context& hub = shards.Hub().Io();
-    std::vector<std::unique_ptr<asio::ip::tcp::acceptor>> acceptors;
+    struct Listener {
+        Shard* shard;
+        std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
+    };
+    std::vector<Listener> listeners;
+    // Every network thread listens on each game port (SO_REUSEPORT): the kernel spreads the new
+    // connections over their listeners, so accepting them is no one thread's work.
     const auto listen = [&](const ListenAddress& address, asio::ssl::context* tls) {
-        asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
-        auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(hub);
-        acceptor->open(endpoint.protocol());
-        acceptor->set_option(asio::socket_base::reuse_address(true));
-        acceptor->bind(endpoint);
-        acceptor->listen(asio::socket_base::max_listen_connections);
-        const uint16_t port = acceptor->local_endpoint().port();
-        asio::co_spawn(
-            hub,
-            AcceptConnections(*acceptor, tls ? "game (TLS)" : "game",
-                              [&game, tls](asio::ip::tcp::socket socket) { game->OnAccepted(std::move(socket), tls); }),
-            asio::detached);
-        acceptors.push_back(std::move(acceptor));
-        return port;
+        const asio::ip::tcp::endpoint wanted(asio::ip::make_address(address.host), address.port);
+        const bool isShared = shards.Count() > 1;
+        // Sockets that share a port take the connections of any other process of this user that
+        // listens there with the option too; a plain listener tried first keeps the old answer,
+        // "address in use", when one does.
+        if (isShared && address.port != 0) {
+            asio::ip::tcp::acceptor probe(hub);
+            probe.open(wanted.protocol());
+            probe.set_option(asio::socket_base::reuse_address(true));
+            probe.bind(wanted);
+        }
+        asio::ip::tcp::endpoint endpoint = wanted;
+        for (int k = 0; k < shards.Count(); ++k) {
+            Shard& shard = shards.At(k);
+            auto acceptor = std::make_unique<asio::ip::tcp::acceptor>(shard.Io());
+            acceptor->open(endpoint.protocol());
+            acceptor->set_option(asio::socket_base::reuse_address(true));
+            if (isShared) acceptor->set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true));
+            acceptor->bind(endpoint);
+            acceptor->listen(asio::socket_base::max_listen_connections);
+            // Port 0 picks a free port for the first listener; the others join it there.
+            endpoint.port(acceptor->local_endpoint().port());
+            asio::co_spawn(shard.Io(),
+                           AcceptConnections(*acceptor, tls ? "game (TLS)" : "game",
+                                             [&game, tls, &shard](asio::ip::tcp::socket socket) {
+                                                 game->OnAccepted(std::move(socket), tls, shard);
+                                             }),
+                           asio::detached);
+            listeners.push_back({&shard, std::move(acceptor)});
+        }
+        return endpoint.port();
     };
     std::vector<GamePort> ports;
     for (const ListenAddress& address : config.tcpListen) {
@@ -204,9 +241,12 @@ int Serve(const ServerConfig& config, std::ostream& out) {
         if (error) return;
         LogInfo("signal {}: stopping", signal);
         isReady = false;
-        for (auto& acceptor : acceptors) {
-            std::error_code ignored;
-            acceptor->close(ignored);
+        // Each listener is closed on its own thread, which runs its accept loop.
+        for (Listener& listener : listeners) {
+            listener.shard->Post([acceptor = listener.acceptor.get()] {
+                std::error_code ignored;
+                acceptor->close(ignored);
+            });
         }
         http.Stop();
         game->Shutdown();
@@ -231,6 +271,15 @@ int CheckPromo(const ServerConfig& config, std::ostream& out, std::ostream& err)
     for (const std::string& problem : promo.Problems()) err << problem << "\n";
     if (!promo.Problems().empty()) return 1;
     out << "promo files are sound\n";
+    return 0;
+}
+
+// One line per report type and target: "TYPE TARGET COUNT", "-" for a report without a target.
+int PromoStats(const ServerConfig& config, std::ostream& out) {
+    std::unique_ptr<Store> store = OpenStore(StoreUri(config), config.sqliteFullSync);
+    store->Migrate();
+    for (const ReportTotal& total : store->ReportTotals())
+        out << total.type << " " << (total.subject.empty() ? "-" : total.subject) << " " << total.count << "\n";
     return 0;
 }
 
@@ -263,7 +312,7 @@ int RunServerCli(std::span<const std::string> args, std::ostream& out, std::ostr
             return 1;
         }
     }
-    if (command != "serve" && command != "migrate" && command != "check-promo") {
+    if (command != "serve" && command != "migrate" && command != "check-promo" && command != "promo-stats") {
         err << "lettrix-server: unknown command " << command << "\n" << usage;
         return 2;
     }
@@ -272,6 +321,7 @@ int RunServerCli(std::span<const std::string> args, std::ostream& out, std::ostr
     try {
         if (command == "serve") return Serve(*config, out);
         if (command == "migrate") return Migrate(*config, out);
+        if (command == "promo-stats") return PromoStats(*config, out);
         return CheckPromo(*config, out, err);
     } catch (const std::exception& error) {
         LogError("{}", error.what());

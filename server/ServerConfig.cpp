@@ -2,19 +2,19 @@
 // the benchmark can change it without a rebuild.
 #include "server/ServerConfig.h"
 
+#include "common/KeyValueLines.h"
+
 #include <charconv>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace LettrixServer {
 namespace {
 
 std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
+    return std::string(LettrixCommon::TrimmedField(text));
 }
 
 template <typename T>
@@ -201,22 +201,13 @@ std::optional<std::string> ApplySetting(ServerConfig& config, const std::string&
 }
 
 std::optional<std::string> LoadConfigFile(ServerConfig& config, const std::filesystem::path& path) {
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file) return "cannot read config file " + path.string();
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(file, line)) {
-        ++lineNumber;
-        const std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        line = Trim(line);
-        if (line.empty()) continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            return path.string() + ":" + std::to_string(lineNumber) + ": expected key = value";
-        if (auto error = ApplySetting(config, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)))) {
-            return path.string() + ":" + std::to_string(lineNumber) + ": " + *error;
-        }
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (const LettrixCommon::KeyValueLine& line : LettrixCommon::ParseKeyValueLines(text)) {
+        const std::string where = path.string() + ":" + std::to_string(line.number) + ": ";
+        if (!line.hasEquals) return where + "expected key = value";
+        if (auto error = ApplySetting(config, line.key, line.value)) return where + *error;
     }
     return std::nullopt;
 }

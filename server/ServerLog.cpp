@@ -1,46 +1,22 @@
-// Log lines to standard error under one lock, each with its UTC time.
+// Log lines to standard error, each with its UTC time.
 #include "server/ServerLog.h"
-
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <mutex>
 
 namespace LettrixServer {
 namespace {
 
-std::mutex logLock;
-std::atomic<LogLevel> lowestLevel{LogLevel::Info};
-
-const char* LevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-    }
-    return "?";
+LettrixCommon::LogSink& ServerLog() {
+    static LettrixCommon::LogSink sink(LettrixCommon::LogStyle::UtcTime);
+    return sink;
 }
 
 }  // namespace
 
 void SetLogLevel(LogLevel lowest) {
-    lowestLevel = lowest;
+    ServerLog().SetConsoleLevel(lowest);
 }
 
 void WriteLogLine(LogLevel level, std::string_view line) {
-    if (level < lowestLevel.load()) return;
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
-    const std::string text = fmt::format("{}.{:03}Z {} {}\n", stamp, ms, LevelName(level), line);
-    const std::lock_guard hold(logLock);
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    ServerLog().Write(level, line);
 }
 
 std::string MaskEmail(std::string_view address) {

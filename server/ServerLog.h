@@ -1,6 +1,8 @@
-// The server's log: one line per event on standard error, with the UTC time and a level. Lines
-// may come from any thread (network, store, pools, HTTP), so writing takes a lock.
+// The server's log: one line per event on standard error, with the UTC time and a level
+// (common/Log.h writes them). Lines may come from any thread (network, store, pools, HTTP).
 #pragma once
+#include "common/Log.h"
+
 #include <fmt/format.h>
 
 #include <string>
@@ -8,7 +10,7 @@
 
 namespace LettrixServer {
 
-enum class LogLevel { Debug, Info, Warning, Error };
+using LogLevel = LettrixCommon::LogLevel;
 
 void SetLogLevel(LogLevel lowest);
 void WriteLogLine(LogLevel level, std::string_view line);

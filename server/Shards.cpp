@@ -1,7 +1,11 @@
 // Starting and stopping the shards' threads.
 #include "server/Shards.h"
 
+#include "server/ThreadTraits.h"
+
 #include <sched.h>
+
+#include <string>
 
 namespace LettrixServer {
 
@@ -19,11 +23,13 @@ Shards::~Shards() {
 void Shards::Run() {
     for (std::size_t k = 1; k < shards_.size(); ++k) {
         threads_.emplace_back([shard = shards_[k].get()] {
+            NameThisThread(("lettrix-net-" + std::to_string(shard->Index())).c_str());
             auto work = asio::make_work_guard(shard->Io());
             shard->Io().run();
         });
     }
     {
+        // The hub keeps the process's name: renaming the main thread would rename the process.
         auto work = asio::make_work_guard(Hub().Io());
         Hub().Io().run();
     }

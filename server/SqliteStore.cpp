@@ -376,6 +376,14 @@ void SqliteStore::CountReport(const ReportKey& key) {
         .Run();
 }
 
+std::vector<ReportTotal> SqliteStore::ReportTotals() {
+    Statement rows =
+        Prepare("SELECT type, subject, SUM(count) FROM promo_reports GROUP BY type, subject ORDER BY type, subject");
+    std::vector<ReportTotal> totals;
+    while (rows.Step()) totals.push_back({rows.Text(0), rows.Text(1), rows.Int(2)});
+    return totals;
+}
+
 void SqliteStore::AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) {
     Prepare("INSERT INTO word_suggestions (word, account_id, created_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING")
         .Bind(1, word)

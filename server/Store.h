@@ -56,6 +56,8 @@ public:
     virtual std::optional<GameRecord> FindGame(int32_t tableId) = 0;
 
     virtual void CountReport(const ReportKey& key) = 0;
+    // Every counted report summed per type and subject, ordered by type, then subject.
+    virtual std::vector<ReportTotal> ReportTotals() = 0;
     virtual void AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) = 0;
     // Most suggested first, then by word.
     virtual std::vector<WordSuggestionRecord> WordSuggestions() = 0;

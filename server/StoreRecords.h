@@ -75,6 +75,13 @@ struct ReportKey {
     std::string platform, language, bundle, type, subject;
 };
 
+// The promo reports of one type towards one subject (campaign id or target bundle), all days,
+// platforms, languages and senders together.
+struct ReportTotal {
+    std::string type, subject;
+    int64_t count = 0;
+};
+
 // Everything the game keeps in memory, read once at start.
 struct StoreSnapshot {
     std::vector<AccountRecord> accounts;

@@ -2,6 +2,7 @@
 #include "server/StoreWorker.h"
 
 #include "server/ServerLog.h"
+#include "server/ThreadTraits.h"
 
 #include <ctime>
 
@@ -123,6 +124,8 @@ bool StoreWorker::AreCheckpointsFailing() const {
 }
 
 void StoreWorker::Loop() {
+    NameThisThread("lettrix-store");
+    MakeThisThreadBackground();
     std::unique_lock hold(lock_);
     for (;;) {
         const auto pause = areCheckpointsFailing_ ? checkpointRetryPause : checkpointTick;

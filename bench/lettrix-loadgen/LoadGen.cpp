@@ -81,6 +81,10 @@ struct Options {
     int threads = 0;               // the server's network threads; 0 = its default (one per core it is given)
     std::vector<int> cores{0, 1};  // the server runs on these cores, the load generator on the others
     std::string db;                // "postgresql": a throwaway PostgreSQL on the load generator's cores
+    int generatorThreads = 0;      // moves and bots: the generator's loops; 0 = one per 500 players, 1 to 6
+    // The generator's loops poll instead of sleeping: a sleeping reader must be woken for every
+    // message, and over loopback that wake-up is paid by the sender's (the server's) CPU.
+    bool spin = false;
 };
 
 // "2" (cores 0 and 1), "4-5" or "4,5": the cores of a CPU list.
@@ -223,6 +227,25 @@ public:
         }
         return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
+    // Busy CPU seconds so far of the cores the server is pinned to, whoever ran there (user,
+    // nice, system, interrupts; not idle or waiting), and the time the hypervisor took from them.
+    std::pair<double, double> CoresBusyAndStolenSeconds() const {
+        std::ifstream stat("/proc/stat");
+        std::string line;
+        double busy = 0, stolen = 0;
+        while (std::getline(stat, line)) {
+            int core = -1;
+            unsigned long long user = 0, nice = 0, system = 0, idle = 0, wait = 0, irq = 0, softirq = 0, steal = 0;
+            if (std::sscanf(line.c_str(), "cpu%d %llu %llu %llu %llu %llu %llu %llu %llu", &core, &user, &nice, &system,
+                            &idle, &wait, &irq, &softirq, &steal) != 9)
+                continue;
+            if (std::find(cores_.begin(), cores_.end(), core) == cores_.end()) continue;
+            busy += static_cast<double>(user + nice + system + irq + softirq);
+            stolen += static_cast<double>(steal);
+        }
+        const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+        return {busy / tick, stolen / tick};
+    }
     long RssKiB() const {
         std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
         std::string line;
@@ -314,12 +337,33 @@ struct Account {
     std::u16string token;
 };
 
+// What else ran on the server's cores while it was measured: other processes of the machine
+// (its cores are not reserved for it) and the hypervisor's steal.
+std::string Neighbours(const ServerUnderTest& server, std::pair<double, double> start, double serverPercent,
+                       double seconds) {
+    const auto [busy, stolen] = server.CoresBusyAndStolenSeconds();
+    const double others = std::max(0.0, (busy - start.first) / seconds * 100 - serverPercent);
+    char text[120];
+    std::snprintf(text, sizeof text, ", others on its cores %.0f%%, stolen %.0f%%", others,
+                  (stolen - start.second) / seconds * 100);
+    return text;
+}
+
 class LoadGen {
 public:
     LoadGen(const Options& options, uint16_t port) : options_(options), port_(port) {}
     LoadGen(const LoadGen&) = delete;
 
     asio::io_context io;
+
+    // Runs the loop until its work is done: sleeping in epoll between events, or with --spin polling.
+    void Run() {
+        if (!options_.spin) {
+            io.run();
+            return;
+        }
+        while (!io.stopped()) io.poll();
+    }
 
     // Opens a connection and registers it automatically; the account it got.
     asio::awaitable<std::pair<ConnectionPtr, Account>> Register(Latencies* latencies = nullptr) {
@@ -434,7 +478,7 @@ void Idle(LoadGen& gen, ServerUnderTest* server) {
             }
         },
         asio::detached);
-    gen.io.run();
+    gen.Run();
 }
 
 // Registrations as fast as the server takes them, from many connections at once.
@@ -458,60 +502,95 @@ void Autoreg(LoadGen& gen, ServerUnderTest* server) {
             gen.report.push_back(line);
         },
         asio::detached);
-    gen.io.run();
+    gen.Run();
 }
 
 // Token sign-ins in a burst: each of the connections signs in again and again.
-void HashSignIn(LoadGen& gen, ServerUnderTest* server) {
-    const int connections = std::min(gen.options_.sessions, 1000);
+void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) {
+    const int connections = std::min(options.sessions, 1000);
     std::vector<Account> accounts(static_cast<std::size_t>(connections));
+    {
+        LoadGen gen(options, port);
+        asio::co_spawn(
+            gen.io,
+            [&]() -> asio::awaitable<void> {
+                co_await gen.ForEach(connections, 64, [&](int k) -> asio::awaitable<void> {
+                    auto [connection, account] = co_await gen.Register();
+                    accounts[static_cast<std::size_t>(k)] = account;
+                    if (connection) connection->Close();
+                });
+            },
+            asio::detached);
+        gen.Run();
+    }
+    // The sign-ins come from several threads, each with its own loop and its share of the
+    // accounts: one loop opening, signing in and closing connections is the limit near 12,000
+    // a second.
+    const int threads = std::min(
+        connections, options.generatorThreads > 0 ? options.generatorThreads : std::clamp(connections / 32, 1, 6));
+    struct Share {
+        Latencies latencies;
+        uint64_t signIns = 0;
+    };
+    std::vector<Share> shares(static_cast<std::size_t>(threads));
+    const double cpuStart = server ? server->CpuSeconds() : 0;
+    const std::pair<double, double> coresStart = server ? server->CoresBusyAndStolenSeconds() : std::pair{0.0, 0.0};
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::seconds(options.seconds);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([&, t] {
+            LoadGen gen(options, port);
+            Share& share = shares[static_cast<std::size_t>(t)];
+            const int mine = connections / threads + (t < connections % threads ? 1 : 0);
+            asio::co_spawn(
+                gen.io,
+                [&]() -> asio::awaitable<void> {
+                    // Each sign-in on a new connection, as an app does after it reconnects.
+                    co_await gen.ForEach(mine, mine, [&](int k) -> asio::awaitable<void> {
+                        const Account account = accounts[static_cast<std::size_t>(t + k * threads)];
+                        while (Clock::now() < end) {
+                            auto connection = std::make_shared<Connection>(gen.io);
+                            const auto sent = Clock::now();
+                            if (!co_await connection->Open(gen.port_)) co_return;
+                            asio::steady_timer answered(gen.io, Clock::time_point::max());
+                            connection->OnMessage = [&, sent](const ServerMessage& message) {
+                                if (std::holds_alternative<UserInfoMessage>(message)) {
+                                    share.latencies.Add(Clock::now() - sent);
+                                    ++share.signIns;
+                                    answered.cancel();
+                                }
+                            };
+                            connection->Send(AuthByHashRequest{account.token, account.id, u"x"});
+                            std::error_code error;
+                            answered.expires_after(5s);
+                            co_await answered.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                            connection->OnMessage = nullptr;
+                            connection->Close();
+                        }
+                    });
+                },
+                asio::detached);
+            gen.Run();
+        });
+    }
+    for (std::thread& thread : running) thread.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     Latencies latencies;
     uint64_t signIns = 0;
-    asio::co_spawn(
-        gen.io,
-        [&]() -> asio::awaitable<void> {
-            co_await gen.ForEach(connections, 64, [&](int k) -> asio::awaitable<void> {
-                auto [connection, account] = co_await gen.Register();
-                accounts[static_cast<std::size_t>(k)] = account;
-                if (connection) connection->Close();
-            });
-            const double cpuStart = server ? server->CpuSeconds() : 0;
-            const auto start = Clock::now();
-            const auto end = start + std::chrono::seconds(gen.options_.seconds);
-            // Each sign-in on a new connection, as an app does after it reconnects.
-            co_await gen.ForEach(connections, connections, [&](int k) -> asio::awaitable<void> {
-                const Account account = accounts[static_cast<std::size_t>(k)];
-                while (Clock::now() < end) {
-                    auto connection = std::make_shared<Connection>(gen.io);
-                    const auto sent = Clock::now();
-                    if (!co_await connection->Open(gen.port_)) co_return;
-                    asio::steady_timer answered(gen.io, Clock::time_point::max());
-                    connection->OnMessage = [&, sent](const ServerMessage& message) {
-                        if (std::holds_alternative<UserInfoMessage>(message)) {
-                            latencies.Add(Clock::now() - sent);
-                            ++signIns;
-                            answered.cancel();
-                        }
-                    };
-                    connection->Send(AuthByHashRequest{account.token, account.id, u"x"});
-                    std::error_code error;
-                    answered.expires_after(5s);
-                    co_await answered.async_wait(asio::redirect_error(asio::use_awaitable, error));
-                    connection->OnMessage = nullptr;
-                    connection->Close();
-                }
-            });
-            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            char line[300];
-            std::snprintf(line, sizeof line,
-                          "token sign-in: %.0f per second, each on a new connection, %d at once; connect to answer %s; "
-                          "server CPU %.0f%%",
-                          static_cast<double>(signIns) / seconds, connections, latencies.Summary().c_str(),
-                          server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0);
-            gen.report.push_back(line);
-        },
-        asio::detached);
-    gen.io.run();
+    for (const Share& share : shares) {
+        latencies.Merge(share.latencies);
+        signIns += share.signIns;
+    }
+    const double cpu = server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0;
+    const std::string neighbours = server ? Neighbours(*server, coresStart, cpu, seconds) : std::string();
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "token sign-in: %.0f per second, each on a new connection, %d at once from %d threads; connect to "
+                  "answer %s; server CPU %.0f%%%s",
+                  static_cast<double>(signIns) / seconds, connections, threads, latencies.Summary().c_str(), cpu,
+                  neighbours.c_str());
+    std::cout << line << "\n";
 }
 
 // A table's player: keeps the board, answers each echo at once with a word found quickly (or a skip).
@@ -637,14 +716,14 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
             }
         },
         asio::detached);
-    gen.io.run();
+    gen.Run();
 }
 
 void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool againstBots) {
     const Dictionary dictionary(LettrixGame::ContentDir());
     const int tables = options.sessions;
     const int players = againstBots ? tables : tables * 2;
-    const int shards = std::clamp(players / 500, 1, 6);
+    const int shards = options.generatorThreads > 0 ? options.generatorThreads : std::clamp(players / 500, 1, 6);
     // Sign-up takes a while for thousands of players; the window starts after it.
     const auto measureFrom = Clock::now() + std::chrono::milliseconds(3000 + players * 2);
     const auto measureUntil = measureFrom + std::chrono::seconds(options.seconds);
@@ -661,9 +740,14 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
         });
     }
     std::this_thread::sleep_until(measureFrom);
-    if (server) cpuStart = server->CpuSeconds();
+    std::pair<double, double> coresStart{};
+    if (server) {
+        cpuStart = server->CpuSeconds();
+        coresStart = server->CoresBusyAndStolenSeconds();
+    }
     std::this_thread::sleep_until(measureUntil);
     const double cpu = server ? (server->CpuSeconds() - cpuStart) / options.seconds * 100 : 0;
+    const std::string neighbours = server ? Neighbours(*server, coresStart, cpu, options.seconds) : std::string();
     for (auto& thread : threads) thread.join();
     MovesResult total;
     for (auto& result : results) {
@@ -683,10 +767,10 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
     } else {
         std::snprintf(line, sizeof line,
                       "moves: %d human tables, %.0f accepted moves per second; move-to-echo %s; %.0f games ended, %llu "
-                      "rejected; server CPU %.0f%%; load %s",
+                      "rejected; server CPU %.0f%%%s; load %s",
                       tables, static_cast<double>(total.moves) / seconds, total.latencies.Summary().c_str(),
                       static_cast<double>(total.games), static_cast<unsigned long long>(total.rejected), cpu,
-                      LoadAverage().c_str());
+                      neighbours.c_str(), LoadAverage().c_str());
     }
     std::cout << line << "\n";
 }
@@ -763,7 +847,7 @@ void Password(LoadGen& gen, ServerUnderTest* server) {
             for (auto& connection : pingers) connection->Close();
         },
         asio::detached);
-    gen.io.run();
+    gen.Run();
 }
 
 // Malformed frames, floods and huge lengths from some connections while others ping.
@@ -824,7 +908,7 @@ void Abuse(LoadGen& gen, ServerUnderTest* server) {
             for (auto& connection : calm) connection->Close();
         },
         asio::detached);
-    gen.io.run();
+    gen.Run();
 }
 
 // Picture downloads from the HTTP side's cache by several threads, then uploads with fresh tokens.
@@ -1074,7 +1158,7 @@ void Restart(LoadGen& gen, ServerUnderTest* server) {
             });
         },
         asio::detached);
-    gen.io.run();
+    gen.Run();
     gen.io.restart();
     const std::size_t tables = static_cast<std::size_t>(
         std::count_if(seated.begin(), seated.end(), [](const auto& s) { return s.second > 0; }));
@@ -1108,7 +1192,7 @@ void Restart(LoadGen& gen, ServerUnderTest* server) {
             connection->Close();
         },
         asio::detached);
-    gen.io.run();
+    gen.Run();
     char line[300];
     std::snprintf(
         line, sizeof line,
@@ -1150,6 +1234,8 @@ int main(int argc, char** argv) {
         else if (args[k] == "--threads") options.threads = std::stoi(args[k + 1]);
         else if (args[k] == "--cores") options.cores = ParseCores(args[k + 1]);
         else if (args[k] == "--db") options.db = args[k + 1];
+        else if (args[k] == "--generator-threads") options.generatorThreads = std::stoi(args[k + 1]);
+        else if (args[k] == "--spin") options.spin = args[k + 1] == "1" || args[k + 1] == "on";
         else {
             std::cerr << usage;
             return 2;
@@ -1186,7 +1272,7 @@ int main(int argc, char** argv) {
         std::cout << "load before: " << LoadAverage() << "\n";
         if (options.scenario == "idle") Idle(gen, server.get());
         else if (options.scenario == "autoreg") Autoreg(gen, server.get());
-        else if (options.scenario == "hash-signin") HashSignIn(gen, server.get());
+        else if (options.scenario == "hash-signin") HashSignIn(options, gen.port_, server.get());
         else if (options.scenario == "moves") Moves(options, gen.port_, server.get(), false);
         else if (options.scenario == "bots") Moves(options, gen.port_, server.get(), true);
         else if (options.scenario == "password") Password(gen, server.get());

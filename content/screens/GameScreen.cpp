@@ -356,6 +356,7 @@ void BuildGame(World& world) {
     game.fieldScript = &fieldScript;
     game.statusBarColor = &statusBar;
     game.word = &word;
+    game.loadingScreen = world.Find("LoadingScreen");  // the kept cover of the app's controller, if any
     buttons.game = &gameObject;
 }
 

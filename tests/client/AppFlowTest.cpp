@@ -197,9 +197,10 @@ TEST(AppFlow, OpensThePrivacyPolicyAndTheMakersPagesThroughTheOpener) {
     harness.StartFromSplash();
     ASSERT_TRUE(harness.App().Tap("PrivacyPolicy"));
     ASSERT_TRUE(harness.App().Tap("OtherGames"));
-    const LettrixShell::MakerAddresses& addresses = LettrixShell::ShippedMakerAddresses();
+    const LettrixShell::MakerAddresses addresses = LettrixShell::ShippedMakerAddresses();
     EXPECT_EQ(harness.opened,
-              (std::vector<std::string>{"https://lettrix.example.org/privacypolicy.php", addresses.makerStorePage}));
+              (std::vector<std::string>{LettrixShell::PrivacyPolicyUrl(addresses), addresses.makerStorePage}));
+    EXPECT_TRUE(addresses.makerStorePage.ends_with("/games.html"));
     harness.Client()->Rate();
     EXPECT_EQ(harness.opened.back(), addresses.appStorePage);
     EXPECT_EQ(harness.App().App().Settings().GetInt("Lounches", 0), 53);
@@ -214,9 +215,6 @@ TEST(AppFlow, ALinkThatDoesNotOpenSaysSoAndPutsTheAddressOnTheClipboard) {
         std::optional<int> openerExit;
         bool fails;
     };
-    const LettrixShell::MakerAddresses& addresses = LettrixShell::ShippedMakerAddresses();
-    const std::map<std::string, std::string> addressOf = {{"PrivacyPolicy", LettrixShell::PrivacyPolicyUrl(addresses)},
-                                                          {"OtherGames", addresses.makerStorePage}};
     const Case cases[] = {
         {"privacy policy, no opener", "PrivacyPolicy", std::nullopt, true},
         {"privacy policy, no browser", "PrivacyPolicy", 3, true},
@@ -227,6 +225,10 @@ TEST(AppFlow, ALinkThatDoesNotOpenSaysSoAndPutsTheAddressOnTheClipboard) {
     AppHarness harness;
     harness.StartFromSplash();
     harness.App().RunFor(4s);  // the start's own messages are gone from the strip
+    // The pages of the server the menu is set to.
+    const LettrixShell::MakerAddresses addresses = LettrixShell::ShippedMakerAddresses();
+    const std::map<std::string, std::string> addressOf = {{"PrivacyPolicy", LettrixShell::PrivacyPolicyUrl(addresses)},
+                                                          {"OtherGames", addresses.makerStorePage}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         harness.App().App().GetClipboard().SetText(u"before");
@@ -260,8 +262,12 @@ TEST(AppFlow, SharesTheInvitationOnTheClipboardAndTellsThePlayer) {
     harness.StartFromSplash();
     ASSERT_TRUE(harness.App().Tap("Invite"));
     harness.App().RunFrames(1);
-    EXPECT_EQ(harness.App().App().GetClipboard().Text(),
-              u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix");
+    // The link is the rating page of the server the app is set to.
+    const std::u16string invitation =
+        u"Приглашаем Вас в игру Леттрикс. Ссылка - " +
+        LettrixGame::Utf8ToUtf16(LettrixShell::ShippedMakerAddresses().appStorePage).value();
+    EXPECT_TRUE(invitation.ends_with(u"/rate.html"));
+    EXPECT_EQ(harness.App().App().GetClipboard().Text(), invitation);
     EXPECT_TRUE(harness.IsShowing("Message"));
     EXPECT_EQ(harness.Label("Message/Text"), LettrixShell::copiedMessage);
     EXPECT_TRUE(harness.opened.empty());
@@ -270,9 +276,7 @@ TEST(AppFlow, SharesTheInvitationOnTheClipboardAndTellsThePlayer) {
     harness.World().GetServices().clipboard = nullptr;
     ASSERT_TRUE(harness.App().Tap("Invite"));
     ASSERT_EQ(harness.opened.size(), 1u);
-    EXPECT_EQ(harness.opened[0],
-              LettrixShell::MailtoLink(
-                  u"Леттрикс", u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix"));
+    EXPECT_EQ(harness.opened[0], LettrixShell::MailtoLink(u"Леттрикс", invitation));
     EXPECT_TRUE(harness.opened[0].starts_with("mailto:?subject=%D0%9B"));
 }
 

@@ -38,10 +38,20 @@ inline std::filesystem::path FreshDataDir(const std::string& name) {
     return dir;
 }
 
+inline Platform::AppOptions SizedHeadless(std::optional<std::filesystem::path> dataDir, int width, int height) {
+    Platform::AppOptions options = GameTests::SmallHeadless(std::move(dataDir));
+    if (width > 0 && height > 0) {
+        options.width = width;
+        options.height = height;
+    }
+    return options;
+}
+
 class AppHarness {
 public:
-    explicit AppHarness(std::optional<std::filesystem::path> dataDir = std::nullopt)
-        : app_(Platform::FakeClock{}, 7, GameTests::SmallHeadless(std::move(dataDir))),
+    // A window size other than the small test one: width and height in pixels (screenshots).
+    explicit AppHarness(std::optional<std::filesystem::path> dataDir = std::nullopt, int width = 0, int height = 0)
+        : app_(Platform::FakeClock{}, 7, SizedHeadless(std::move(dataDir), width, height)),
           opener_([this](const std::vector<std::string>& arguments) {
               opened.push_back(arguments.at(1));
               if (!linkOpenerExit) return pid_t{0};

@@ -193,6 +193,14 @@ public:
         return xdotool.Wait(std::chrono::seconds(10)) == 0;
     }
 
+    // Keys pressed one after another, a few frames apart ("Escape", "shift+Tab", "Return").
+    bool PressKeys(const std::vector<std::string>& keys) const {
+        std::vector<std::string> arguments = {"xdotool", "key", "--delay", "200"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        Child xdotool(arguments, {"DISPLAY=" + name_});
+        return xdotool.Wait(std::chrono::seconds(10)) == 0;
+    }
+
     std::optional<Platform::PixelImage> Screen() const { return ReadXwdScreen(frameBufferDir_ / "Xvfb_screen0"); }
 
     void Stop() { xvfb_.Stop(); }

@@ -80,5 +80,35 @@ TEST(WindowRun, ClicksFromTheSplashOverTheMenuToTheFirstMove) {
     std::filesystem::remove_all(dir);
 }
 
+// The keyboard in a real window: Escape asks before quitting, Shift+Tab twice goes back over
+// "Остаться" to "Выйти" (a plain Tab twice would end on "Остаться"), Return presses it.
+TEST(WindowRun, AnswersTheExitQuestionWithShiftTabAndReturn) {
+    if (!IsOnPath("Xvfb") || !IsOnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (tools/debian-packages.txt)";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lettrix-window-keys-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+
+    VirtualDisplay display(dir / "fb", windowWidth, windowHeight);
+    ASSERT_TRUE(display.IsReady()) << "Xvfb did not report its display";
+    Child game = display.Start({LETTRIX_PROGRAM, "--data-dir", (dir / "data").string()});
+    ASSERT_TRUE(game.IsStarted());
+    const std::filesystem::path log = dir / "data" / "lettrix.log";
+    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"NewMenu\" is active") != std::string::npos; },
+                        std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    ASSERT_TRUE(display.PressKeys({"Escape"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the question fades in
+    ASSERT_TRUE(display.PressKeys({"shift+Tab", "shift+Tab", "Return"}));
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadText(log).find("quit requested") != std::string::npos; }, std::chrono::seconds(10)));
+    EXPECT_EQ(game.Wait(std::chrono::seconds(10)), 0) << "the game ends itself";
+
+    game.Stop();
+    display.Stop();
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace ClientTests

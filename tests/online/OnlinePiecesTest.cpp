@@ -101,6 +101,28 @@ TEST(ServerAddress, DefaultsToLoopbackAndReadsTheSettingsFile) {
     EXPECT_EQ(read.webAddress, "https://games.example.org");
 }
 
+TEST(ServerAddress, PassesOverWhatItCannotUse) {
+    struct Case {
+        const char* text;
+        const char* host;
+        int receivePauseMs;
+    };
+    const Case cases[] = {
+        {"just words\nhost = a.example\n", "a.example", 200},                   // a line without "=" is skipped
+        {"host =\n", "127.0.0.1", 200},                                         // an empty value keeps the default
+        {"host = a.example\nhost = b.example\n", "b.example", 200},             // the last line wins
+        {"receive_pause_ms = 50\nreceive_pause_ms = 9999\n", "127.0.0.1", 50},  // a bad value keeps the earlier one
+        {"  host\t= c.example\r\n# host = d.example\n", "c.example", 200},
+        {"colour = blue\n[section]\n", "127.0.0.1", 200},  // unknown keys are ignored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const LettrixClient::ServerAddress read = LettrixClient::ParseServerAddress(c.text);
+        EXPECT_EQ(read.host, c.host);
+        EXPECT_EQ(read.receivePauseMs, c.receivePauseMs);
+    }
+}
+
 TEST(Credentials, AnOldSettingsFileIsMigratedAndCleaned) {
     LettrixServer::TempDir dir;
     Platform::SettingsStore settings(dir.Path() / "settings.txt");

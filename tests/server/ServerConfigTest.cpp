@@ -51,6 +51,30 @@ TEST(ServerConfig, NamesTheLineOfABadSetting) {
     }
 }
 
+TEST(ServerConfig, LaterLinesOverrideEarlierOnes) {
+    TempDir dir;
+    struct Case {
+        const char* text;
+        double moveSeconds;
+        bool botsEnabled;
+    };
+    const std::vector<Case> cases = {
+        {"move_seconds = 5\nmove_seconds = 7\n", 7, true},
+        {"move_seconds = 5\n\n# move_seconds = 9\n   \n", 5, true},
+        {"bots_enabled = off\r\nbots_enabled = on # again\r\n", 116, true},
+        {"\tmove_seconds\t=\t3", 3, true},  // tabs and no newline at the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto path = dir.Path() / "server.conf";
+        std::ofstream(path) << c.text;
+        ServerConfig config;
+        ASSERT_EQ(LoadConfigFile(config, path), std::nullopt);
+        EXPECT_DOUBLE_EQ(config.moveSeconds, c.moveSeconds);
+        EXPECT_EQ(config.botsEnabled, c.botsEnabled);
+    }
+}
+
 TEST(ServerConfig, PutsTheDefaultStoreInTheDataFolder) {
     ServerConfig config;
     config.dataDir = "/srv/lettrix";

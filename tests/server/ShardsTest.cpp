@@ -1,5 +1,6 @@
 // Several network threads: players whose seats live on different threads, a rejoin from another
-// thread, a surrender racing a move, and what /health and /metrics say after a game.
+// thread, a surrender racing a move, what /health and /metrics say after a game, and the
+// listeners every thread has on the game port.
 #include "tests/server/LoopbackFixture.h"
 #include "tests/server/RawHttp.h"
 
@@ -198,6 +199,32 @@ TEST_F(ShardsTest, ASurrenderRacingAMoveEndsTheGameOnceForBoth) {
         (*folder)->Collect(50ms);
     }
     EXPECT_TRUE(MetricReaches("lettrix_games_finished_total", 6));
+}
+
+TEST_F(ShardsTest, ConnectionsTakeTheThreadsInTurnWhicheverListenerAcceptsThem) {
+    // Every thread listens, and the kernel picks the listener; the turn still deals a round of
+    // seven connections out as one to the hub and two to each other thread.
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int k = 0; k < 7; ++k) {
+        clients.push_back(Connect());
+        // In order: the turn follows the order in which connections are accepted.
+        ASSERT_TRUE(MetricReaches("lettrix_connections", k + 1.0)) << "connection " << k;
+    }
+    EXPECT_TRUE(MetricReaches(ShardConnections(0), 1));
+    for (int shard = 1; shard < 4; ++shard) EXPECT_TRUE(MetricReaches(ShardConnections(shard), 2)) << shard;
+}
+
+// A server whose threads share its port must not share it with another server: the second one
+// finds the port taken, as with one thread, instead of taking a part of the first one's
+// connections.
+TEST(ShardListeners, ASecondServerOnTheSamePortDoesNotStart) {
+    ServerProcess first(std::map<std::string, std::string>{{"threads", "2"}});
+    first.Start();
+    ServerProcess second(std::map<std::string, std::string>{
+        {"threads", "2"}, {"tcp_listen", "127.0.0.1:" + std::to_string(first.TcpPort())}});
+    EXPECT_THROW(second.Start(), std::runtime_error) << second.Log();
+    EXPECT_NE(second.Log().find("in use"), std::string::npos) << second.Log();
+    EXPECT_TRUE(first.IsRunning());
 }
 
 TEST_F(ShardsTest, HealthAndMetricsAgreeWithAScriptedGame) {

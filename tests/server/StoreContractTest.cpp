@@ -209,6 +209,27 @@ TEST_P(StoreContractTest, ListsAcceptsAndRejectsWordSuggestions) {
     EXPECT_EQ(store.AcceptedWords(), std::vector<std::string>{"ъо"});
 }
 
+// The counts `promo-stats` prints: per type and subject over every day, platform and sender.
+TEST_P(StoreContractTest, SumsTheReportsPerTypeAndTarget) {
+    Store& store = *store_;
+    store.Begin();
+    store.CountReport({20000, "Android", "Russian", "org.a", "CrosspromoTransition", "com.words"});
+    store.CountReport({20001, "iOS", "English", "org.b", "CrosspromoTransition", "com.words"});
+    store.CountReport({20001, "Android", "Russian", "org.a", "CrosspromoTransition", "com.numbers"});
+    store.CountReport({20001, "Android", "Russian", "org.a", "AppStart", ""});
+    store.CountReport({20001, "Android", "Russian", "org.a", "AppStart", ""});
+    store.Commit();
+    const std::vector<ReportTotal> totals = store.ReportTotals();
+    ASSERT_EQ(totals.size(), 3u);
+    EXPECT_EQ(totals[0].type, "AppStart");
+    EXPECT_EQ(totals[0].subject, "");
+    EXPECT_EQ(totals[0].count, 2);
+    EXPECT_EQ(totals[1].subject, "com.numbers");
+    EXPECT_EQ(totals[1].count, 1);
+    EXPECT_EQ(totals[2].subject, "com.words");
+    EXPECT_EQ(totals[2].count, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 

@@ -42,8 +42,20 @@ TEST(MakerAddresses, ReadsTheKeysAndKeepsTheBuiltInOnesForWhatIsWrong) {
 TEST(MakerAddresses, ThePrivacyPolicyLiesOnTheMakersSite) {
     EXPECT_EQ(LettrixShell::PrivacyPolicyUrl(ParseMakerAddresses("makerSite = https://a.test")),
               "https://a.test/privacypolicy.php");
-    EXPECT_EQ(LettrixShell::PrivacyPolicyUrl(LettrixShell::ShippedMakerAddresses()),
-              "https://lettrix.example.org/privacypolicy.php");
+}
+
+// Unset in the shipped file, the links are the pages of the game server the app is set to.
+TEST(MakerAddresses, TheShippedLinksArePagesOfTheConfiguredServer) {
+    LettrixShell::SetMakerWebAddress("http://games.test:8284");
+    const MakerAddresses shipped = LettrixShell::ShippedMakerAddresses();
+    EXPECT_EQ(LettrixShell::PrivacyPolicyUrl(shipped), "http://games.test:8284/privacypolicy.php");
+    EXPECT_EQ(shipped.appStorePage, "http://games.test:8284/rate.html");
+    EXPECT_EQ(shipped.makerStorePage, "http://games.test:8284/games.html");
+    const MakerAddresses overridden = ParseMakerAddresses("makerStorePage = https://s.test/dev",
+                                                          LettrixShell::ServerMakerAddresses("http://h.test/"));
+    EXPECT_EQ(overridden.makerSite, "http://h.test/");
+    EXPECT_EQ(overridden.makerStorePage, "https://s.test/dev");
+    LettrixShell::SetMakerWebAddress(LettrixShell::defaultWebAddress);
 }
 
 }  // namespace

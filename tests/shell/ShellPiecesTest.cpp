@@ -1,4 +1,5 @@
 // The splash, the sound switch, named effects and the share stand-in, in the headless harness.
+#include "shell/MakerAddresses.h"
 #include "shell/Share.h"
 #include "shell/SoundOnOff.h"
 #include "shell/SoundsScript.h"
@@ -6,6 +7,7 @@
 #include "shell/SplashScreen.h"
 
 #include "engine/ContentFiles.h"
+#include "engine/Utf.h"
 
 #include "platform/Audio.h"
 #include "platform/Clipboard.h"
@@ -129,7 +131,8 @@ TEST(Share, WithoutClipboardOrOpenerThereIsNoShareTool) {
     LettrixShell::Share& share = holder.AddComponent<LettrixShell::Share>();
     app.RunFrames(1);
     share.ShareButton();  // nothing to share through: only the log hears of it
-    EXPECT_EQ(share.content, u"Приглашаем Вас в игру Леттрикс. Ссылка - https://store.example.org/apps/lettrix");
+    EXPECT_EQ(share.content, u"Приглашаем Вас в игру Леттрикс. Ссылка - " +
+                                 LettrixGame::Utf8ToUtf16(LettrixShell::ShippedMakerAddresses().appStorePage).value());
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// What the server's threads tell the system about themselves: a name (top -H, perf, gdb) and,
+// for background work, a lower priority, so that a network thread that wakes while the store's
+// writes run on its core gets the core at once rather than after their time slice.
+#pragma once
+
+namespace LettrixServer {
+
+// At most 15 characters are kept.
+void NameThisThread(const char* name);
+// The calling thread runs at a lower priority (nice 5): it still gets what the network threads
+// leave of the cores, and a fair share of them when they want all.
+void MakeThisThreadBackground();
+
+}  // namespace LettrixServer
