@@ -15,6 +15,7 @@
 #include "connector/SocketConnector.h"
 
 #include "platform/Animation.h"
+#include "platform/Attention.h"
 #include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
 #include "platform/Log.h"
@@ -116,9 +117,10 @@ void ClientLogic::ShowConnectionState() {
 
 void ClientLogic::StartTableIfReady() {
     const bool isLoading = op && !op->isDone;
-    bool startsTable = false;
+    bool startsTable = false, isNewTable = false;
     if ((Lettrix::tableID > TableID::None || Lettrix::newGameInfo) && !isLoading) {
         startsTable = true;
+        isNewTable = Lettrix::tableID > TableID::None;  // a rejoined table's message has no number
         Lettrix::opponentHasFriendInvite = false;
         Lettrix::newGameInfo = false;
         if (Lettrix::tableID > TableID::None) tableID = Lettrix::tableID;
@@ -143,6 +145,9 @@ void ClientLogic::StartTableIfReady() {
         tableID = TableID::None;
     }
     if (!startsTable) return;
+    if (isNewTable)
+        Platform::AskForAttention(GetWorld(), u"Соперник найден",
+                                  u"Партия с соперником " + Lettrix::opponentName.value_or(u"") + u" начинается");
     DeactivateAllWindows();
     Platform::Log::Debug("GameStart");
     for (const ObjectRef* hidden : {&inGameMenu, &opponentActions, &opponentFriendActions, &waitWindow, &failWindow})
@@ -172,6 +177,7 @@ void ClientLogic::ShowPlayInvite() {
     if (showsRequest) {
         playInviteWindow.SetActive(true);
         blockRect.SetActive(true);
+        Platform::AskForAttention(GetWorld(), u"Вас зовут играть", invite->userName + u" зовёт вас сыграть");
     }
     if (text) ShowMessage(*text);
 }
@@ -203,6 +209,11 @@ void ClientLogic::ApplyQueuedTurn() {
     } else if (opponents) {
         screen->CancelTurn();
         screen->OpponentTurn(*opponents);
+        const std::u16string opponent = Lettrix::opponentName.value_or(u"Соперник");
+        Platform::AskForAttention(GetWorld(), u"Ваш ход",
+                                  opponents->wrd == LettrixGame::skipMarker
+                                      ? opponent + u" пропускает ход"
+                                      : opponent + u" сыграл «" + opponents->wrd + u"»");
     }
 }
 
@@ -219,6 +230,7 @@ void ClientLogic::ShowFriendInvite() {
             DeactivateAllWindows();
             friendInviteWindow.SetActive(true);
             blockRect.SetActive(true);
+            Platform::AskForAttention(GetWorld(), u"Предложение дружбы", event->userName + u" предлагает дружить");
             break;
         case FriendInvite::Status::YouInviteThisPerson: ShowMessage(u"Предложение дружбы отправлено"); break;
         case FriendInvite::Status::YourInvitationWasDeclined: ShowMessage(u"Предложение дружбы отклонено"); break;
@@ -253,7 +265,7 @@ void ClientLogic::ShowRematchRefused() {
 
 void ClientLogic::ShowRefusedWord() {
     if (!std::exchange(Lettrix::noWord, false)) return;
-    ShowNoWord(u"");
+    ShowNoWord(lastSentWord_);
 }
 
 Platform::Task ClientLogic::LoadLevel(std::string name) {

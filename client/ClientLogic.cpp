@@ -79,6 +79,7 @@ void ClientLogic::RegisterOperations() {
     });
     RegisterOperation("ShowMessage", [this](const std::any& text) { ShowMessage(TextArgument(text)); });
     RegisterOperation("ShowNoWord", [this](const std::any& word) { ShowNoWord(TextArgument(word)); });
+    RegisterOperation("SuggestWord", [this](const std::any&) { SuggestWord(); });
     plain("DeactivateAllWindows", &ClientLogic::DeactivateAllWindows);
     plain("ShowIngameMenu", &ClientLogic::ShowIngameMenu);
     plain("ShowOnlineMenu", &ClientLogic::ShowOnlineMenu);

@@ -96,6 +96,8 @@ public:
     // Windows and messages.
     void ShowMessage(const std::u16string& text) override;
     void ShowNoWord(const std::u16string& word) override;
+    // The refused word of the no-word window to the server's suggestions, where there is a session.
+    void SuggestWord();
     void DeactivateAllWindows() override;
     void ShowIngameMenu();
     void ShowOnlineMenu();
@@ -188,6 +190,8 @@ private:
     void ShowRepeatedLike();
     void ShowRematchRefused();
     void ShowRefusedWord();
+    std::u16string lastSentWord_;  // the word of the last own move sent: a refusal names no word
+    std::u16string refusedWord_;   // the no-word window's word
 
     LettrixGame::Game* FindGameScreen();
     void ShowPlatePictures();

@@ -3,6 +3,8 @@
 #include "client/ClientLogic.h"
 
 #include "ads/AdMobWrapper.h"
+#include "connector/PacketAddNewWordOutput.h"
+#include "connector/SocketConnector.h"
 
 #include "engine/Lettrix.h"
 
@@ -37,10 +39,24 @@ void ClientLogic::ShowMessage(const std::u16string& text) {
     strip->SetActive(true);  // the strip's appearance starts again
 }
 
-void ClientLogic::ShowNoWord(const std::u16string& /*word*/) {
+void ClientLogic::ShowNoWord(const std::u16string& word) {
+    refusedWord_ = word;
     DeactivateAllWindows();
     noWordWindow.SetActive(true);
     blockRect.SetActive(true);
+}
+
+void ClientLogic::SuggestWord() {
+    noWordWindow.SetActive(false);
+    blockRect.SetActive(false);
+    if (refusedWord_.empty()) return;
+    if (!Lettrix::isLoggedIn || noConnection || !sConnector) {
+        ShowMessage(u"Предложить слово можно только в сети");
+        return;
+    }
+    sConnector->Send(LettrixGame::PacketAddNewWordOutput(refusedWord_));
+    ShowMessage(u"Слово «" + refusedWord_ + u"» отправлено на проверку");
+    refusedWord_.clear();
 }
 
 void ClientLogic::DeactivateAllWindows() {

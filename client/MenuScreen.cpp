@@ -16,6 +16,7 @@
 #include "shell/SoundsScript.h"
 
 #include "content/screens/GameScreen.h"
+#include "content/screens/ReviewWindow.h"
 #include "content/screens/ScreenParts.h"
 
 #include "game/DictionaryCache.h"
@@ -92,6 +93,10 @@ void BuildPlayerCard(World& world, GameObject& root, ClientLogic& client) {
 
     World* w = &world;
     AddClientButton(world, card, "EditAvatar", u"Фото", {2.05f, 0.0f, -0.02f}, {1.3f, 0.42f}, "LoadAvatarEditor", 0.2f);
+    // The kept games' reviews, beside the rank and clear of the card's middle (the account menu).
+    LettrixScreens::AddButton(
+        card, "OpenReviews", u"Разборы", {0.72f, 0.0f, -0.03f}, {1.15f, 0.42f},
+        [w] { LettrixScreens::OpenKeptReviews(*w); }, 0.2f);
 
     // A tap on the card opens the account menu.
     card.AddComponent<HitBox>(Vector2{5.7f, 1.9f});
@@ -216,6 +221,7 @@ void BuildMenu(World& world) {
     client.dictionaryBot = LettrixGame::ShippedWordList(LettrixGame::botWordListFile);
     client.dictionary = LettrixGame::ShippedWordList(LettrixGame::fullWordListFile);
     BuildPlayerCard(world, root, client);
+    LettrixScreens::BuildReviewWindow(world, {menuCentreX, 2.15f, -9});
 
     GameObject& main = root.CreateChild("MainMenu");
     client.mainMenu = main;

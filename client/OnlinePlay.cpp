@@ -85,6 +85,7 @@ void ClientLogic::CancelWaitingForTable() {
 void ClientLogic::SendPlayerTurn(const Turn& turn) {
     Platform::Log::Debug("Turn " + LettrixGame::Utf16ToUtf8(std::u16string(1, turn.c)));
     if (turn.c == noOpLetter) return;
+    if (turn.wrd != LettrixGame::skipMarker) lastSentWord_ = turn.wrd;
     if (sConnector) sConnector->Send(MoveRequest(turn, 0, tableID));
     SetPlayingFlagOff();
 }

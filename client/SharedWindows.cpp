@@ -314,8 +314,13 @@ void BuildSharedWindows(World& world, ClientLogic& client) {
     };
     client.failWindow = BuildNotice(world, world.CreateObject("FailHolder"), "FailWindow", u"Не получилось",
                                     u"Попробуйте ещё раз чуть позже.");
-    client.noWordWindow = BuildNotice(world, world.CreateObject("NoWordHolder"), "NoWordWindow", u"Нет такого слова",
-                                      u"Этого слова нет в словаре игры. Попробуйте другое.");
+    GameObject& noWord = AddWindow(world.CreateObject("NoWordHolder"), "NoWordWindow", {menuCentreX, windowY, -8.5f},
+                                   {5.4f, 3.6f}, u"Нет такого слова",
+                                   u"Этого слова нет в словаре игры. Попробуйте другое или предложите его.");
+    AddClientButton(world, noWord, "SuggestWord", u"Предложить слово", {-1.2f, -1.05f, -0.01f}, {2.7f, 0.8f},
+                    "SuggestWord", 0.28f);
+    AddCloseButton(world, noWord, u"Понятно", {1.45f, -1.05f, -0.01f}, {2.0f, 0.8f});
+    client.noWordWindow = noWord;
     client.loadingScreen = BuildLoadingScreen(world);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -103,6 +104,7 @@ void Game::Start() {
         if (GameObject* label = world.Find("Word")) word = label->GetComponent<TextLabel>();
 
     SetUpBoard();
+    record_ = BeginRecord(*Lettrix::field, *Lettrix::bonuses, Lettrix::UsedWords());
 
     if (Lettrix::gameMode == GameMode::Online && Lettrix::isServerBot &&
         Lettrix::gameOverStatus == GameOverStatus::OpponentMovesFirst)
@@ -246,6 +248,20 @@ void Game::ForgetSavedGame() {
     if (Lettrix::gameMode == GameMode::Online) return;
     if (Platform::World* world = GetWorldOrNull())
         if (Platform::DataFolder* folder = world->GetServices().dataFolder) DeleteSavedGame(*folder);
+}
+
+// A finished game with moves is kept for its review, the newest first.
+void Game::KeepRecord() {
+    record_.gameMode = Lettrix::gameMode;
+    record_.endedAt =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    record_.leftName = PlateName(true);
+    record_.rightName = PlateName(false);
+    record_.leftScore = playerScores != nullptr ? ParseNumber(playerScores->text) : 0;
+    record_.rightScore = botScores != nullptr ? ParseNumber(botScores->text) : 0;
+    if (record_.IsEmpty() || record_.moves.empty()) return;
+    if (Platform::World* world = GetWorldOrNull())
+        if (Platform::DataFolder* folder = world->GetServices().dataFolder) StoreGameRecord(*folder, record_);
 }
 
 void Game::Abandon() {
@@ -416,7 +432,8 @@ void Game::AcceptTurn() {
     const int32_t points =
         WordScore(static_cast<int32_t>(traced.size()), (*Lettrix::bonuses)(playerSqr.x, playerSqr.y));
     AddScore(isPlayerTurn ? playerScores : botScores, points);
-    played_.push_back({isPlayerTurn, traced, points});
+    NoteMove({isPlayerTurn, traced, points},
+             Turn{(*Lettrix::field)(playerSqr.x, playerSqr.y), playerSqr.x, playerSqr.y, traced});
     (*Lettrix::bonuses)(playerSqr.x, playerSqr.y) = BonusKind::None;
     isPlayerTurn = !isPlayerTurn;
     turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
@@ -458,7 +475,7 @@ void Game::OpponentTurn(std::optional<Turn> turn) {
         if (botWords != nullptr) botWords->text += turn->wrd + u"\n";
         const int32_t points = WordScore(static_cast<int32_t>(turn->wrd.size()), (*Lettrix::bonuses)(turn->i, turn->j));
         AddScore(botScores, points);
-        played_.push_back({false, turn->wrd, points});
+        NoteMove({false, turn->wrd, points}, *turn);
         if (word != nullptr) word->text = turn->wrd;
         (*Lettrix::bonuses)(turn->i, turn->j) = BonusKind::None;
         GetWorld().SendMessage("ButtonsScript", "CloseWordsList");
@@ -480,7 +497,7 @@ void Game::OpponentTurn(std::optional<Turn> turn) {
         isPlayerTurn = true;
         turnStart = static_cast<float>(GetWorld().Time().gameSeconds);
         if (botWords != nullptr) botWords->text += u"...\n";
-        played_.push_back({false, std::u16string(skipMarker), std::nullopt});
+        NoteMove({false, std::u16string(skipMarker), std::nullopt}, Turn{});
         Platform::Log::Debug("...");
     }
     if (!isOffline) isPlayerTurn = Lettrix::isPlayerTurn;
@@ -589,6 +606,12 @@ void Game::RecordOwnEcho(const Turn& turn, std::optional<int32_t> points) {
         move.isForcedSkip = pendingOwnSkips_ == 0;
         if (pendingOwnSkips_ > 0) --pendingOwnSkips_;
     }
+    NoteMove(std::move(move), turn);
+}
+
+// Every move goes to the word lists' account and to the record that the review replays.
+void Game::NoteMove(PlayedMove move, const Turn& turn) {
+    record_.moves.push_back(MoveOf(move.isLeft, turn, move.points, *Lettrix::bonuses));
     played_.push_back(std::move(move));
 }
 
@@ -605,7 +628,7 @@ void Game::SkipTurn() {
         return;
     }
     if (TextLabel* list = isPlayerTurn ? playerWords : botWords) list->text += u"...\n";
-    played_.push_back({isPlayerTurn, std::u16string(skipMarker), std::nullopt});
+    NoteMove({isPlayerTurn, std::u16string(skipMarker), std::nullopt}, Turn{});
     isPlayerTurn = !isPlayerTurn;
     Lettrix::isPlayerTurn = isPlayerTurn;
     turnStart = static_cast<float>(world.Time().gameSeconds);

@@ -4,6 +4,7 @@
 // tracing the word with the pointer, the game-over window).
 #pragma once
 #include "game/GameEnding.h"
+#include "game/GameRecord.h"
 #include "game/KeyboardPlay.h"
 #include "game/SavedGame.h"
 
@@ -111,6 +112,7 @@ public:
     // The player threw the game away: it is not kept for continuing.
     void Abandon();
     const std::vector<PlayedMove>& PlayedMoves() const { return played_; }
+    const GameRecord& Record() const { return record_; }  // the moves since the screen's start
     const std::optional<EndReason>& EndingReason() const { return endReason_; }
     bool IsCursorShown() const { return isCursorShown_; }
     BoardCell CursorCell() const { return cursor_; }
@@ -137,6 +139,8 @@ private:
     void SaveProgress();
     void ForgetSavedGame();
     void RecordOwnEcho(const Turn& turn, std::optional<int32_t> points);
+    void NoteMove(PlayedMove move, const Turn& turn);
+    void KeepRecord();
 
     // The per-frame loop.
     void FollowOnlineClock();
@@ -162,10 +166,12 @@ private:
     bool isAbandoned_ = false;
     std::optional<SavedGame> resumed_;  // the game this screen continues
     std::vector<PlayedMove> played_;
-    std::optional<EndReason> endReason_;  // offline: known where the game ends
-    std::u16string surrenderer_;          // the side that gave up in a game on one device
-    bool hasSentSurrender_ = false;       // online: this app told the server it gives up
-    int32_t pendingOwnSkips_ = 0;         // online: skips sent and not yet echoed
+    GameRecord record_;
+    std::optional<std::size_t> noticedClockAtMove_;  // the move whose running-out clock was noticed
+    std::optional<EndReason> endReason_;             // offline: known where the game ends
+    std::u16string surrenderer_;                     // the side that gave up in a game on one device
+    bool hasSentSurrender_ = false;                  // online: this app told the server it gives up
+    int32_t pendingOwnSkips_ = 0;                    // online: skips sent and not yet echoed
     std::size_t toldTimeoutAtMove_ = SIZE_MAX;
     bool isCursorShown_ = false;
     BoardCell cursor_{2, 2};

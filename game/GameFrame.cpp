@@ -14,6 +14,7 @@
 #include "engine/Lettrix.h"
 #include "engine/Scoring.h"
 
+#include "platform/Attention.h"
 #include "platform/Log.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/World.h"
@@ -91,9 +92,14 @@ void Game::Update() {
         ShowMessage(Lettrix::gameMode == GameMode::TwoOnOneDevice
                         ? u"Время хода вышло, ходит " + PlateName(isPlayerTurn)
                         : u"Ваше время вышло, ход пропущен");
-    } else if (statusBarColor != nullptr) {
-        statusBarColor->badTime =
+    } else {
+        const bool isClockRunningOut =
             Lettrix::turnTime != TurnTime::Unlimited && Lettrix::turnTime - (now - turnStart) < 15 && isLocalMove;
+        if (statusBarColor != nullptr) statusBarColor->badTime = isClockRunningOut;
+        if (isClockRunningOut && noticedClockAtMove_ != played_.size()) {
+            noticedClockAtMove_ = played_.size();
+            Platform::AskForAttention(GetWorld(), u"Время хода заканчивается", u"Осталось меньше 15 секунд");
+        }
     }
     if (Lettrix::gameMode == GameMode::Online && !isPlayerTurn) TellOpponentTimeout(now - turnStart);
     ShowStatus();
@@ -326,6 +332,7 @@ void Game::ShowGameOver() {
         }
     }
     ForgetSavedGame();
+    KeepRecord();
     PlaySound(result == GameOverStatus::Draw
                   ? "DrawSound"
                   : (result == GameOverStatus::Lost && Lettrix::gameMode != GameMode::TwoOnOneDevice ? "LoseSound"

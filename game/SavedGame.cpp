@@ -3,6 +3,7 @@
 // words one a line and the moves as "L 5 слово" (side, points or "-", word).
 #include "game/SavedGame.h"
 
+#include "game/BoardText.h"
 #include "game/GameText.h"
 
 #include "engine/Letters.h"
@@ -31,47 +32,6 @@ bool IsWord(std::u16string_view word) {
     for (const char16_t c : word)
         if (!IsBoardLetter(c)) return false;
     return true;
-}
-
-std::vector<std::u16string_view> Lines(std::u16string_view text, char16_t separator) {
-    std::vector<std::u16string_view> lines;
-    if (text.empty()) return lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        lines.push_back(text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
-        if (end == std::u16string_view::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
-template <typename T, typename Cell>
-std::u16string Rows(const Grid<T>& grid, Cell cell) {
-    std::u16string text;
-    for (int32_t y = grid.Height() - 1; y >= 0; --y) {
-        if (!text.empty()) text += u'/';
-        for (int32_t x = 0; x < grid.Width(); ++x) text += cell(grid(x, y));
-    }
-    return text;
-}
-
-// A square grid from rows; nothing when a row is missing, short or holds a cell `read` refuses.
-template <typename T, typename Read>
-std::optional<Grid<T>> ParseRows(std::u16string_view text, Read read) {
-    const std::vector<std::u16string_view> rows = Lines(text, u'/');
-    const auto size = static_cast<int32_t>(rows.size());
-    if (size < 3 || size > 9) return std::nullopt;
-    Grid<T> grid(size, size);
-    for (int32_t row = 0; row < size; ++row) {
-        if (static_cast<int32_t>(rows[static_cast<std::size_t>(row)].size()) != size) return std::nullopt;
-        for (int32_t x = 0; x < size; ++x) {
-            const std::optional<T> cell = read(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)]);
-            if (!cell) return std::nullopt;
-            grid(x, size - 1 - row) = *cell;
-        }
-    }
-    return grid;
 }
 
 std::optional<PlayedMove> ParseMove(std::u16string_view line) {
@@ -111,9 +71,8 @@ std::string FormatSavedGame(const SavedGame& game) {
     values["GameType"] = game.gameType;
     values["Difficulty"] = game.difficulty;
     values["TurnTime"] = game.turnTime;
-    values["Field"] = Rows(game.field, [](char16_t c) { return c == emptyCell ? u'.' : c; });
-    values["Bonuses"] =
-        Rows(game.bonuses, [](int32_t k) { return k == BonusKind::None ? u'.' : static_cast<char16_t>(u'0' + k); });
+    values["Field"] = FieldRows(game.field);
+    values["Bonuses"] = BonusRows(game.bonuses);
     std::u16string words, moves;
     for (const std::u16string& word : game.words) words += (words.empty() ? u"" : u"\n") + word;
     for (const PlayedMove& move : game.moves) {
@@ -157,26 +116,17 @@ std::optional<SavedGame> ParseSavedGame(std::string_view text) {
     game.gameType = *type;
     game.difficulty = *difficulty;
     game.turnTime = *turnTime;
-    auto grid = ParseRows<char16_t>(*field, [](char16_t c) -> std::optional<char16_t> {
-        if (c == u'.') return emptyCell;
-        if (IsBoardLetter(c)) return c;
-        return std::nullopt;
-    });
-    auto kinds = ParseRows<int32_t>(*bonuses, [](char16_t c) -> std::optional<int32_t> {
-        if (c == u'.') return BonusKind::None;
-        const int32_t kind = c - u'0';
-        if (kind >= BonusKind::first && kind <= BonusKind::last) return kind;
-        return std::nullopt;
-    });
+    auto grid = ParseFieldRows(*field);
+    auto kinds = ParseBonusRows(*bonuses);
     if (!grid || !kinds || !kinds->HasShape(grid->Width(), grid->Height())) return std::nullopt;
     game.field = std::move(*grid);
     game.bonuses = std::move(*kinds);
-    for (const std::u16string_view word : Lines(*words, u'\n')) {
+    for (const std::u16string_view word : SplitText(*words, u'\n')) {
         if (!IsWord(word)) return std::nullopt;
         game.words.emplace_back(word);
     }
     if (game.words.empty() || game.words.size() > 999) return std::nullopt;
-    for (const std::u16string_view line : Lines(*moves, u'\n')) {
+    for (const std::u16string_view line : SplitText(*moves, u'\n')) {
         std::optional<PlayedMove> move = ParseMove(line);
         if (!move) return std::nullopt;
         game.moves.push_back(std::move(*move));

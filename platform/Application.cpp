@@ -2,6 +2,8 @@
 // renderer on a plain surface, so no display is needed and the pixels are ours to read.
 #include "platform/Application.h"
 
+#include "platform/Attention.h"
+
 #include "platform/AppFolders.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
@@ -93,6 +95,15 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
     services.audio = audio_.get();
     services.urlOpener = urlOpener_.get();
     services.clipboard = clipboard_.get();
+    // Headless there is no desktop: the window counts as focused, so no notice goes out.
+    attention_ = std::make_unique<Attention>(
+        [this] { return window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; },
+        [this] {
+            if (window_ != nullptr) SDL_FlashWindow(window_, SDL_FLASH_UNTIL_FOCUSED);
+        },
+        options_.isHeadless ? nullptr : MakeFreedesktopNotifier("Леттрикс"));
+    attention_->isEnabled = settings_->GetInt(noticesSettingKey, 1) != 0;
+    services.attention = attention_.get();
 
     if (options_.isHeadless) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, options_.width, options_.height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -139,6 +150,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 
 Application::~Application() {
     world_.reset();  // components may still use the services while they go
+    attention_.reset();
     clipboard_.reset();
     urlOpener_.reset();
     audio_.reset();

@@ -76,6 +76,7 @@ public:
     Audio& Sound() { return *audio_; }
     UrlOpener& Urls() { return *urlOpener_; }
     Clipboard& GetClipboard() { return *clipboard_; }
+    Attention& GetAttention() { return *attention_; }
     Renderer& GetRenderer() { return *renderer_; }
     const AppOptions& Options() const { return options_; }
     // The fake clock of a headless run; null otherwise.
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<UrlOpener> urlOpener_;
     std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<Attention> attention_;
     std::unique_ptr<World> world_;  // last, so it goes first: components may use the services
     bool isQuitRequested_ = false;
     bool hasInitialisedVideo_ = false;

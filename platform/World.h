@@ -27,6 +27,7 @@ class DataFolder;
 class UrlOpener;
 class Renderer;
 class Clipboard;
+class Attention;
 
 // The device's services a component may reach through its world; any may be null in a test.
 struct Services {
@@ -39,6 +40,7 @@ struct Services {
     UrlOpener* urlOpener = nullptr;
     Renderer* renderer = nullptr;
     Clipboard* clipboard = nullptr;
+    Attention* attention = nullptr;  // turn notices while the window lacks the focus
     // Ends a rest of the frame loop at once; callable from any thread (a receive worker that has
     // handed over a message). Empty where nothing rests (headless, a bare World).
     std::function<void()> wakeFrameLoop;

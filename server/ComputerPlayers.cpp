@@ -61,7 +61,7 @@ AppliedMove ComputerPlayers::Play(GameTable& next, const std::optional<LettrixGa
     if (!turn || turn->wrd == LettrixGame::skipMarker) return next.PlaySkip(false);
     const int32_t r = LettrixGame::WireRow(turn->j);
     const int32_t x = turn->i;
-    const MoveVerdict verdict = next.Check(dictionary_.MainWords(), r, x, turn->c, turn->wrd);
+    const MoveVerdict verdict = next.Check(dictionary_.CheckList(), r, x, turn->c, turn->wrd);
     if (verdict == MoveVerdict::Accepted) return next.PlayWord(r, x, turn->c, turn->wrd);
     LogWarning("table {}: the computer's word \"{}\" fails the move check ({}); it skips", tableId,
                LettrixGame::Utf16ToUtf8(turn->wrd), static_cast<int>(verdict));

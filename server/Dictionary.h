@@ -2,6 +2,8 @@
 // (the start word), and both lists' tries (computer moves and the end test), built once at start
 // and shared read-only by every thread.
 #pragma once
+#include "server/AcceptedWords.h"
+
 #include "engine/WordTries.h"
 
 #include <filesystem>
@@ -22,6 +24,10 @@ public:
     Dictionary(std::u16string botList, std::u16string mainList);
 
     const std::unordered_set<std::u16string>& MainWords() const { return mainWords_; }
+    // The move check's list: the main list and the operator's accepted words.
+    WordCheck CheckList() const { return {mainWords_, &accepted_}; }
+    // The one part that changes while the server runs (atomically, from the accepted-words poll).
+    AcceptedWords& Accepted() const { return accepted_; }
     const std::u16string& MainListText() const { return mainText_; }
     const LettrixGame::WordTries& Tries() const { return tries_; }
 
@@ -38,6 +44,7 @@ private:
     std::unordered_set<std::u16string> mainWords_;
     std::vector<std::u16string> fiveLetterWords_;  // in list order
     LettrixGame::WordTries tries_;
+    mutable AcceptedWords accepted_;
 };
 
 }  // namespace LettrixServer

@@ -124,7 +124,17 @@ void GameServer::SlowTick(int shard) {
     if (shard == 0) {
         accounts_->Prune(now);
         social_->Prune(now);
+        ReadAcceptedWords();
     }
+}
+
+// The operator accepts words from the command line, into the store: they reach the move check
+// within a slow tick. One read at a time.
+void GameServer::ReadAcceptedWords() {
+    if (isReadingAcceptedWords_.exchange(true)) return;
+    AcceptedWords& accepted = context_.dictionary.Accepted();
+    context_.store.Submit([&accepted](Store& store) { accepted.ReplaceFromStore(store.AcceptedWords()); },
+                          [this](bool) { isReadingAcceptedWords_ = false; });
 }
 
 void GameServer::Shutdown() {
@@ -255,7 +265,7 @@ asio::awaitable<void> GameServer::Route(SessionPtr session, const Request& reque
             static_cast<uint8_t>(request.version >= context_.config.minClientVersion ? 0 : 1)});
     } else if constexpr (std::is_same_v<Request, CheckWordRequest>) {
         // The app has no "accepted" form of this answer, so only an unknown word is answered.
-        if (!context_.dictionary.MainWords().contains(request.wrd)) session->Send(CheckWordMessage{0});
+        if (!context_.dictionary.CheckList().Contains(request.wrd)) session->Send(CheckWordMessage{0});
     } else if constexpr (std::is_same_v<Request, AutoregRequest> || std::is_same_v<Request, AuthByHashRequest> ||
                          std::is_same_v<Request, AuthByMailRequest> || std::is_same_v<Request, RegByMailRequest> ||
                          std::is_same_v<Request, ChangePlayerNameRequest> ||

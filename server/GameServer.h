@@ -49,6 +49,9 @@ public:
     ServerContext& Context() { return context_; }
 
 private:
+    void ReadAcceptedWords();
+    std::atomic<bool> isReadingAcceptedWords_{false};
+
     struct ShardState {
         std::unordered_set<SessionPtr> sessions;
         asio::steady_timer tick;

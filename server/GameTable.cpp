@@ -92,7 +92,7 @@ GameTable::GameTable(int32_t gameType, const std::u16string& startWord, int firs
     }
 }
 
-MoveVerdict GameTable::Check(const std::unordered_set<std::u16string>& wordList, int32_t r, int32_t x, char16_t c,
+MoveVerdict GameTable::Check(const WordCheck& wordList, int32_t r, int32_t x, char16_t c,
                              std::u16string_view word) const {
     return CheckMove(board_, usedWords_, wordList, r, x, c, word);
 }

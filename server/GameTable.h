@@ -54,8 +54,7 @@ public:
     const std::optional<GameEnding>& Ending() const { return ending_; }
     int FirstSeat() const { return firstSeat_; }
 
-    MoveVerdict Check(const std::unordered_set<std::u16string>& wordList, int32_t r, int32_t x, char16_t c,
-                      std::u16string_view word) const;
+    MoveVerdict Check(const WordCheck& wordList, int32_t r, int32_t x, char16_t c, std::u16string_view word) const;
     // Applies a checked word for the seat to move and passes the move on.
     AppliedMove PlayWord(int32_t r, int32_t x, char16_t c, const std::u16string& word);
     // A skip by the seat to move; forced when the move clock ran out.

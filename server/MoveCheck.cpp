@@ -134,15 +134,14 @@ bool HasPathThrough(const Board& board, int32_t r, int32_t x, std::u16string_vie
     return false;
 }
 
-MoveVerdict CheckMove(const Board& board, std::span<const std::u16string> usedWords,
-                      const std::unordered_set<std::u16string>& wordList, int32_t r, int32_t x, char16_t c,
-                      std::u16string_view word) {
+MoveVerdict CheckMove(const Board& board, std::span<const std::u16string> usedWords, const WordCheck& wordList,
+                      int32_t r, int32_t x, char16_t c, std::u16string_view word) {
     if (!OnBoard(r, x) || !IsBoardLetter(c)) return MoveVerdict::Illegal;
     if (word.size() < shortestWord || word.size() > longestWord || !LettrixGame::IsBoardWord(word))
         return MoveVerdict::Illegal;
     if (board[r][x] != emptyCell || !HasLetterNeighbour(board, r, x)) return MoveVerdict::Illegal;
     if (IsUsed(usedWords, word)) return MoveVerdict::AlreadyUsed;
-    if (!wordList.contains(std::u16string(word))) return MoveVerdict::NotInList;
+    if (!wordList.Contains(word)) return MoveVerdict::NotInList;
     Board placed = board;
     placed[r][x] = c;
     if (!HasPathThrough(placed, r, x, word)) return MoveVerdict::NoPath;

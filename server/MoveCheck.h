@@ -2,6 +2,7 @@
 // the dictionary, and a path through the new letter. Also the end-of-game question "can the
 // side to move make any word at all".
 #pragma once
+#include "server/AcceptedWords.h"
 #include "server/Board.h"
 
 #include "engine/Trie.h"
@@ -26,9 +27,8 @@ enum class MoveVerdict : int8_t {
 inline constexpr std::size_t shortestWord = 2;
 inline constexpr std::size_t longestWord = 25;
 
-MoveVerdict CheckMove(const Board& board, std::span<const std::u16string> usedWords,
-                      const std::unordered_set<std::u16string>& wordList, int32_t r, int32_t x, char16_t c,
-                      std::u16string_view word);
+MoveVerdict CheckMove(const Board& board, std::span<const std::u16string> usedWords, const WordCheck& wordList,
+                      int32_t r, int32_t x, char16_t c, std::u16string_view word);
 
 // True when some path of distinct, orthogonally adjacent letters spells word and passes (r, x).
 bool HasPathThrough(const Board& board, int32_t r, int32_t x, std::u16string_view word);

@@ -138,7 +138,12 @@ CREATE TABLE match_queue (
 CREATE INDEX match_queue_type ON match_queue(game_type, since);
 )sql";
 
-constexpr const char* steps[] = {step1, step2, step3, step4, step5};
+// Words the operator accepted from the players' suggestions, checked beside the main list.
+constexpr const char* step6 = R"sql(
+CREATE TABLE accepted_words (word text PRIMARY KEY, accepted_at bigint NOT NULL);
+)sql";
+
+constexpr const char* steps[] = {step1, step2, step3, step4, step5, step6};
 
 }  // namespace
 

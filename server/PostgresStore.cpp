@@ -43,11 +43,15 @@ enum class PostgresStore::Sql : int {
     GuardTable,
     SaveOwnedCheckpoint,
     GuardEnd,
+    WordSuggestions,
+    AcceptWord,
+    RejectWord,
+    AcceptedWords,
 };
 
 namespace {
 
-constexpr std::array<const char*, 26> statements = {
+constexpr std::array<const char*, 30> statements = {
     // CreateAccount
     "INSERT INTO accounts (id, name, email, password_hash, token_hash, exp, likes, avatar_status, lang, created_at, "
     "last_seen_at) VALUES (nextval('accounts_id_seq'), $1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING id",
@@ -114,6 +118,14 @@ constexpr std::array<const char*, 26> statements = {
     "SELECT CASE WHEN EXISTS (SELECT 1 FROM running_tables WHERE id = $1 AND owner_node IS DISTINCT FROM $2) "
     "OR EXISTS (SELECT 1 FROM games WHERE id = $1) THEN lettrix_refuse('the game has ended on another node') "
     "ELSE 0 END",
+    // WordSuggestions
+    "SELECT word, count(*), min(created_at) FROM word_suggestions GROUP BY word ORDER BY count(*) DESC, word",
+    // AcceptWord
+    "INSERT INTO accepted_words (word, accepted_at) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+    // RejectWord
+    "DELETE FROM word_suggestions WHERE word = $1",
+    // AcceptedWords
+    "SELECT word FROM accepted_words ORDER BY word",
 };
 
 // The database-wide lock of schema changes (its key spells "Ltrx").
@@ -645,6 +657,30 @@ void PostgresStore::CountReport(const ReportKey& key) {
 
 void PostgresStore::AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) {
     Send(Sql::AddWordSuggestion, {Text(word), Number(accountId), Number(now)});
+}
+
+std::vector<WordSuggestionRecord> PostgresStore::WordSuggestions() {
+    Result rows = Query(Sql::WordSuggestions, {});
+    std::vector<WordSuggestionRecord> suggestions;
+    for (int row = 0; row < rows.Rows(); ++row)
+        suggestions.push_back({rows.Text(row, 0), static_cast<int32_t>(rows.Int(row, 1)), rows.Int(row, 2)});
+    return suggestions;
+}
+
+void PostgresStore::AcceptWord(const std::string& word, int64_t now) {
+    Send(Sql::AcceptWord, {Text(word), Number(now)});
+    RejectWord(word);
+}
+
+void PostgresStore::RejectWord(const std::string& word) {
+    Send(Sql::RejectWord, {Text(word)});
+}
+
+std::vector<std::string> PostgresStore::AcceptedWords() {
+    Result rows = Query(Sql::AcceptedWords, {});
+    std::vector<std::string> words;
+    for (int row = 0; row < rows.Rows(); ++row) words.push_back(rows.Text(row, 0));
+    return words;
 }
 
 }  // namespace LettrixServer

@@ -52,6 +52,10 @@ public:
     void CountReport(const ReportKey& key) override;
     std::vector<ReportTotal> ReportTotals() override;
     void AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) override;
+    std::vector<WordSuggestionRecord> WordSuggestions() override;
+    void AcceptWord(const std::string& word, int64_t now) override;
+    void RejectWord(const std::string& word) override;
+    std::vector<std::string> AcceptedWords() override;
 
     // One parameter: text, or bytes sent in binary form (bytea).
     struct Param {

@@ -17,6 +17,7 @@
 #include "server/Session.h"
 #include "server/Shards.h"
 #include "server/StoreWorker.h"
+#include "server/SuggestionsCli.h"
 
 #include "common/CommandArguments.h"
 #include "engine/ContentFiles.h"
@@ -63,6 +64,10 @@ constexpr const char* usage =
     "      checks the promo feed files and the house ads and exits non-zero on a fault\n"
     "  lettrix-server promo-stats [--config FILE] [--data-dir DIR] [--db URI]\n"
     "      prints the promo reports received, per report type and target\n"
+    "  lettrix-server suggestions list | accept WORD... | reject WORD... [--config FILE] [--data-dir DIR] [--db URI]\n"
+    "      lists the players' word suggestions (word, accounts, first day), or accepts words into the\n"
+    "      move check (a running server takes them within seconds) or rejects them; either removes\n"
+    "      their suggestions\n"
     "  lettrix-server --help | --version\n";
 
 // Every option of the subcommands takes a value; each but --config is a setting of the config.
@@ -147,6 +152,7 @@ int Serve(ServerConfig config, std::ostream& out) {
     // comes before that.
     const std::filesystem::path contentDir = config.contentDir.empty() ? LettrixGame::ContentDir() : config.contentDir;
     const Dictionary dictionary(contentDir);
+    dictionary.Accepted().ReplaceFromStore(store->AcceptedWords());
     const std::filesystem::path namesPath = config.botNamesFile.empty()
                                                 ? std::filesystem::path(LETTRIX_SERVER_SOURCE_DIR) / "bot-names.txt"
                                                 : config.botNamesFile;
@@ -315,6 +321,23 @@ int RunServerCli(std::span<const std::string> args, std::ostream& out, std::ostr
     if (command == "--version") {
         out << "lettrix-server " << LettrixGame::lettrixVersion << "\n";
         return 0;
+    }
+    if (command == "suggestions") {
+        // The action, then its words up to the first option.
+        if (args.size() < 2 || args[1].starts_with("--")) {
+            err << "lettrix-server: suggestions needs list, accept or reject\n" << usage;
+            return 2;
+        }
+        std::size_t firstOption = 2;
+        while (firstOption < args.size() && !args[firstOption].starts_with("--")) ++firstOption;
+        const std::optional<ServerConfig> config = ParseOptions(args.subspan(firstOption), err);
+        if (!config) return 2;
+        try {
+            return RunSuggestions(*config, args[1], args.subspan(2, firstOption - 2), out, err);
+        } catch (const std::exception& error) {
+            LogError("{}", error.what());
+            return 1;
+        }
     }
     if (command != "serve" && command != "migrate" && command != "check-promo" && command != "promo-stats") {
         err << "lettrix-server: unknown command " << command << "\n" << usage;

@@ -82,7 +82,12 @@ CREATE TABLE word_suggestions (
 INSERT INTO meta (key, value) VALUES ('next_table_id', '1'), ('next_account_id', '1');
 )sql";
 
-constexpr const char* steps[] = {step1};
+// Words the operator accepted from the players' suggestions, checked beside the main list.
+constexpr const char* step2 = R"sql(
+CREATE TABLE accepted_words (word TEXT PRIMARY KEY, accepted_at INTEGER NOT NULL);
+)sql";
+
+constexpr const char* steps[] = {step1, step2};
 
 }  // namespace
 

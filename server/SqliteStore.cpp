@@ -392,4 +392,31 @@ void SqliteStore::AddWordSuggestion(const std::string& word, int32_t accountId, 
         .Run();
 }
 
+std::vector<WordSuggestionRecord> SqliteStore::WordSuggestions() {
+    Statement rows = Prepare(
+        "SELECT word, count(*), min(created_at) FROM word_suggestions GROUP BY word ORDER BY count(*) DESC, word");
+    std::vector<WordSuggestionRecord> suggestions;
+    while (rows.Step()) suggestions.push_back({rows.Text(0), static_cast<int32_t>(rows.Int(1)), rows.Int(2)});
+    return suggestions;
+}
+
+void SqliteStore::AcceptWord(const std::string& word, int64_t now) {
+    Prepare("INSERT INTO accepted_words (word, accepted_at) VALUES (?, ?) ON CONFLICT DO NOTHING")
+        .Bind(1, word)
+        .Bind(2, now)
+        .Run();
+    RejectWord(word);
+}
+
+void SqliteStore::RejectWord(const std::string& word) {
+    Prepare("DELETE FROM word_suggestions WHERE word = ?").Bind(1, word).Run();
+}
+
+std::vector<std::string> SqliteStore::AcceptedWords() {
+    Statement rows = Prepare("SELECT word FROM accepted_words ORDER BY word");
+    std::vector<std::string> words;
+    while (rows.Step()) words.push_back(rows.Text(0));
+    return words;
+}
+
 }  // namespace LettrixServer

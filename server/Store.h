@@ -63,6 +63,13 @@ public:
     // Every counted report summed per type and subject, ordered by type, then subject.
     virtual std::vector<ReportTotal> ReportTotals() = 0;
     virtual void AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) = 0;
+    // Most suggested first, then by word.
+    virtual std::vector<WordSuggestionRecord> WordSuggestions() = 0;
+    // Into the accepted words, which the move check takes beside the main list; its suggestions go.
+    virtual void AcceptWord(const std::string& word, int64_t now) = 0;
+    // Its suggestions go.
+    virtual void RejectWord(const std::string& word) = 0;
+    virtual std::vector<std::string> AcceptedWords() = 0;
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://"); throws StoreError on failure.

@@ -62,6 +62,14 @@ struct GameRecord {
     int64_t startedAt = 0, endedAt = 0;
 };
 
+// The players' suggestions of one word, waiting for the operator.
+struct WordSuggestionRecord {
+    std::string word;
+    int32_t accounts = 0;  // how many accounts suggested it
+    int64_t firstAt = 0;   // Unix seconds of the first suggestion
+    bool operator==(const WordSuggestionRecord&) const = default;
+};
+
 struct ReportKey {
     int64_t day = 0;
     std::string platform, language, bundle, type, subject;

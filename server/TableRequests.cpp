@@ -58,7 +58,7 @@ asio::awaitable<void> Tables::On(SessionPtr session, const PlayerMoveRequest& re
     const bool isSkip = request.word == skipMarker;
     if (!isSkip) {
         const MoveVerdict verdict =
-            table->game.Check(dictionary_.MainWords(), request.row, request.column, request.c, request.word);
+            table->game.Check(dictionary_.CheckList(), request.row, request.column, request.c, request.word);
         if (verdict != MoveVerdict::Accepted) {
             session->Send(CheckWordMessage{static_cast<uint8_t>(verdict)});
             co_return;

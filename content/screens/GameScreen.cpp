@@ -5,6 +5,7 @@
 
 #include "content/screens/BoardTemplates.h"
 #include "content/screens/GameWindows.h"
+#include "content/screens/ReviewWindow.h"
 #include "content/screens/ScreenParts.h"
 
 #include "game/Board.h"
@@ -288,6 +289,7 @@ void BuildGame(World& world) {
     GameOverSummary* summary = nullptr;
     GameObject& gameOver = BuildGameOver(world, summary);
     ConfirmWindow& confirm = BuildConfirmWindow(world);
+    BuildReviewWindow(world, {2, 1.95f, -5});
 
     GameObject& messages = world.CreateObject("MessageStrip");
     messages.transform.localPosition = {2, 5.78f, -8};

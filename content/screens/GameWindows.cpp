@@ -7,6 +7,7 @@
 
 #include "game/Game.h"
 #include "game/GameArt.h"
+#include "game/ReviewView.h"
 
 #include "platform/Animation.h"
 #include "platform/ClosedByBack.h"
@@ -23,7 +24,7 @@ constexpr Color mutedInk = Color::Hex(0x5C5F73);
 
 // A column of lines from the top of its box.
 TextLabel& AddColumn(GameObject& parent, std::string name, float x, HorizontalAlign align, Color color) {
-    TextLabel& column = AddLabel(parent, std::move(name), u"", 0.25f, {x, -0.55f, -0.1f}, {2.3f, 3.7f}, color);
+    TextLabel& column = AddLabel(parent, std::move(name), u"", 0.25f, {x, -0.3f, -0.1f}, {2.3f, 3.2f}, color);
     column.shrinksToFit = false;
     column.horizontalAlign = align;
     column.verticalAlign = VerticalAlign::Top;
@@ -51,6 +52,13 @@ Game* GameOn(World& world) {
 }
 
 }  // namespace
+
+void OpenFinishedReview(World& world) {
+    GameObject* window = world.Find("GameReview");
+    ReviewView* view = window != nullptr ? window->GetComponent<ReviewView>() : nullptr;
+    Game* game = GameOn(world);
+    if (view != nullptr && game != nullptr) view->Open({game->Record()});
+}
 
 GameObject& BuildGameOver(World& world, GameOverSummary*& summary) {
     GameObject& window = world.CreateObject("GameOver");
@@ -88,6 +96,11 @@ GameObject& BuildGameOver(World& world, GameOverSummary*& summary) {
     account.longest = &AddLabel(window, "LongestWord", u"", 0.26f, {0, -2.7f, -0.1f}, {5.3f, 0.4f}, ArtNs::ink);
     account.experience =
         &AddLabel(window, "Experience", u"", 0.26f, {0, -3.15f, -0.1f}, {5.3f, 0.4f}, ArtNs::tealDark, true);
+    account.columnLines = 10;  // the columns leave room for the review's button below them
+    World* w = &world;
+    AddButton(
+        window, "OpenReview", u"Разбор партии", {0, -2.2f, -0.1f}, {3.4f, 0.5f}, [w] { OpenFinishedReview(*w); },
+        0.26f);
     AddButton(window, "OKToMenu", u"Меню", {-1.9f, -3.92f, -0.1f}, {1.75f, 0.85f});
     AddButton(window, "OKPlayAgain", u"Ещё раз", {1.9f, -3.92f, -0.1f}, {1.75f, 0.85f});
     // Online only: a new opponent instead of the rematch.

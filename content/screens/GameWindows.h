@@ -15,6 +15,9 @@ LettrixGame::ConfirmWindow& BuildConfirmWindow(Platform::World& world);
 // The menu the screen shows while there is no client controller.
 Platform::GameObject& BuildIngameMenu(Platform::World& world);
 
+// The review of the game the screen has just finished, in the scene's review window.
+void OpenFinishedReview(Platform::World& world);
+
 // A new game from the screen's own controls: asked first while a game runs.
 void AskThenStartNewGame(Platform::World& world);
 

@@ -1,5 +1,6 @@
 // The settings of an offline game, reachable from the in-game menu until the menu screen
-// exists: opponent, board, strength, time per move and the names of a game on one device.
+// exists: opponent, board, strength, time per move, the names of a game on one device, and the
+// switch of the turn notices.
 #include "content/screens/GameScreen.h"
 #include "content/screens/ScreenParts.h"
 
@@ -8,8 +9,10 @@
 
 #include "engine/Lettrix.h"
 
+#include "platform/Attention.h"
 #include "platform/ClosedByBack.h"
 #include "platform/HitBox.h"
+#include "platform/SettingsStore.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/TextField.h"
 
@@ -53,6 +56,30 @@ TextField& AddNameField(GameObject& panel, const std::string& name, std::u16stri
     return input;
 }
 
+std::u16string NoticesCaption(bool isOn) {
+    return isOn ? u"Уведомления о ходе: вкл" : u"Уведомления о ходе: выкл";
+}
+
+// The turn notices' switch: the world's Attention and the stored setting together.
+void AddNoticesSwitch(World& world, GameObject& panel, float y) {
+    Attention* attention = world.GetServices().attention;
+    World* w = &world;
+    GameObject* holder = &panel;
+    AddButton(
+        panel, "TurnNotices", NoticesCaption(attention == nullptr || attention->isEnabled), {0, y, -0.01f},
+        {4.6f, 0.46f},
+        [w, holder] {
+            Attention* notices = w->GetServices().attention;
+            if (notices == nullptr) return;
+            notices->isEnabled = !notices->isEnabled;
+            if (SettingsStore* settings = w->GetServices().settings)
+                settings->SetInt(noticesSettingKey, notices->isEnabled ? 1 : 0);
+            if (GameObject* caption = holder->FindChild("TurnNotices/Caption"))
+                if (auto* label = caption->GetComponent<TextLabel>()) label->text = NoticesCaption(notices->isEnabled);
+        },
+        0.26f);
+}
+
 }  // namespace
 
 void BuildSettingsPanel(World& world, GameObject& parent) {
@@ -91,6 +118,8 @@ void BuildSettingsPanel(World& world, GameObject& parent) {
     display.turnTime = clock.textField;
     display.player1Name = &left;
     display.player2Name = &right;
+
+    AddNoticesSwitch(world, panel, -3.06f);
 
     World* w = &world;
     GameObject* self = &panel;

@@ -177,11 +177,13 @@ public:
     bool IsReady() const { return !name_.empty(); }
     const std::string& Name() const { return name_; }
 
-    // A program on this display, without sound. Leak reports are off for it: under a real X
-    // display SDL loads D-Bus and the X libraries, whose own allocations outlive the program; the
-    // headless suites check the app's code for leaks.
+    // A program on this display, without sound, and with a session bus that is not there: its
+    // turn notices never reach a desktop the tests run on. Leak reports are off for it: under a
+    // real X display SDL loads D-Bus and the X libraries, whose own allocations outlive the
+    // program; the headless suites check the app's code for leaks.
     Child Start(const std::vector<std::string>& arguments) const {
-        return Child(arguments, {"DISPLAY=" + name_, "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0"});
+        return Child(arguments, {"DISPLAY=" + name_, "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0",
+                                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/lettrix-test-bus"});
     }
 
     // A person's click: the button is held for a tenth of a second, several frames (the board

@@ -64,7 +64,14 @@ TEST(KeyboardWindows, AQuestionAndTheGameOverWindowKeepTheFocusToTheirButtons) {
     app.PressKey(Platform::Key::Enter);
     app.RunFrames(10);
     ASSERT_TRUE(driver.GameScreen().IsGameOverShown());
-    EXPECT_EQ(Reached(app, 4), (std::set<std::string>{"OKToMenu", "OKPlayAgain"}));
+    EXPECT_EQ(Reached(app, 4), (std::set<std::string>{"OKToMenu", "OKPlayAgain", "OpenReview"}));
+
+    // The review opened from the keyboard keeps the focus to its own buttons.
+    ASSERT_TRUE(TabTo(app, "OpenReview"));
+    app.PressKey(Platform::Key::Enter);
+    app.RunFrames(3);
+    ASSERT_TRUE(app.Find("GameReview")->ActiveInHierarchy());
+    EXPECT_EQ(Reached(app, 6), (std::set<std::string>{"ReviewPrevious", "ReviewNext", "ReviewCopy", "ReviewClose"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What a player sees at the moments that matter: the board mid-game, the computer's word
 // lighting up, the keyboard, the word list, the question before a surrender, the game-over
-// window, a move typed on the keyboard, the help and the settings.
+// window and the game's review, a move typed on the keyboard, the help and the settings.
 // With LETTRIX_SCREENSHOT_DIR set the pictures are saved there (docs/ keeps a copy).
 #include "GameTestApp.h"
 
@@ -76,6 +76,11 @@ TEST_F(Screens, ShowTheGameFromTheBoardToTheGameOverWindow) {
     ASSERT_TRUE(AnswerQuestion(app_, true));
     app_.RunFrames(5);
     Shot("game-over");
+    ASSERT_TRUE(app_.Tap("OpenReview"));
+    ASSERT_TRUE(app_.Tap("ReviewNext"));
+    ASSERT_TRUE(app_.Tap("ReviewNext"));
+    app_.RunFrames(5);
+    Shot("game-review");
 }
 
 // Two people on one device, the left one moving by keyboard: the cursor on the new letter, the

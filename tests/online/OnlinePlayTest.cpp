@@ -1,7 +1,7 @@
 // The app against a real lettrix-server on loopback (ephemeral ports, a fresh SQLite store):
 // automatic registration and the stored digest, a whole game between two app instances (the
-// second in its own process), a game against a server bot, a word the server refuses, and the app
-// without a server.
+// second in its own process), a game against a server bot, a word the server refuses, that word
+// suggested and accepted by the operator, and the app without a server.
 #include "tests/online/OnlinePlayer.h"
 #include "tests/server/ServerProcess.h"
 
@@ -291,6 +291,64 @@ TEST(OnlineGame, AWordTheServerDoesNotKnowOpensTheNoWordWindowAndTheMoveStaysOpe
     // The bot may answer at once, so the echo is looked for in the player's own list.
     ASSERT_TRUE(
         player.Pump([&] { return player.Screen()->playerWords->text.find(real->wrd) != std::u16string::npos; }, 10s))
+        << server.Log();
+    EXPECT_FALSE(player.Harness().IsShowing("NoWordWindow"));
+}
+
+// The server's program run as the operator runs it, on the test server's store; its output.
+std::string RunOperatorCommand(const LettrixServer::ServerProcess& server, const std::string& args, int* status) {
+    const std::filesystem::path out = server.DataDir() / "operator.txt";
+    const std::string command = std::string(LETTRIX_SERVER_BINARY) + " " + args + " --config " +
+                                (server.DataDir() / "server.conf").string() + " --data-dir " +
+                                server.DataDir().string() + " > " + out.string() + " 2>&1";
+    const int raw = std::system(command.c_str());
+    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return FileText(out);
+}
+
+TEST(OnlineGame, ASuggestedWordTheOperatorAcceptsIsThenAcceptedInTheGame) {
+    LettrixServer::ServerProcess server(
+        std::map<std::string, std::string>{{"bot_delay_min", "2"}, {"bot_delay_max", "3"}});
+    server.Start();
+    OnlinePlayer player(server.HttpPort());
+    ASSERT_TRUE(player.StartAndSignIn());
+    ASSERT_TRUE(player.FindOpponent());
+    ASSERT_TRUE(player.Pump([&] { return player.IsOwnMove(); }, 30s)) << server.Log();
+    Lettrix::difficulty = 3;
+    const std::optional<LettrixGame::Turn> real = Lettrix::GetTurn();
+    ASSERT_TRUE(real.has_value());
+    const std::optional<LettrixGame::Turn> bad = HardSignMove(*real);
+    ASSERT_TRUE(bad.has_value());
+    ASSERT_FALSE(IsInMainList(bad->wrd));
+    const std::string word = LettrixGame::Utf16ToUtf8(bad->wrd);
+
+    // Refused, then suggested from the no-word window.
+    GameTests::GameDriver driver(player.App());
+    driver.PlayMove(*bad);
+    ASSERT_TRUE(player.Pump([&] { return player.Harness().IsShowing("NoWordWindow"); }, 10s)) << server.Log();
+    ASSERT_TRUE(player.App().Tap("NoWordWindow/SuggestWord"));
+    EXPECT_FALSE(player.Harness().IsShowing("NoWordWindow"));
+    EXPECT_EQ(player.Harness().Label("Message/Text"), u"Слово «" + bad->wrd + u"» отправлено на проверку");
+    const std::string count = "SELECT count(*) FROM word_suggestions WHERE word = '" + word + "'";
+    ASSERT_TRUE(player.Pump([&] { return StoreValue(server.DataDir(), count) == "1"; }, 10s)) << server.Log();
+
+    // The operator lists and accepts it; the running server takes it into its move check.
+    int status = -1;
+    const std::string listed = RunOperatorCommand(server, "suggestions list", &status);
+    EXPECT_EQ(status, 0) << listed;
+    EXPECT_EQ(listed.substr(0, word.size() + 3), word + "\t1\t") << listed;
+    const std::string accepted = RunOperatorCommand(server, "suggestions accept " + word, &status);
+    EXPECT_EQ(status, 0) << accepted;
+    ASSERT_TRUE(player.Pump([&] { return server.Log().find("1 accepted words join") != std::string::npos; }, 10s))
+        << server.Log();
+    EXPECT_EQ(RunOperatorCommand(server, "suggestions list", &status), "");
+
+    // The same move again, now echoed as played.
+    ASSERT_TRUE(player.App().Tap("Cancel"));
+    player.App().RunFrames(2);
+    driver.PlayMove(*bad);
+    ASSERT_TRUE(
+        player.Pump([&] { return player.Screen()->playerWords->text.find(bad->wrd) != std::u16string::npos; }, 10s))
         << server.Log();
     EXPECT_FALSE(player.Harness().IsShowing("NoWordWindow"));
 }

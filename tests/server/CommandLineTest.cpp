@@ -1,4 +1,5 @@
-// The lettrix-server program's subcommands other than serve: help, migrate, check-promo, bad usage.
+// The lettrix-server program's subcommands other than serve: help, migrate, check-promo, the word
+// suggestions, bad usage.
 #include "tests/server/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +61,8 @@ TEST(CommandLine, HelpsAndRefusesBadUsage) {
 TEST(CommandLine, MigratesAStoreOnceAndChecksPromoFiles) {
     TempDir dir;
     const std::string db = "sqlite:" + (dir.Path() / "lettrix.db").string();
-    EXPECT_EQ(RunServer(dir, "migrate --db " + db).out, "schema version 1\n");
-    EXPECT_EQ(RunServer(dir, "migrate --db " + db).out, "schema version 1\n");
+    EXPECT_EQ(RunServer(dir, "migrate --db " + db).out, "schema version 2\n");
+    EXPECT_EQ(RunServer(dir, "migrate --db " + db).out, "schema version 2\n");
     EXPECT_EQ(RunServer(dir, "migrate --db postgresql:///nothing?host=/nonexistent").status, 1);
 
     std::filesystem::create_directories(dir.Path() / "promo");
@@ -72,6 +73,34 @@ TEST(CommandLine, MigratesAStoreOnceAndChecksPromoFiles) {
     const Outcome faulty = RunServer(dir, "check-promo --data-dir " + dir.Path().string());
     EXPECT_EQ(faulty.status, 1);
     EXPECT_NE(faulty.err.find("promo/banner.xml: item 1: ButtonURL"), std::string::npos) << faulty.err;
+}
+
+TEST(CommandLine, ReviewsWordSuggestionsAndRefusesWhatIsNoWord) {
+    TempDir dir;
+    const std::string where = " --data-dir " + dir.Path().string();
+    EXPECT_EQ(RunServer(dir, "suggestions list" + where).out, "");
+    struct Case {
+        std::string args, expected;
+    };
+    const std::vector<Case> refused = {
+        {"suggestions", "suggestions needs list, accept or reject"},
+        {"suggestions keep слово", "suggestions list | accept WORD... | reject WORD..."},
+        {"suggestions accept", "needs at least one word"},
+        {"suggestions list слово", "takes no words"},
+        {"suggestions accept слово Word", "\"Word\" is not a word"},
+        {"suggestions accept ё", "\"ё\" is not a word"},
+        {"suggestions reject а", "\"а\" is not a word"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.args);
+        const Outcome outcome = RunServer(dir, c.args + where);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find(c.expected), std::string::npos) << outcome.err;
+    }
+    const Outcome accepted = RunServer(dir, "suggestions accept ъо ъе" + where);
+    EXPECT_EQ(accepted.status, 0) << accepted.err;
+    EXPECT_EQ(accepted.out, "accepted 2 words\n");
+    EXPECT_EQ(RunServer(dir, "suggestions reject ъо" + where).out, "rejected 1 word\n");
 }
 
 }  // namespace

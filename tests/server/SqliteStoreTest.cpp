@@ -28,11 +28,11 @@ struct SqliteStoreTest : ::testing::Test {
 TEST_F(SqliteStoreTest, MigratesOnceAndReopens) {
     {
         SqliteStore store(DbPath(), false);
-        EXPECT_EQ(store.Migrate(), 1);
-        EXPECT_EQ(store.Migrate(), 1);
+        EXPECT_EQ(store.Migrate(), 2);
+        EXPECT_EQ(store.Migrate(), 2);
     }
     SqliteStore again(DbPath(), false);
-    EXPECT_EQ(again.Migrate(), 1);
+    EXPECT_EQ(again.Migrate(), 2);
     EXPECT_TRUE(again.Load(0).accounts.empty());
 }
 

@@ -46,10 +46,11 @@ protected:
             Wipe(server.Uri());
             store_ = OpenStore(server.Uri(), false);
         }
-        // PostgreSQL's second step moved the table numbers from a sequence to a counter row, its
-        // third added the node table and presence, the fourth the owners of running tables, the
-        // fifth the queue the nodes share.
-        const int version = GetParam() == "sqlite" ? 1 : 5;
+        // SQLite's second step added the accepted words. PostgreSQL's second step moved the table
+        // numbers from a sequence to a counter row, its third added the node table and presence, the
+        // fourth the owners of running tables, the fifth the queue the nodes share, the sixth the
+        // accepted words.
+        const int version = GetParam() == "sqlite" ? 2 : 6;
         EXPECT_EQ(store_->Migrate(), version);
         EXPECT_EQ(store_->Migrate(), version);
     }
@@ -184,6 +185,31 @@ TEST_P(StoreContractTest, NumbersAutomaticAccountsInTheirNames) {
         EXPECT_EQ(snapshot.accounts[k].id, ids[k]);
         EXPECT_EQ(snapshot.accounts[k].name, "Гость" + std::to_string(ids[k]));
     }
+}
+
+TEST_P(StoreContractTest, ListsAcceptsAndRejectsWordSuggestions) {
+    Store& store = *store_;
+    store.Begin();
+    const int32_t a = store.CreateAccount(Guest("a"));
+    const int32_t b = store.CreateAccount(Guest("b"));
+    store.AddWordSuggestion("ъо", a, 100);
+    store.AddWordSuggestion("ъо", b, 50);
+    store.AddWordSuggestion("ъо", b, 70);  // once per account
+    store.AddWordSuggestion("бяка", a, 80);
+    store.AddWordSuggestion("ага", a, 90);
+    store.Commit();
+    const std::vector<WordSuggestionRecord> expected = {{"ъо", 2, 50}, {"ага", 1, 90}, {"бяка", 1, 80}};
+    EXPECT_EQ(store.WordSuggestions(), expected) << "the most suggested first, then by word";
+    EXPECT_TRUE(store.AcceptedWords().empty());
+
+    store.Begin();
+    store.AcceptWord("ъо", 200);
+    store.AcceptWord("ъо", 300);  // twice is once
+    store.RejectWord("бяка");
+    store.RejectWord("нет");  // never suggested: nothing happens
+    store.Commit();
+    EXPECT_EQ(store.WordSuggestions(), (std::vector<WordSuggestionRecord>{{"ага", 1, 90}}));
+    EXPECT_EQ(store.AcceptedWords(), std::vector<std::string>{"ъо"});
 }
 
 // The counts `promo-stats` prints: per type and subject over every day, platform and sender.
