@@ -17,10 +17,6 @@ public:
             throw StoreError("database or disk is full (fault file present)");
         ForwardingStore::Commit();
     }
-    std::vector<WordSuggestionRecord> WordSuggestions() override { return inner_->WordSuggestions(); }
-    void AcceptWord(const std::string& word, int64_t now) override { inner_->AcceptWord(word, now); }
-    void RejectWord(const std::string& word) override { inner_->RejectWord(word); }
-    std::vector<std::string> AcceptedWords() override { return inner_->AcceptedWords(); }
 
 private:
     std::filesystem::path faultFile_;

@@ -50,6 +50,10 @@ public:
     void AddWordSuggestion(const std::string& word, int32_t accountId, int64_t now) override {
         inner_->AddWordSuggestion(word, accountId, now);
     }
+    std::vector<WordSuggestionRecord> WordSuggestions() override { return inner_->WordSuggestions(); }
+    void AcceptWord(const std::string& word, int64_t now) override { inner_->AcceptWord(word, now); }
+    void RejectWord(const std::string& word) override { inner_->RejectWord(word); }
+    std::vector<std::string> AcceptedWords() override { return inner_->AcceptedWords(); }
 
 private:
     std::unique_ptr<Store> inner_;
