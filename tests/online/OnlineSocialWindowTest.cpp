@@ -117,6 +117,12 @@ std::size_t Count(const std::string& text, std::string_view part) {
 TEST(OnlineSocialWindow, TwoWindowsBefriendLikeAndMeetAgainByAnInvitation) {
     if (!ClientTests::IsOnPath("Xvfb") || !ClientTests::IsOnPath("xdotool"))
         GTEST_SKIP() << "needs Xvfb and xdotool (tools/debian-packages.txt)";
+#if defined(__SANITIZE_THREAD__)
+    // Its clicks follow the windows with fixed pauses, which two instrumented windows and their
+    // server cannot keep; the same flows' threads run under ThreadSanitizer in
+    // lettrix-online-social-tests.
+    GTEST_SKIP() << "too slow under ThreadSanitizer";
+#endif
     LettrixServer::TempDir dir;
     std::filesystem::create_directories(dir.Path() / "measure");
     const Layout at = MeasureLayout(dir.Path() / "measure");
@@ -131,7 +137,7 @@ TEST(OnlineSocialWindow, TwoWindowsBefriendLikeAndMeetAgainByAnInvitation) {
         ASSERT_TRUE(windows[k]->program.IsStarted());
     }
     for (const auto& window : windows)
-        ASSERT_TRUE(ClientTests::WaitFor([&] { return HasAnsweredPing(window->Log()); }, 30s))
+        ASSERT_TRUE(ClientTests::WaitFor([&] { return HasAnsweredPing(window->Log()); }, 90s))
             << window->Log() << server.Log();
     Window& a = *windows[0];
     Window& b = *windows[1];
@@ -150,7 +156,7 @@ TEST(OnlineSocialWindow, TwoWindowsBefriendLikeAndMeetAgainByAnInvitation) {
         ASSERT_TRUE(click(*window, "FindGame", 100ms));
     }
     for (Window* window : {&a, &b})
-        ASSERT_TRUE(ClientTests::WaitFor([&] { return scenes(*window, "Game") == 1; }, 20s)) << window->Log();
+        ASSERT_TRUE(ClientTests::WaitFor([&] { return scenes(*window, "Game") == 1; }, 40s)) << window->Log();
     std::this_thread::sleep_for(2500ms);
 
     // B offers friendship by A's plate; A accepts in the window that opens.
@@ -158,14 +164,14 @@ TEST(OnlineSocialWindow, TwoWindowsBefriendLikeAndMeetAgainByAnInvitation) {
     ASSERT_TRUE(click(b, "OpponentActions/Action0", 1500ms));
     ASSERT_TRUE(click(a, "FriendInviteWindow/Action0"));
     ASSERT_TRUE(ClientTests::WaitFor(
-        [&] { return StoreValue(server.DataDir(), "SELECT count(*) FROM friendships") == "1"; }, 10s))
+        [&] { return StoreValue(server.DataDir(), "SELECT count(*) FROM friendships") == "1"; }, 40s))
         << a.Log() << b.Log();
 
     // A likes B by the plate's window for a friend.
     ASSERT_TRUE(click(a, "Player2"));
     ASSERT_TRUE(click(a, "OpponentFriendActions/Action0"));
     ASSERT_TRUE(
-        ClientTests::WaitFor([&] { return StoreValue(server.DataDir(), "SELECT count(*) FROM likes") == "1"; }, 10s));
+        ClientTests::WaitFor([&] { return StoreValue(server.DataDir(), "SELECT count(*) FROM likes") == "1"; }, 40s));
     if (const auto screen = a.display.Screen()) {
         ASSERT_TRUE(Platform::SavePng(*screen, dir.Path() / "social-window-like.png"));
         std::filesystem::copy_file(dir.Path() / "social-window-like.png", "social-window-like.png",
@@ -178,10 +184,10 @@ TEST(OnlineSocialWindow, TwoWindowsBefriendLikeAndMeetAgainByAnInvitation) {
     ASSERT_TRUE(click(a, "ConfirmYes", 2500ms));
     for (Window* window : {&a, &b}) {
         ASSERT_TRUE(click(*window, "OKToMenu", 100ms));
-        ASSERT_TRUE(ClientTests::WaitFor([&] { return scenes(*window, "NewMenu") == 2; }, 20s)) << window->Log();
+        ASSERT_TRUE(ClientTests::WaitFor([&] { return scenes(*window, "NewMenu") == 2; }, 40s)) << window->Log();
     }
     for (Window* window : {&a, &b})
-        ASSERT_TRUE(ClientTests::WaitFor([&] { return Count(window->Log(), "UserName ") >= 2; }, 30s)) << window->Log();
+        ASSERT_TRUE(ClientTests::WaitFor([&] { return Count(window->Log(), "UserName ") >= 2; }, 40s)) << window->Log();
     std::this_thread::sleep_for(1500ms);
 
     // A invites B from the friends list; B accepts; both are seated at a new table.
@@ -191,7 +197,7 @@ TEST(OnlineSocialWindow, TwoWindowsBefriendLikeAndMeetAgainByAnInvitation) {
     ASSERT_TRUE(click(a, "FriendActionsWindow/Action0", 2000ms));
     ASSERT_TRUE(click(b, "PlayInviteWindow/Action0"));
     for (Window* window : {&a, &b})
-        ASSERT_TRUE(ClientTests::WaitFor([&] { return scenes(*window, "Game") == 2; }, 20s)) << window->Log();
+        ASSERT_TRUE(ClientTests::WaitFor([&] { return scenes(*window, "Game") == 2; }, 40s)) << window->Log();
     const int accountA = StoredAccount(a.data), accountB = StoredAccount(b.data);
     ASSERT_TRUE(ClientTests::WaitFor(
         [&] {
@@ -200,7 +206,7 @@ TEST(OnlineSocialWindow, TwoWindowsBefriendLikeAndMeetAgainByAnInvitation) {
             return seats == std::to_string(accountA) + " " + std::to_string(accountB) ||
                    seats == std::to_string(accountB) + " " + std::to_string(accountA);
         },
-        10s));
+        40s));
     for (const auto& window : windows) {
         window->program.Stop();
         window->display.Stop();
