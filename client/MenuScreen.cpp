@@ -46,7 +46,7 @@ using LettrixScreens::Clip;
 
 namespace {
 
-constexpr Color mutedInk = Color::Hex(0x5C5F73);
+constexpr Color mutedInk = LettrixGame::Art::mutedInk;
 
 std::u16string OpponentText() {
     return Lettrix::gameMode == GameMode::TwoOnOneDevice ? u"Человек рядом" : u"Компьютер";

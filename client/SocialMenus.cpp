@@ -28,7 +28,7 @@ using LettrixScreens::AddPanel;
 
 namespace {
 
-constexpr Color mutedInk = Color::Hex(0x5C5F73);
+constexpr Color mutedInk = LettrixGame::Art::mutedInk;
 constexpr float rowWidth = 5.6f, rowHeight = 0.88f;
 constexpr int32_t rowStep = 95;  // hundredths of a unit
 constexpr int32_t pageRows = 3;

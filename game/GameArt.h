@@ -19,6 +19,8 @@ inline constexpr Platform::Color coral = Platform::Color::Hex(0xE76F51);
 inline constexpr Platform::Color green = Platform::Color::Hex(0x6A994E);
 inline constexpr Platform::Color gold = Platform::Color::Hex(0xE9C46A);
 inline constexpr Platform::Color white = Platform::Color::Hex(0xFFFFFF);
+inline constexpr Platform::Color windowCard = Platform::Color::Hex(0xFFFBF4);  // a window's face
+inline constexpr Platform::Color mutedInk = Platform::Color::Hex(0x5C5F73);    // second-rank text
 // Dark enough behind white text for 4.5:1 (the lighter badge colours are for shapes only).
 inline constexpr Platform::Color coralText = Platform::Color::Hex(0xB5452B);
 inline constexpr Platform::Color greenText = Platform::Color::Hex(0x4A7336);

@@ -19,8 +19,8 @@ using namespace Platform;
 using namespace LettrixGame;
 namespace ArtNs = LettrixGame::Art;
 
-constexpr Color windowCard = Color::Hex(0xFFFBF4);
-constexpr Color mutedInk = Color::Hex(0x5C5F73);
+constexpr Color windowCard = LettrixGame::Art::windowCard;
+constexpr Color mutedInk = LettrixGame::Art::mutedInk;
 
 // A column of lines from the top of its box.
 TextLabel& AddColumn(GameObject& parent, std::string name, float x, HorizontalAlign align, Color color) {

@@ -17,8 +17,8 @@ using namespace Platform;
 using namespace LettrixGame;
 namespace ArtNs = LettrixGame::Art;
 
-constexpr Color windowCard = Color::Hex(0xFFFBF4);
-constexpr Color mutedInk = Color::Hex(0x5C5F73);
+constexpr Color windowCard = LettrixGame::Art::windowCard;
+constexpr Color mutedInk = LettrixGame::Art::mutedInk;
 constexpr float cellSize = 0.66f;
 constexpr float ringSize = 0.8f;
 constexpr float cellStep = 0.84f;

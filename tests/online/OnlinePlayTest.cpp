@@ -3,6 +3,7 @@
 // second in its own process), a game against a server bot, a word the server refuses, that word
 // suggested and accepted by the operator, and the app without a server.
 #include "tests/online/OnlinePlayer.h"
+#include "tests/online/StoreValue.h"
 #include "tests/server/ServerProcess.h"
 
 #include "engine/Letters.h"
@@ -37,23 +38,6 @@ std::string FileText(const std::filesystem::path& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// One value of the server's store, read while the server runs (the store is in WAL mode).
-std::string StoreValue(const std::filesystem::path& dataDir, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::string value;
-    if (sqlite3_open_v2((dataDir / "lettrix.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            value = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
 }
 
 // The second player, run as its own program; its printed lines are kept in a file.

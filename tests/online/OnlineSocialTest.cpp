@@ -2,6 +2,7 @@
 // on loopback: the first in this process, the second in its own, driven line by line. Every step
 // goes through the pointer, the way a person would do it.
 #include "tests/online/SocialDriver.h"
+#include "tests/online/StoreValue.h"
 #include "tests/server/ServerProcess.h"
 
 #include "client/ProfilePictures.h"
@@ -37,22 +38,6 @@ std::string FileText(const std::filesystem::path& path) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-std::string StoreValue(const std::filesystem::path& dataDir, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::string value;
-    if (sqlite3_open_v2((dataDir / "lettrix.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            value = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
 }
 
 std::string Field(const std::string& answer, const std::string& key) {

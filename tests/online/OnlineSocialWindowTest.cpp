@@ -7,6 +7,7 @@
 #include "tests/client/RefusingPort.h"
 #include "tests/client/WindowHarness.h"
 #include "tests/game/GameTestApp.h"
+#include "tests/online/StoreValue.h"
 #include "tests/online/WindowPlayers.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TempDir.h"
@@ -89,23 +90,6 @@ Layout MeasureLayout(const std::filesystem::path& dataDir) {
     app.RunFrames(2);
     Measure(app, layout, {"OKToMenu"});
     return layout;
-}
-
-std::string StoreValue(const std::filesystem::path& serverData, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::string value;
-    if (sqlite3_open_v2((serverData / "lettrix.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 1000);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            value = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
 }
 
 std::size_t Count(const std::string& text, std::string_view part) {
