@@ -10,6 +10,7 @@
 #include "tests/server/PostgresServer.h"
 
 #include "engine/ContentFiles.h"
+#include "engine/SocialRecords.h"
 #include "protocol/Codec.h"
 #include "protocol/Framing.h"
 #include "protocol/HexBin.h"
@@ -85,6 +86,9 @@ struct Options {
     // The generator's loops poll instead of sleeping: a sleeping reader must be woken for every
     // message, and over loopback that wake-up is paid by the sender's (the server's) CPU.
     bool spin = false;
+    // moves: several nodes on one PostgreSQL, the cores shared out between them in equal runs;
+    // each table's two players sit on different nodes.
+    int nodes = 1;
 };
 
 // "2" (cores 0 and 1), "4-5" or "4,5": the cores of a CPU list.
@@ -138,8 +142,10 @@ private:
 // The server under test, when the load generator starts it.
 class ServerUnderTest {
 public:
-    ServerUnderTest(const Options& options, const std::string& storeUri) : cores_(options.cores) {
-        dataDir_ = std::filesystem::temp_directory_path() / ("lettrix-loadgen-" + std::to_string(getpid()));
+    ServerUnderTest(const Options& options, const std::string& storeUri, std::vector<int> cores, int node = 0)
+        : cores_(std::move(cores)) {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("lettrix-loadgen-" + std::to_string(getpid()) + (node > 0 ? "-" + std::to_string(node) : ""));
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         std::ofstream config(dataDir_ / "server.conf");
@@ -147,6 +153,7 @@ public:
                   "max_connections = 20100\nbot_after_seconds = 60\n";
         if (options.threads > 0) config << "threads = " << options.threads << "\n";
         if (!storeUri.empty()) config << "db = " << storeUri << "\n";
+        if (options.nodes > 1) config << "nodes = true\n";
         // The per-connection frame limit is for real players; the burst scenarios send far faster
         // from few connections, and the abuse scenario keeps the real limit.
         if (options.scenario != "abuse") config << "frames_per_second = 5000\nframe_burst = 5000\n";
@@ -366,9 +373,9 @@ public:
     }
 
     // Opens a connection and registers it automatically; the account it got.
-    asio::awaitable<std::pair<ConnectionPtr, Account>> Register(Latencies* latencies = nullptr) {
+    asio::awaitable<std::pair<ConnectionPtr, Account>> Register(Latencies* latencies = nullptr, uint16_t port = 0) {
         auto connection = std::make_shared<Connection>(io);
-        if (!co_await connection->Open(port_)) co_return std::pair{nullptr, Account{}};
+        if (!co_await connection->Open(port != 0 ? port : port_)) co_return std::pair{nullptr, Account{}};
         auto account = std::make_shared<Account>();
         asio::steady_timer done(io, Clock::time_point::max());
         connection->OnMessage = [&, account](const ServerMessage& message) {
@@ -603,6 +610,9 @@ struct TablePlayer {
     Clock::time_point sentAt{};
     bool isWaitingForEcho = false;
     uint64_t turn = 0;  // counts the events that make a scheduled answer stale
+    // Several nodes: the other player of the table, on another node, and which of the two invites.
+    int32_t partnerId = 0;
+    bool isInviter = false;
 };
 
 struct MovesResult {
@@ -611,8 +621,14 @@ struct MovesResult {
 };
 
 // One thread's share of the tables, on its own io_context; the measured window is common.
+// With several nodes (ports) each table's two players sign up on different nodes, become friends,
+// and the first invites the second to play; after every game both ask for a rematch at the same
+// table, so the table stays split between the nodes (matchmaking would pair players on their own
+// node first).
 void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int totalTables, bool againstBots,
-                Clock::time_point measureFrom, Clock::time_point measureUntil, MovesResult& result) {
+                Clock::time_point measureFrom, Clock::time_point measureUntil, MovesResult& result,
+                const std::vector<uint16_t>& ports, int shard) {
+    const bool isSplit = ports.size() > 1 && !againstBots;
     std::vector<std::shared_ptr<TablePlayer>> all(static_cast<std::size_t>(players));
     Latencies& latencies = result.latencies;
     uint64_t& moves = result.moves;
@@ -641,16 +657,38 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
         gen.io,
         [&]() -> asio::awaitable<void> {
             co_await gen.ForEach(players, 200, [&](int k) -> asio::awaitable<void> {
-                auto [connection, account] = co_await gen.Register();
+                // Player k sits at the shard's table k / 2; its two seats on neighbouring nodes.
+                const uint16_t port =
+                    isSplit ? ports[static_cast<std::size_t>(shard + k / 2 + k % 2) % ports.size()] : 0;
+                auto [connection, account] = co_await gen.Register(nullptr, port);
                 auto player = std::make_shared<TablePlayer>();
                 player->connection = connection;
                 player->account = account;
                 all[static_cast<std::size_t>(k)] = player;
             });
+            if (isSplit) {
+                for (std::size_t k = 0; k + 1 < all.size(); k += 2) {
+                    if (!all[k] || !all[k + 1]) continue;
+                    all[k]->partnerId = all[k + 1]->account.id;
+                    all[k]->isInviter = true;
+                    all[k + 1]->partnerId = all[k]->account.id;
+                }
+            }
             for (auto& shared : all) {
                 if (!shared || !shared->connection) continue;
                 TablePlayer* player = shared.get();
-                player->connection->OnMessage = [&, player](const ServerMessage& message) {
+                const auto invite = [player] {
+                    player->connection->Send(PlayWithFriendRequest{
+                        player->partnerId, static_cast<uint8_t>(PlayInvite::Action::Request), 5, 2});
+                };
+                // An invitation that found the friend still at the last table is sent again shortly.
+                const auto inviteLater = [&gen, player, invite] {
+                    auto timer = std::make_shared<asio::steady_timer>(gen.io, 200ms);
+                    timer->async_wait([timer, player, invite](const std::error_code& error) {
+                        if (!error && player->connection->isOpen) invite();
+                    });
+                };
+                player->connection->OnMessage = [&, player, invite, inviteLater](const ServerMessage& message) {
                     ++player->turn;
                     if (const auto* start = std::get_if<FindGameMessage>(&message)) {
                         player->tableID = start->tableID;
@@ -703,12 +741,33 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
                     } else if (std::holds_alternative<EndGameMessage>(message)) {
                         ++games;
                         player->isWaitingForEcho = false;
-                        player->connection->Send(FindGameRequest{5, 2});
+                        if (isSplit) player->connection->Send(UserWantRevengeRequest{5});
+                        else player->connection->Send(FindGameRequest{5, 2});
+                    } else if (const auto* offer = std::get_if<InviteFriendMessage>(&message)) {
+                        using Status = FriendInvite::Status;
+                        if (!player->isInviter && offer->status == static_cast<int8_t>(Status::YouInvitedByThisPerson))
+                            player->connection->Send(
+                                InviteFriendRequest{offer->userID, static_cast<uint8_t>(FriendInvite::Action::Accept)});
+                        if (player->isInviter && offer->status == static_cast<int8_t>(Status::YouAreFriends)) invite();
+                    } else if (const auto* asked = std::get_if<PlayWithFriendMessage>(&message)) {
+                        using Action = PlayInvite::Action;
+                        if (!player->isInviter && asked->action == static_cast<uint8_t>(Action::Request)) {
+                            player->connection->Send(
+                                PlayWithFriendRequest{asked->userID, static_cast<uint8_t>(Action::Accept), 5, 2});
+                        } else if (player->isInviter && asked->action != static_cast<uint8_t>(Action::Accept)) {
+                            inviteLater();
+                        }
+                    } else if (std::holds_alternative<NoRepeatGameMessage>(message)) {
+                        if (player->isInviter) inviteLater();
                     }
                 };
             }
             for (auto& player : all) {
-                if (player && player->connection) player->connection->Send(FindGameRequest{5, 2});
+                if (!player || !player->connection) continue;
+                if (!isSplit) player->connection->Send(FindGameRequest{5, 2});
+                else if (player->isInviter && player->partnerId != 0)
+                    player->connection->Send(
+                        InviteFriendRequest{player->partnerId, static_cast<uint8_t>(FriendInvite::Action::Invite)});
             }
             co_await Sleep(gen.io, measureUntil - Clock::now());
             for (auto& player : all) {
@@ -719,11 +778,37 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
     gen.Run();
 }
 
-void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool againstBots) {
+// CPU seconds (user + system) so far of a process and its children (PostgreSQL's backends).
+double ProcessTreeCpuSeconds(pid_t root) {
+    double total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        if (text.rfind(')') == std::string::npos) continue;
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double ticks = 0;
+        long parent = 0;
+        for (int k = 3; k <= 15 && fields >> field; ++k) {
+            if (k == 4) parent = std::stol(field);
+            if (k == 14 || k == 15) ticks += std::stod(field);
+        }
+        if (std::stol(name) == root || parent == root) total += ticks;
+    }
+    return total / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void Moves(const Options& options, const std::vector<uint16_t>& ports, const std::vector<ServerUnderTest*>& servers,
+           pid_t postgres, bool againstBots) {
     const Dictionary dictionary(LettrixGame::ContentDir());
+    ServerUnderTest* server = servers.empty() ? nullptr : servers[0];
+    const uint16_t port = ports[0];
     const int tables = options.sessions;
     const int players = againstBots ? tables : tables * 2;
     const int shards = options.generatorThreads > 0 ? options.generatorThreads : std::clamp(players / 500, 1, 6);
+    const bool isSplit = ports.size() > 1 && !againstBots;
     // Sign-up takes a while for thousands of players; the window starts after it.
     const auto measureFrom = Clock::now() + std::chrono::milliseconds(3000 + players * 2);
     const auto measureUntil = measureFrom + std::chrono::seconds(options.seconds);
@@ -733,12 +818,14 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
     double cpuStart = 0;
     for (int k = 0; k < shards; ++k) {
         gens.push_back(std::make_unique<LoadGen>(options, port));
-        const int share = players / shards + (k < players % shards ? 1 : 0);
+        // Split tables keep both players in one shard.
+        const int share = isSplit ? 2 * (tables / shards + (k < tables % shards ? 1 : 0))
+                                  : players / shards + (k < players % shards ? 1 : 0);
         // The thread gets its loop itself, not a place in gens: the next push_back may move the
         // vector's elements (leaving null behind) while the thread is still starting.
         threads.emplace_back([&, gen = gens.back().get(), k, share] {
             MovesShard(*gen, dictionary, share, tables, againstBots, measureFrom, measureUntil,
-                       results[static_cast<std::size_t>(k)]);
+                       results[static_cast<std::size_t>(k)], ports, k);
         });
     }
     std::this_thread::sleep_until(measureFrom);
@@ -747,7 +834,24 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
         cpuStart = server->CpuSeconds();
         coresStart = server->CoresBusyAndStolenSeconds();
     }
+    std::vector<double> nodeCpuStart;
+    for (ServerUnderTest* node : servers) nodeCpuStart.push_back(node->CpuSeconds());
+    const double postgresStart = postgres > 0 ? ProcessTreeCpuSeconds(postgres) : 0;
     std::this_thread::sleep_until(measureUntil);
+    std::string nodesCpu;
+    if (servers.size() > 1) {
+        nodesCpu = "; nodes' CPU";
+        for (std::size_t k = 0; k < servers.size(); ++k)
+            nodesCpu +=
+                " " +
+                std::to_string(static_cast<int>((servers[k]->CpuSeconds() - nodeCpuStart[k]) / options.seconds * 100)) +
+                "%";
+    }
+    if (postgres > 0)
+        nodesCpu += "; PostgreSQL CPU " +
+                    std::to_string(
+                        static_cast<int>((ProcessTreeCpuSeconds(postgres) - postgresStart) / options.seconds * 100)) +
+                    "%";
     const double cpu = server ? (server->CpuSeconds() - cpuStart) / options.seconds * 100 : 0;
     const std::string neighbours = server ? Neighbours(*server, coresStart, cpu, options.seconds) : std::string();
     for (auto& thread : threads) thread.join();
@@ -760,7 +864,7 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
         total.latencies.Merge(result.latencies);
     }
     const double seconds = options.seconds;
-    char line[400];
+    char line[600];
     if (againstBots) {
         std::snprintf(
             line, sizeof line,
@@ -769,10 +873,10 @@ void Moves(const Options& options, uint16_t port, ServerUnderTest* server, bool 
     } else {
         std::snprintf(line, sizeof line,
                       "moves: %d human tables, %.0f accepted moves per second; move-to-echo %s; %.0f games ended, %llu "
-                      "rejected; server CPU %.0f%%%s; load %s",
+                      "rejected; server CPU %.0f%%%s%s; load %s",
                       tables, static_cast<double>(total.moves) / seconds, total.latencies.Summary().c_str(),
                       static_cast<double>(total.games), static_cast<unsigned long long>(total.rejected), cpu,
-                      neighbours.c_str(), LoadAverage().c_str());
+                      neighbours.c_str(), nodesCpu.c_str(), LoadAverage().c_str());
     }
     std::cout << line << "\n";
 }
@@ -1207,13 +1311,14 @@ void Restart(LoadGen& gen, ServerUnderTest* server) {
 constexpr const char* usage =
     "usage: lettrix-loadgen SCENARIO [--sessions N] [--seconds S] [--rate MOVES_PER_SECOND] [--port P | --server "
     "PATH]\n"
-    "                       [--config k=v;k=v] [--threads N] [--cores K|LIST] [--db postgresql]\n"
+    "                       [--config k=v;k=v] [--threads N] [--cores K|LIST] [--db postgresql] [--nodes N]\n"
     "scenarios: idle, autoreg, hash-signin, moves, bots, password, abuse, http, http-abuse, restart\n"
     "Starts its own server on loopback (pinned to cores 0 .. K-1 or to a list such as 6-7, cores 0 and 1\n"
     "by default; the load generator\n"
     "keeps to the others) unless --port is given, with N network threads (its default: one per core),\n"
     "on SQLite or on a throwaway PostgreSQL that runs on the load generator's cores. At most 20000\n"
-    "sessions and 120 seconds.\n";
+    "sessions and 120 seconds. moves --nodes N --db postgresql: N nodes on one PostgreSQL, the core list\n"
+    "shared out between them, each table's two players on different nodes (friends, then rematches).\n";
 
 }  // namespace
 
@@ -1238,6 +1343,7 @@ int main(int argc, char** argv) {
         else if (args[k] == "--db") options.db = args[k + 1];
         else if (args[k] == "--generator-threads") options.generatorThreads = std::stoi(args[k + 1]);
         else if (args[k] == "--spin") options.spin = args[k + 1] == "1" || args[k + 1] == "on";
+        else if (args[k] == "--nodes") options.nodes = std::max(1, std::stoi(args[k + 1]));
         else {
             std::cerr << usage;
             return 2;
@@ -1268,20 +1374,44 @@ int main(int argc, char** argv) {
         } else if (!options.db.empty()) {
             throw std::runtime_error("--db takes postgresql");
         }
-        std::unique_ptr<ServerUnderTest> server;
-        if (options.port == 0) server = std::make_unique<ServerUnderTest>(options, storeUri);
+        if (options.nodes > 1 && (options.db != "postgresql" || options.port != 0 || options.scenario != "moves" ||
+                                  options.cores.size() % static_cast<std::size_t>(options.nodes) != 0))
+            throw std::runtime_error("--nodes takes the moves scenario, --db postgresql and a core list it divides");
+        std::vector<std::unique_ptr<ServerUnderTest>> nodes;
+        if (options.port == 0) {
+            // The nodes start together, as in production: one of them creates the schema.
+            const std::size_t each = options.cores.size() / static_cast<std::size_t>(options.nodes);
+            std::vector<std::future<std::unique_ptr<ServerUnderTest>>> starting;
+            for (int node = 0; node < options.nodes; ++node) {
+                const auto first = options.cores.begin() + static_cast<std::ptrdiff_t>(each * node);
+                std::vector<int> cores(first, first + static_cast<std::ptrdiff_t>(each));
+                starting.push_back(std::async(std::launch::async, [&options, &storeUri, cores, node] {
+                    return std::make_unique<ServerUnderTest>(options, storeUri, cores, node);
+                }));
+            }
+            for (auto& node : starting) nodes.push_back(node.get());
+        }
+        ServerUnderTest* server = nodes.empty() ? nullptr : nodes[0].get();
+        std::vector<uint16_t> ports;
+        std::vector<ServerUnderTest*> servers;
+        for (const auto& node : nodes) {
+            ports.push_back(node->Port());
+            servers.push_back(node.get());
+        }
+        if (ports.empty()) ports.push_back(options.port);
+        const pid_t postgresPid = postgres ? postgres->Pid() : 0;
         LoadGen gen(options, server ? server->Port() : options.port);
         std::cout << "load before: " << LoadAverage() << "\n";
-        if (options.scenario == "idle") Idle(gen, server.get());
-        else if (options.scenario == "autoreg") Autoreg(gen, server.get());
-        else if (options.scenario == "hash-signin") HashSignIn(options, gen.port_, server.get());
-        else if (options.scenario == "moves") Moves(options, gen.port_, server.get(), false);
-        else if (options.scenario == "bots") Moves(options, gen.port_, server.get(), true);
-        else if (options.scenario == "password") Password(gen, server.get());
-        else if (options.scenario == "abuse") Abuse(gen, server.get());
-        else if (options.scenario == "http") Http(gen, server.get());
-        else if (options.scenario == "http-abuse") HttpAbuse(gen, server.get());
-        else if (options.scenario == "restart") Restart(gen, server.get());
+        if (options.scenario == "idle") Idle(gen, server);
+        else if (options.scenario == "autoreg") Autoreg(gen, server);
+        else if (options.scenario == "hash-signin") HashSignIn(options, gen.port_, server);
+        else if (options.scenario == "moves") Moves(options, ports, servers, postgresPid, false);
+        else if (options.scenario == "bots") Moves(options, ports, servers, postgresPid, true);
+        else if (options.scenario == "password") Password(gen, server);
+        else if (options.scenario == "abuse") Abuse(gen, server);
+        else if (options.scenario == "http") Http(gen, server);
+        else if (options.scenario == "http-abuse") HttpAbuse(gen, server);
+        else if (options.scenario == "restart") Restart(gen, server);
         else {
             std::cerr << usage;
             return 2;

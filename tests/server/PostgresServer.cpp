@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace LettrixServer {
@@ -82,6 +83,14 @@ std::string PostgresServer::TcpUri() const {
 
 std::string PostgresServer::Uri() const {
     return "postgresql:///postgres?host=" + folder_ + "&port=" + std::to_string(port_) + "&user=lettrix";
+}
+
+int PostgresServer::Pid() const {
+    if (!isRunning_) return 0;
+    std::ifstream file(folder_ + "/data/postmaster.pid");
+    int pid = 0;
+    file >> pid;
+    return pid;
 }
 
 }  // namespace LettrixServer

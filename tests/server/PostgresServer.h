@@ -20,6 +20,8 @@ public:
     // The libpq address of its "postgres" database, over the unix socket and over TCP.
     std::string Uri() const;
     std::string TcpUri() const;
+    // The postmaster's process id (0 when not running): its backends are its children.
+    int Pid() const;
 
 private:
     int Run(const std::string& command) const;
