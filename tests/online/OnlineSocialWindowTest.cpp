@@ -4,15 +4,13 @@
 // menu, one invites the other from the friends list and the invitation is accepted: both sit at
 // a new table. Every step is a click; where to click is measured on the same screens in the
 // headless harness, and what happened is read from the server's store.
-#include "tests/client/RefusingPort.h"
 #include "tests/client/WindowHarness.h"
 #include "tests/game/GameTestApp.h"
 #include "tests/online/StoreValue.h"
+#include "tests/online/WindowLayout.h"
 #include "tests/online/WindowPlayers.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TempDir.h"
-
-#include "client/MenuScreen.h"
 
 #include "engine/Lettrix.h"
 
@@ -46,16 +44,8 @@ void ShowOnly(Platform::HeadlessApp& app, const char* window) {
 }
 
 Layout MeasureLayout(const std::filesystem::path& dataDir) {
-    ClientTests::RefusingPort refusing;
-    std::ofstream(dataDir / "server.conf") << refusing.ServerConfig();
-    Platform::AppOptions options = GameTests::SmallHeadless(dataDir);
-    options.width = windowWidth;
-    options.height = windowHeight;
-    Platform::HeadlessApp app(Platform::FakeClock{}, 1, options);
-    Lettrix::Reset();
-    Lettrix::port = refusing.Port();
-    LettrixScreens::RegisterGameScreen(app.GetWorld());
-    LettrixClient::RegisterMenuScreen(app.GetWorld());
+    LayoutApp layoutApp(dataDir);
+    Platform::HeadlessApp& app = layoutApp.App();
     Layout layout;
     app.LoadScene("NewMenu");
     app.RunFrames(2);

@@ -5,9 +5,9 @@
 // click is measured on the same screens in the headless harness; which window moves and what
 // the board holds is read from the server's store, where the table's checkpoint lies; the
 // pictures must show the game screen as the headless harness draws it.
-#include "tests/client/RefusingPort.h"
 #include "tests/client/WindowHarness.h"
 #include "tests/game/GameTestApp.h"
+#include "tests/online/WindowLayout.h"
 #include "tests/online/WindowPlayers.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TempDir.h"
@@ -15,7 +15,6 @@
 #include "server/Board.h"
 #include "server/GameTable.h"
 
-#include "client/MenuScreen.h"
 #include "game/DictionaryCache.h"
 
 #include "engine/Lettrix.h"
@@ -64,16 +63,8 @@ double MeanDifference(const Platform::PixelImage& a, const Platform::PixelImage&
 // The headless app at window size, kept off any server: the board with its keyboard up, then
 // the menu with its online panel opened by hand (a tap needs a signed-in client).
 Layout MeasureLayout(const std::filesystem::path& dataDir) {
-    ClientTests::RefusingPort refusing;
-    std::ofstream(dataDir / "server.conf") << refusing.ServerConfig();
-    Platform::AppOptions options = GameTests::SmallHeadless(dataDir);
-    options.width = windowWidth;
-    options.height = windowHeight;
-    Platform::HeadlessApp app(Platform::FakeClock{}, 1, options);
-    Lettrix::Reset();
-    Lettrix::port = refusing.Port();
-    LettrixScreens::RegisterGameScreen(app.GetWorld());
-    LettrixClient::RegisterMenuScreen(app.GetWorld());
+    LayoutApp layoutApp(dataDir);
+    Platform::HeadlessApp& app = layoutApp.App();
     Layout layout;
     GameTests::StartGame(app, 1, 0);
     GameTests::GameDriver driver(app);
