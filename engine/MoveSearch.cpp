@@ -7,6 +7,7 @@
 #include "engine/MoveSearch.h"
 
 #include "engine/Letters.h"
+#include "engine/PathSearch.h"
 #include "engine/Scoring.h"
 #include "engine/VisitMarks.h"
 
@@ -276,6 +277,9 @@ private:
 std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
                                  std::span<const std::u16string> usedWords, int difficulty, const Grid<int32_t>* marks,
                                  const Grid<int32_t>* bonuses) {
+    if (difficulty > 2 && tries.index.HasExactLinks()) {
+        return FindBestTurnByPaths(tries, field, usedWords, marks, difficulty == bestScoreDifficulty ? bonuses : nullptr);
+    }
     Search search(tries, field, usedWords, difficulty, marks, bonuses);
     return search.Run();
 }

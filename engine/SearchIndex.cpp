@@ -31,6 +31,7 @@ SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
         forward.ForEachChild(node, [&](int, Trie::NodeId child) { range = Merge(range, forwardRanges_[child]); });
         forwardRanges_[node] = range;
     }
+    paths_ = PathTrie(forward, forwardRanges_);
 
     for (int letter = 0; letter < static_cast<int>(neighbourLetters_.size()); ++letter) {
         const Trie::NodeId before = inverted.Child(Trie::rootId, letter);
@@ -57,7 +58,7 @@ bool SearchIndex::IsCurrentFor(const Trie& forward, const Trie& inverted) const 
 
 std::size_t SearchIndex::Bytes() const {
     return forwardDepths_.capacity() + (forwardRanges_.capacity() + invertedRanges_.capacity()) * sizeof(LengthRange) +
-           ownLinks_.capacity() * sizeof(Trie::NodeId);
+           ownLinks_.capacity() * sizeof(Trie::NodeId) + paths_.Bytes();
 }
 
 // Some prefix was linked while the forward trie lacked it, and the forward trie may have grown

@@ -2,6 +2,7 @@
 // words below every node, which lets it skip a branch that cannot change the chosen move, and the
 // link from each stored prefix to the forward node where the word continues.
 #pragma once
+#include "engine/PathTrie.h"
 #include "engine/Trie.h"
 
 #include <array>
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace LettrixGame {
-
-struct LengthRange {
-    uint8_t shortest = 255;  // an empty range has shortest > longest
-    uint8_t longest = 0;
-};
 
 class SearchIndex {
 public:
@@ -42,6 +38,9 @@ public:
     // begins the word.
     uint32_t NeighbourLetters(int letter) const { return neighbourLetters_[static_cast<std::size_t>(letter)]; }
 
+    // The forward trie laid out for the path search.
+    const PathTrie& Paths() const { return paths_; }
+
     std::size_t Bytes() const;
 
 private:
@@ -57,7 +56,8 @@ private:
     std::vector<uint8_t> forwardDepths_;
     std::vector<LengthRange> forwardRanges_;
     std::vector<LengthRange> invertedRanges_;
-    std::vector<Trie::NodeId> ownLinks_;  // filled only when some link had to be recomputed
+    std::vector<Trie::NodeId> ownLinks_;
+    PathTrie paths_;  // filled only when some link had to be recomputed
 };
 
 }  // namespace LettrixGame
