@@ -178,6 +178,37 @@ void BM_BestMoveMidGame(benchmark::State& state) {
 }
 BENCHMARK(BM_BestMoveMidGame)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same positions at the top strength, each searched many times in a row: the search with
+// its data in the caches, against the benchmark above, where each search follows another's.
+void BM_BestMoveMidGameHot(benchmark::State& state) {
+    static WordTries tries;
+    if (tries.WordCount() == 0) {
+        tries.AddList(ShippedList(botWordListFile));
+        tries.AddList(ShippedList(fullWordListFile));
+    }
+    std::vector<const SelfPlayPosition*> midGame;
+    for (const SelfPlayPosition& position : Positions()) {
+        const int empty = EmptyCells(position);
+        if (empty >= 8 && empty <= 16) midGame.push_back(&position);
+    }
+    std::vector<double> fastest(midGame.size(), 1e30);
+    for (auto _ : state) {
+        double iterationSeconds = 0.0;
+        for (std::size_t k = 0; k < midGame.size(); ++k) {
+            for (int repeat = 0; repeat < 20; ++repeat) {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(FindBestTurn(tries.ForSearch(), midGame[k]->field, midGame[k]->used, 3));
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                iterationSeconds += seconds;
+                fastest[k] = std::min(fastest[k], seconds * 1e6);
+            }
+        }
+        state.SetIterationTime(iterationSeconds);
+    }
+    state.counters["median_us"] = Percentile(fastest, 0.5);
+}
+BENCHMARK(BM_BestMoveMidGameHot)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The player's word check on the full list: listed words, unlisted ones and used ones.
 void BM_CheckPlayerTurn(benchmark::State& state) {
     Lettrix::dict = ShippedList(fullWordListFile);

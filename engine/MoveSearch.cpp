@@ -277,7 +277,7 @@ private:
 std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
                                  std::span<const std::u16string> usedWords, int difficulty, const Grid<int32_t>* marks,
                                  const Grid<int32_t>* bonuses) {
-    if (difficulty > 2 && tries.index.HasExactLinks()) {
+    if (difficulty > 2 && tries.index.HasExactLinks() && tries.index.Paths().Usable()) {
         return FindBestTurnByPaths(tries, field, usedWords, marks, difficulty == bestScoreDifficulty ? bonuses : nullptr);
     }
     Search search(tries, field, usedWords, difficulty, marks, bonuses);

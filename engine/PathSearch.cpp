@@ -72,6 +72,9 @@ public:
                 }
             }
         }
+        for (int cell = 0; cell < paddedCells; ++cell) {
+            for (int k = 0; k < neighbourCounts_[cell]; ++k) lettersAround_[cell] |= 1u << letters_[neighbours_[cell][k]];
+        }
         for (int d = 0; d < 4; ++d) directions_[offsets[d] + paddedSide] = static_cast<uint8_t>(d + 1);
         for (const std::u16string& word : usedWords) {
             if (const NodeId node = paths_.WordNode(word); node != PathTrie::noNode) usedNodes_.push_back(node);
@@ -87,13 +90,13 @@ public:
                     if (marks_[cell] < VisitMark::Free) continue;
                     if (!paths_.Has(PathTrie::rootId, letters_[cell])) continue;
                     const NodeId node = paths_.Child(PathTrie::rootId, letters_[cell]);
-                    if (paths_.At(node).range.longest < beforeNewLongest_) continue;
+                    if (paths_.At(node).Range().longest < beforeNewLongest_) continue;
                     path_[0] = static_cast<int16_t>(cell);
                     BeforeNew(node, cell, 1);
                 } else if (field_(x, y) == emptyCell) {
                     const PathTrie::Node& root = paths_.At(PathTrie::rootId);
                     const uint32_t after = FreeLettersAround(cell);
-                    NodeId child = root.firstChild;
+                    NodeId child = root.FirstChild();
                     for (uint32_t mask = root.mask; mask != 0; mask &= mask - 1) {
                         TryNewLetter(child++, cell, std::countr_zero(mask), 0, after);
                     }
@@ -116,15 +119,15 @@ private:
             const int next = neighbours_[cell][k];
             const int8_t letter = letters_[next];
             if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
-            const NodeId child = record.firstChild + static_cast<uint32_t>(std::popcount(mask & ((1u << letter) - 1u)));
-            if (paths_.At(child).range.longest < beforeNewLongest_) continue;
+            const NodeId child = record.FirstChild() + static_cast<uint32_t>(std::popcount(mask & ((1u << letter) - 1u)));
+            if (paths_.At(child).Range().longest < beforeNewLongest_) continue;
             path_[depth] = static_cast<int16_t>(next);
             BeforeNew(child, next, depth + 1);
         }
         for (int k = 0; k < emptyNeighbourCounts_[cell]; ++k) {
             const int empty = emptyNeighbours_[cell][k];
             const uint32_t after = FreeLettersAround(empty);
-            NodeId child = record.firstChild;
+            NodeId child = record.FirstChild();
             for (uint32_t letters = mask; letters != 0; letters &= letters - 1) {
                 TryNewLetter(child++, empty, std::countr_zero(letters), depth, after);
             }
@@ -136,7 +139,7 @@ private:
     // after: the letters on the free lettered cells around the empty one.
     void TryNewLetter(NodeId node, int cell, int letter, int depth, uint32_t after) {
         const PathTrie::Node& record = paths_.At(node);
-        const LengthRange range = record.range;
+        const LengthRange range = record.Range();
         // Ties are worth walking only where the move would come first in the reference order.
         const bool mayTie = !hasBest_ || cell < bestCell_ || (cell == bestCell_ && letter <= bestLetter_);
         const int needed = mayTie ? tyingLongest_[cell] : beatingLongest_[cell];
@@ -164,9 +167,13 @@ private:
             const int next = neighbours_[cell][k];
             const int8_t letter = letters_[next];
             if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
-            const NodeId child = record.firstChild + static_cast<uint32_t>(std::popcount(mask & ((1u << letter) - 1u)));
-            const LengthRange childRange = paths_.At(child).range;
+            const NodeId child = record.FirstChild() + static_cast<uint32_t>(std::popcount(mask & ((1u << letter) - 1u)));
+            const PathTrie::Node& childRecord = paths_.At(child);
+            const LengthRange childRange = childRecord.Range();
             if (childRange.longest < afterNewLongest_) continue;
+            // A child that ends no word long enough and has no letter around its cell is a leaf.
+            if ((childRecord.mask & lettersAround_[next]) == 0 &&
+                (childRange.shortest != depth + 1 || depth + 1 < afterNewLongest_)) continue;
             path_[depth] = static_cast<int16_t>(next);
             AfterNew(child, childRange, next, depth + 1);
         }
@@ -249,6 +256,7 @@ private:
     std::array<int32_t, paddedCells> marks_{};
     std::array<std::array<int16_t, 4>, paddedCells> neighbours_{};
     std::array<uint8_t, paddedCells> neighbourCounts_{};
+    std::array<uint32_t, paddedCells> lettersAround_{};  // of each cell's lettered neighbours
     std::array<std::array<int16_t, 4>, paddedCells> emptyNeighbours_{};
     std::array<uint8_t, paddedCells> emptyNeighbourCounts_{};
     std::array<int32_t, paddedCells> bonusKinds_{};

@@ -2,22 +2,33 @@
 
 #include "engine/Letters.h"
 
+#include <algorithm>
+
 namespace LettrixGame {
 
 PathTrie::PathTrie(const Trie& forward, const std::vector<LengthRange>& ranges) {
+    if (forward.NodeCount() > childMask || (!ranges.empty() && ranges[0].longest >= lengthMask)) return;
     nodes_.resize(forward.NodeCount());
-    // order[k]: the forward node laid out at k. A node's children are given the next free ids
-    // when the node itself is laid out, so they are consecutive and in letter order.
-    std::vector<Trie::NodeId> order(forward.NodeCount());
-    order[0] = Trie::rootId;
+    // Each node's children get consecutive ids, in letter order, when the node itself is laid
+    // out; the nodes are laid out depth first, so a small subtree lies in a few cache lines.
+    struct Visit {
+        Trie::NodeId node;
+        uint32_t at;
+    };
+    std::vector<Visit> stack{{Trie::rootId, 0}};
     uint32_t next = 1;
-    for (uint32_t at = 0; at < next; ++at) {
-        const Trie::NodeId node = order[at];
-        Node& laid = nodes_[at];
-        laid.mask = forward.LetterMask(node);
-        laid.firstChild = next;
-        laid.range = ranges[node];
-        forward.ForEachChild(node, [&](int, Trie::NodeId child) { order[next++] = child; });
+    std::vector<Visit> children;
+    while (!stack.empty()) {
+        const Visit visit = stack.back();
+        stack.pop_back();
+        Node& laid = nodes_[visit.at];
+        laid.mask = forward.LetterMask(visit.node);
+        const LengthRange range = ranges[visit.node];
+        laid.packed = next | static_cast<uint32_t>(std::min<int>(range.shortest, lengthMask)) << 20 |
+                      static_cast<uint32_t>(range.longest) << 26;
+        children.clear();
+        forward.ForEachChild(visit.node, [&](int, Trie::NodeId child) { children.push_back({child, next++}); });
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
     nodes_.resize(next);
 }
@@ -29,7 +40,7 @@ PathTrie::NodeId PathTrie::WordNode(const std::u16string& word) const {
         node = Child(node, LetterIndex(c));
     }
     // A node stores a word exactly when its shortest word is as long as its path.
-    return nodes_[node].range.shortest == word.size() ? node : noNode;
+    return nodes_[node].Range().shortest == word.size() ? node : noNode;
 }
 
 }  // namespace LettrixGame
