@@ -277,8 +277,13 @@ private:
 std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>& field,
                                  std::span<const std::u16string> usedWords, int difficulty, const Grid<int32_t>* marks,
                                  const Grid<int32_t>* bonuses) {
-    if (difficulty > 2 && tries.index.HasExactLinks() && tries.index.Paths().Usable()) {
-        return FindBestTurnByPaths(tries, field, usedWords, marks, difficulty == bestScoreDifficulty ? bonuses : nullptr);
+    // The walk from each word's first letter needs only the forward trie; the walk back from the
+    // new cell stays for tries whose reversed prefixes are not all whole prefixes of the forward one.
+    if (tries.index.HasExactLinks() && tries.index.Paths().Usable()) {
+        if (difficulty == bestScoreDifficulty) return FindBestTurnByPaths(tries, field, usedWords, -1, marks, bonuses);
+        // Above strength 2 the cap is longer than any word a usable path trie holds.
+        const int cap = difficulty > 2 ? -1 : LengthCap(difficulty);
+        return FindBestTurnByPaths(tries, field, usedWords, cap, marks, nullptr);
     }
     Search search(tries, field, usedWords, difficulty, marks, bonuses);
     return search.Run();

@@ -2,9 +2,14 @@
 // board's letters after it. The walk starts on every free lettered cell ("before the new cell")
 // and on every empty cell with every letter; before the new cell each step may also go onto an
 // empty neighbour with any letter the trie allows there, and from then on only onto the board's
-// letters. A branch is skipped when even its longest word could not beat the best so far; ties
-// are settled by the order FindBestTurn's walk would have met the moves in, so the answer is
-// the same move.
+// letters. A branch is skipped when even its best word could not beat the best so far; ties are
+// settled by the order FindBestTurn's reference walk meets the moves in, so the answer is the
+// same move.
+//
+// Every move gets a rank, higher is better: by score, its score; at a capped strength, a word
+// up to the cap above any longer one, longer words up to the cap above shorter ones and shorter
+// ones above longer ones past it. A branch is walked when the best rank among the lengths below
+// it reaches the rank it needs: the best's (a tie, where the move could come first) or one more.
 #include "engine/PathSearch.h"
 
 #include "engine/Letters.h"
@@ -14,7 +19,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -25,57 +32,61 @@ namespace {
 constexpr int paddedSide = largestSearchedSide + 2;
 constexpr int paddedCells = paddedSide * paddedSide;
 constexpr int8_t noLetter = -1;
-constexpr int longestWord = 255;  // LengthRange's bytes
+// The padding's corner: never lettered, never free. A missing neighbour points here.
+constexpr int16_t outside = 0;
 // A move's place in the reference walk's order: new cell, letter, then the walk back from the
 // new cell and the walk on from it, each as directions + 1 ended by 0 (a shorter walk first).
 constexpr int keyBytes = 2 + 2 * (paddedCells + 1);
+constexpr int anyRank = INT_MIN / 2;
+constexpr int noRank = INT_MAX / 2;
+constexpr int capBase = 1000;  // ranks at a capped strength sit around it
 
+template <bool isCapped>
 class PathSearch {
 public:
     using NodeId = PathTrie::NodeId;
 
     PathSearch(const SearchTries& tries, const Grid<char16_t>& field, std::span<const std::u16string> usedWords,
-               const Grid<int32_t>* marks, const Grid<int32_t>* bonuses)
-        : paths_(tries.index.Paths()), field_(field) {
-        assert(field.Width() <= largestSearchedSide && field.Height() <= largestSearchedSide && "board too large");
-        assert(tries.index.HasExactLinks() && "the walk reads whole prefixes");
-        stride_ = field.Height() + 2;
-        const std::array<int, 4> offsets = {-stride_, stride_, -1, 1};
+               int cap, const Grid<int32_t>* marks, const Grid<int32_t>* bonuses)
+        : paths_(tries.index.Paths()), width_(field.Width()), height_(field.Height()), cap_(cap) {
+        assert(width_ <= largestSearchedSide && height_ <= largestSearchedSide && "board too large");
+        stride_ = height_ + 2;
+        const std::array<int, 4> offsets = {-stride_, stride_, -1, 1};  // left, right, below, above
         letters_.fill(noLetter);
         marks_.fill(VisitMark::OnPath);
-        for (int x = 0; x < field.Width(); ++x) {
-            for (int y = 0; y < field.Height(); ++y) {
+        isEmpty_.fill(false);
+        for (int x = 0; x < width_; ++x) {
+            for (int y = 0; y < height_; ++y) {
                 const int cell = CellOf(x, y);
                 const char16_t c = field(x, y);
                 letters_[cell] = IsBoardLetter(c) ? static_cast<int8_t>(LetterIndex(c)) : noLetter;
                 marks_[cell] = marks != nullptr ? (*marks)(x, y) : VisitMark::Free;
                 if (c == emptyCell) {
-                    emptyCells_.push_back(static_cast<int16_t>(cell));
+                    isEmpty_[cell] = true;
+                    emptyCells_[emptyCount_++] = static_cast<int16_t>(cell);
                     bonusKinds_[cell] = bonuses != nullptr ? (*bonuses)(x, y) : BonusKind::None;
                 }
             }
         }
-        for (const int16_t cell : emptyCells_) {
-            for (const int offset : offsets) {
-                if (letters_[cell + offset] != noLetter) {
-                    emptyNeighbours_[cell + offset][emptyNeighbourCounts_[cell + offset]++] = cell;
-                }
-            }
-        }
-        for (int x = 0; x < field.Width(); ++x) {
-            for (int y = 0; y < field.Height(); ++y) {
+        for (int x = 0; x < width_; ++x) {
+            for (int y = 0; y < height_; ++y) {
                 const int cell = CellOf(x, y);
-                for (const int offset : offsets) {
-                    if (letters_[cell + offset] != noLetter) {
-                        neighbours_[cell][neighbourCounts_[cell]++] = static_cast<int16_t>(cell + offset);
-                    }
+                uint32_t around = 0;
+                int empties = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const int next = cell + offsets[static_cast<std::size_t>(k)];
+                    const bool isLettered = letters_[next] != noLetter;
+                    steps_[cell][k] = isLettered ? static_cast<int16_t>(next) : outside;
+                    stepLetters_[cell][k] = isLettered ? letters_[next] : 0;
+                    if (isLettered) around |= 1u << letters_[next];
+                    if (isEmpty_[next]) emptySteps_[cell][empties++] = static_cast<int16_t>(next);
                 }
+                lettersAround_[cell] = around;
+                emptyStepCounts_[cell] = static_cast<uint8_t>(empties);
             }
         }
-        for (int cell = 0; cell < paddedCells; ++cell) {
-            for (int k = 0; k < neighbourCounts_[cell]; ++k) lettersAround_[cell] |= 1u << letters_[neighbours_[cell][k]];
-        }
-        for (int d = 0; d < 4; ++d) directions_[offsets[d] + paddedSide] = static_cast<uint8_t>(d + 1);
+        for (int d = 0; d < 4; ++d) directions_[offsets[static_cast<std::size_t>(d)] + paddedSide] = static_cast<uint8_t>(d + 1);
+        usedNodes_.reserve(usedWords.size());
         for (const std::u16string& word : usedWords) {
             if (const NodeId node = paths_.WordNode(word); node != PathTrie::noNode) usedNodes_.push_back(node);
         }
@@ -83,23 +94,17 @@ public:
     }
 
     std::optional<Turn> Run() {
-        for (int x = 0; x < field_.Width(); ++x) {
-            for (int y = 0; y < field_.Height(); ++y) {
+        for (int x = 0; x < width_; ++x) {
+            for (int y = 0; y < height_; ++y) {
                 const int cell = CellOf(x, y);
                 if (letters_[cell] != noLetter) {
-                    if (marks_[cell] < VisitMark::Free) continue;
-                    if (!paths_.Has(PathTrie::rootId, letters_[cell])) continue;
+                    if (marks_[cell] < VisitMark::Free || !paths_.Has(PathTrie::rootId, letters_[cell])) continue;
                     const NodeId node = paths_.Child(PathTrie::rootId, letters_[cell]);
-                    if (paths_.At(node).Range().longest < beforeNewLongest_) continue;
+                    if (!Reaches(paths_.At(node).Range(), beforeNewNeed_)) continue;
                     path_[0] = static_cast<int16_t>(cell);
                     BeforeNew(node, cell, 1);
-                } else if (field_(x, y) == emptyCell) {
-                    const PathTrie::Node& root = paths_.At(PathTrie::rootId);
-                    const uint32_t after = FreeLettersAround(cell);
-                    NodeId child = root.FirstChild();
-                    for (uint32_t mask = root.mask; mask != 0; mask &= mask - 1) {
-                        TryNewLetter(child++, cell, std::countr_zero(mask), 0, after);
-                    }
+                } else if (isEmpty_[cell]) {
+                    PlaceNewLetters(PathTrie::rootId, cell, 0);
                 }
             }
         }
@@ -110,83 +115,118 @@ public:
 private:
     int CellOf(int x, int y) const { return (x + 1) * stride_ + (y + 1); }
 
+    // The best rank among the word lengths of the range reaches need.
+    bool Reaches(LengthRange range, int need) const {
+        if constexpr (isCapped) {
+            const int best = range.shortest <= cap_ ? capBase + std::min<int>(range.longest, cap_) : capBase - range.shortest;
+            return best >= need;
+        } else {
+            return range.longest >= need;
+        }
+    }
+    // A word of this length ending here reaches need.
+    bool EndsAt(int length, int need) const {
+        if constexpr (isCapped) return RankOf(length) >= need;
+        else return length >= need;
+    }
+    int RankOf(int length) const {
+        if constexpr (isCapped) return length <= cap_ ? capBase + length : capBase - length;
+        else return WordScore(length, bonusKind_);
+    }
+
+    // The free lettered neighbours of cell whose letters the node has children for: bit k for
+    // the k-th neighbour in visiting order. Worked out without a branch per neighbour, since
+    // which ones pass is different at every step.
+    uint32_t StepsFrom(uint32_t mask, int cell) const {
+        uint32_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t hasLetter = (mask >> stepLetters_[cell][k]) & 1u;
+            const uint32_t isFree = marks_[steps_[cell][k]] >= VisitMark::Free ? 1u : 0u;
+            bits |= (hasLetter & isFree) << k;
+        }
+        return bits;
+    }
+
     // path_[0..depth) spells the node's letters, all the board's own, ending on cell.
     void BeforeNew(NodeId node, int cell, int depth) {
         --marks_[cell];
-        const PathTrie::Node& record = paths_.At(node);
-        const uint32_t mask = record.mask;
-        for (int k = 0; k < neighbourCounts_[cell]; ++k) {
-            const int next = neighbours_[cell][k];
-            const int8_t letter = letters_[next];
-            if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
-            const NodeId child = record.FirstChild() + static_cast<uint32_t>(std::popcount(mask & ((1u << letter) - 1u)));
-            if (paths_.At(child).Range().longest < beforeNewLongest_) continue;
+        const PathTrie::Node record = paths_.At(node);
+        for (uint32_t bits = StepsFrom(record.mask, cell); bits != 0; bits &= bits - 1) {
+            const int k = std::countr_zero(bits);
+            const int next = steps_[cell][k];
+            const NodeId child = paths_.Child(node, stepLetters_[cell][k]);
+            if (!Reaches(paths_.At(child).Range(), beforeNewNeed_)) continue;
             path_[depth] = static_cast<int16_t>(next);
             BeforeNew(child, next, depth + 1);
         }
-        for (int k = 0; k < emptyNeighbourCounts_[cell]; ++k) {
-            const int empty = emptyNeighbours_[cell][k];
-            const uint32_t after = FreeLettersAround(empty);
-            NodeId child = record.FirstChild();
-            for (uint32_t letters = mask; letters != 0; letters &= letters - 1) {
-                TryNewLetter(child++, empty, std::countr_zero(letters), depth, after);
-            }
-        }
+        for (int k = 0; k < emptyStepCounts_[cell]; ++k) PlaceNewLetters(node, emptySteps_[cell][k], depth);
         ++marks_[cell];
     }
 
-    // The new letter on the empty cell after path_[0..depth).
-    // after: the letters on the free lettered cells around the empty one.
-    void TryNewLetter(NodeId node, int cell, int letter, int depth, uint32_t after) {
-        const PathTrie::Node& record = paths_.At(node);
-        const LengthRange range = record.Range();
-        // Ties are worth walking only where the move would come first in the reference order.
-        const bool mayTie = !hasBest_ || cell < bestCell_ || (cell == bestCell_ && letter <= bestLetter_);
-        const int needed = mayTie ? tyingLongest_[cell] : beatingLongest_[cell];
-        if (range.longest < needed) return;
-        // Nowhere to go on from the new letter, and the word it ends is not long enough.
-        if ((record.mask & after) == 0 && (range.shortest != depth + 1 || depth + 1 < needed)) return;
-        newCell_ = cell;
-        newDepth_ = depth;
-        newLetter_ = letter;
-        bonusKind_ = bonusKinds_[cell];
-        afterNewLongest_ = needed;
-        letters_[cell] = static_cast<int8_t>(letter);
-        path_[depth] = static_cast<int16_t>(cell);
-        AfterNew(node, range, cell, depth + 1);
-        letters_[cell] = noLetter;
+    // Each letter the node has a child for, on the empty cell after path_[0..depth).
+    void PlaceNewLetters(NodeId node, int cell, int depth) {
+        const PathTrie::Node record = paths_.At(node);
+        uint32_t after = 0;  // the letters on the free lettered cells around the empty one
+        for (uint32_t bits = StepsFrom(~0u, cell); bits != 0; bits &= bits - 1) {
+            after |= 1u << stepLetters_[cell][std::countr_zero(bits)];
+        }
+        // The letters worth walking, found first without a branch per letter.
+        uint32_t worth = 0;
+        NodeId child = record.FirstChild();
+        for (uint32_t rest = record.mask; rest != 0; rest &= rest - 1, ++child) {
+            worth |= (MayPlace(paths_.At(child), cell, std::countr_zero(rest), depth, after) ? 1u : 0u)
+                     << std::countr_zero(rest);
+        }
+        for (; worth != 0; worth &= worth - 1) {
+            const int letter = std::countr_zero(worth);
+            const NodeId placed = paths_.Child(node, letter);
+            // The best may have changed since the letter was found worth walking.
+            if (!MayPlace(paths_.At(placed), cell, letter, depth, after)) continue;
+            newCell_ = cell;
+            newDepth_ = depth;
+            newLetter_ = letter;
+            bonusKind_ = bonusKinds_[cell];
+            afterNewNeed_ = Need(cell, letter);
+            letters_[cell] = static_cast<int8_t>(letter);
+            path_[depth] = static_cast<int16_t>(cell);
+            AfterNew(placed, paths_.At(placed).Range(), cell, depth + 1);
+            letters_[cell] = noLetter;
+        }
     }
+
+    bool MayPlace(const PathTrie::Node& record, int cell, int letter, int depth, uint32_t after) const {
+        const LengthRange range = record.Range();
+        const int need = Need(cell, letter);
+        // Somewhere to go on from the new letter, or a word that ends on it and is good enough.
+        const bool goesOn = (record.mask & after) != 0;
+        const bool ends = range.shortest == depth + 1 && EndsAt(depth + 1, need);
+        return Reaches(range, need) & (goesOn | ends);
+    }
+    // Ties are worth walking only where the move would come first in the reference order.
+    int Need(int cell, int letter) const { return letter <= tieLetters_[cell] ? tyingNeed_[cell] : beatingNeed_[cell]; }
 
     // path_[0..depth) holds the new cell; the rest of the word is the board's own letters.
     void AfterNew(NodeId node, LengthRange range, int cell, int depth) {
+        if (range.shortest == depth && EndsAt(depth, afterNewNeed_)) Consider(node, depth);
+        const PathTrie::Node record = paths_.At(node);
+        uint32_t bits = StepsFrom(record.mask, cell);
+        if (bits == 0) return;
         --marks_[cell];
-        if (range.shortest == depth) Consider(node, depth);
-        const PathTrie::Node& record = paths_.At(node);
-        const uint32_t mask = record.mask;
-        for (int k = 0; k < neighbourCounts_[cell]; ++k) {
-            const int next = neighbours_[cell][k];
-            const int8_t letter = letters_[next];
-            if ((mask & (1u << letter)) == 0 || marks_[next] < VisitMark::Free) continue;
-            const NodeId child = record.FirstChild() + static_cast<uint32_t>(std::popcount(mask & ((1u << letter) - 1u)));
-            const PathTrie::Node& childRecord = paths_.At(child);
+        for (; bits != 0; bits &= bits - 1) {
+            const int k = std::countr_zero(bits);
+            const int next = steps_[cell][k];
+            const NodeId child = paths_.Child(node, stepLetters_[cell][k]);
+            const PathTrie::Node childRecord = paths_.At(child);
             const LengthRange childRange = childRecord.Range();
-            if (childRange.longest < afterNewLongest_) continue;
-            // A child that ends no word long enough and has no letter around its cell is a leaf.
+            if (!Reaches(childRange, afterNewNeed_)) continue;
+            // A child that ends no word good enough and has no letter around its cell is a leaf.
             if ((childRecord.mask & lettersAround_[next]) == 0 &&
-                (childRange.shortest != depth + 1 || depth + 1 < afterNewLongest_)) continue;
+                (childRange.shortest != depth + 1 || !EndsAt(depth + 1, afterNewNeed_)))
+                continue;
             path_[depth] = static_cast<int16_t>(next);
             AfterNew(child, childRange, next, depth + 1);
         }
         ++marks_[cell];
-    }
-
-    uint32_t FreeLettersAround(int cell) const {
-        uint32_t letters = 0;
-        for (int k = 0; k < neighbourCounts_[cell]; ++k) {
-            const int next = neighbours_[cell][k];
-            if (marks_[next] >= VisitMark::Free) letters |= 1u << letters_[next];
-        }
-        return letters;
     }
 
     using Key = std::array<uint8_t, keyBytes>;
@@ -204,77 +244,89 @@ private:
     uint8_t Direction(int from, int to) const { return directions_[to - from + paddedSide]; }
 
     void Consider(NodeId node, int length) {
-        const int score = WordScore(length, bonusKind_);
+        const int rank = RankOf(length);
         Key key;
         int keyLength = 0;
         if (hasBest_) {
-            if (score < bestScore_) return;
-            if (score == bestScore_) {
+            if (rank < bestRank_) return;
+            if (rank == bestRank_) {
                 keyLength = KeyOf(length, key);
-                if (std::memcmp(key.data(), bestKey_.data(), static_cast<std::size_t>(std::min(keyLength, bestKeyLength_))) >= 0) return;
+                // Two keys differ before the shorter one ends: no key is a prefix of another.
+                const std::size_t common = static_cast<std::size_t>(std::min(keyLength, bestKeyLength_));
+                if (std::memcmp(key.data(), bestKey_.data(), common) >= 0) return;
             }
         }
         if (std::find(usedNodes_.begin(), usedNodes_.end(), node) != usedNodes_.end()) return;
         if (keyLength == 0) keyLength = KeyOf(length, key);
         hasBest_ = true;
-        bestScore_ = score;
-        bestKey_ = key;
+        bestRank_ = rank;
+        std::memcpy(bestKey_.data(), key.data(), static_cast<std::size_t>(keyLength));
         bestKeyLength_ = keyLength;
         bestCell_ = newCell_;
         bestLetter_ = newLetter_;
-        const int column = newCell_ / stride_ - 1;
-        bestX_ = column;
-        bestY_ = newCell_ - (column + 1) * stride_ - 1;
+        bestX_ = newCell_ / stride_ - 1;
+        bestY_ = newCell_ % stride_ - 1;
         bestWord_.clear();
         for (int k = 0; k < length; ++k) bestWord_.push_back(LetterAt(letters_[path_[k]]));
         SetLimits();
-        afterNewLongest_ = tyingLongest_[newCell_];
+        afterNewNeed_ = tyingNeed_[newCell_];
     }
 
-    // The shortest longest-word a branch needs to beat (or, where it may come first, tie) the best.
+    // What a branch needs, per empty cell, to beat the best or, where it may come first, tie it.
     void SetLimits() {
-        int widest = longestWord;
-        for (const int16_t cell : emptyCells_) {
-            beatingLongest_[cell] = static_cast<int16_t>(hasBest_ ? LengthScoring(bestScore_ + 1, bonusKinds_[cell]) : 1);
-            tyingLongest_[cell] = static_cast<int16_t>(hasBest_ ? LengthScoring(bestScore_, bonusKinds_[cell]) : 1);
-            widest = std::min<int>(widest, tyingLongest_[cell]);
+        int widest = noRank;
+        for (int k = 0; k < emptyCount_; ++k) {
+            const int cell = emptyCells_[k];
+            tieLetters_[cell] = !hasBest_ || cell < bestCell_ ? letterCount : (cell == bestCell_ ? bestLetter_ : -1);
+            if constexpr (isCapped) {
+                tyingNeed_[cell] = hasBest_ ? bestRank_ : anyRank;
+                beatingNeed_[cell] = hasBest_ ? bestRank_ + 1 : anyRank;
+            } else {
+                tyingNeed_[cell] = hasBest_ ? LengthScoring(bestRank_, bonusKinds_[cell]) : 1;
+                beatingNeed_[cell] = hasBest_ ? LengthScoring(bestRank_ + 1, bonusKinds_[cell]) : 1;
+            }
+            widest = std::min(widest, tyingNeed_[cell]);
         }
-        beforeNewLongest_ = widest;
+        beforeNewNeed_ = widest;
     }
-    // The shortest length whose score in a cell of the kind is at least score (above any word: none).
+    // The shortest word (at least one letter) that scores at least score in a cell of the kind.
     static int LengthScoring(int score, int32_t bonusKind) {
-        for (int length = 1; length < longestWord; ++length) {
-            if (WordScore(length, bonusKind) >= score) return length;
-        }
-        return longestWord + 1;
+        if (bonusKind == BonusKind::DoubleWord) return score <= 2 ? 1 : (score + 1) / 2;
+        return std::max(1, score - WordScore(0, bonusKind));
     }
 
     const PathTrie& paths_;
-    const Grid<char16_t>& field_;
+    const int width_;
+    const int height_;
+    const int cap_;
     int stride_ = 0;
-    std::array<int8_t, paddedCells> letters_{};
-    std::array<int32_t, paddedCells> marks_{};
-    std::array<std::array<int16_t, 4>, paddedCells> neighbours_{};
-    std::array<uint8_t, paddedCells> neighbourCounts_{};
-    std::array<uint32_t, paddedCells> lettersAround_{};  // of each cell's lettered neighbours
-    std::array<std::array<int16_t, 4>, paddedCells> emptyNeighbours_{};
-    std::array<uint8_t, paddedCells> emptyNeighbourCounts_{};
-    std::array<int32_t, paddedCells> bonusKinds_{};
-    std::array<int16_t, paddedCells> beatingLongest_{};
-    std::array<int16_t, paddedCells> tyingLongest_{};
+    std::array<int8_t, paddedCells> letters_;
+    std::array<int32_t, paddedCells> marks_;
+    std::array<bool, paddedCells> isEmpty_;
+    // Each cell's four neighbours in visiting order (outside where not lettered) and their letters.
+    std::array<std::array<int16_t, 4>, paddedCells> steps_;
+    std::array<std::array<int8_t, 4>, paddedCells> stepLetters_;
+    std::array<uint32_t, paddedCells> lettersAround_;
+    std::array<std::array<int16_t, 4>, paddedCells> emptySteps_;
+    std::array<uint8_t, paddedCells> emptyStepCounts_;
+    std::array<int32_t, paddedCells> bonusKinds_;
+    std::array<int, paddedCells> beatingNeed_;
+    std::array<int, paddedCells> tyingNeed_;
+    std::array<int, paddedCells> tieLetters_;  // letters up to this one may tie in the cell
     std::array<uint8_t, 2 * paddedSide + 1> directions_{};
-    std::vector<int16_t> emptyCells_;
+    std::array<int16_t, paddedCells> emptyCells_;
+    int emptyCount_ = 0;
     std::vector<NodeId> usedNodes_;
-    std::array<int16_t, paddedCells + 1> path_{};
-    int beforeNewLongest_ = 1;
-    int afterNewLongest_ = 1;
+    std::array<int16_t, paddedCells + 1> path_;
+    int beforeNewNeed_ = 1;
+    int afterNewNeed_ = 1;
     int newCell_ = 0;
     int newDepth_ = 0;
     int newLetter_ = 0;
     int32_t bonusKind_ = BonusKind::None;
     bool hasBest_ = false;
-    int bestScore_ = 0;
-    Key bestKey_{};
+    int bestRank_ = 0;
+    Key bestKey_;
     int bestKeyLength_ = 0;
     int bestCell_ = 0;
     int bestLetter_ = 0;
@@ -286,10 +338,10 @@ private:
 }  // namespace
 
 std::optional<Turn> FindBestTurnByPaths(const SearchTries& tries, const Grid<char16_t>& field,
-                                        std::span<const std::u16string> usedWords, const Grid<int32_t>* marks,
-                                        const Grid<int32_t>* bonuses) {
-    PathSearch search(tries, field, usedWords, marks, bonuses);
-    return search.Run();
+                                        std::span<const std::u16string> usedWords, int cap,
+                                        const Grid<int32_t>* marks, const Grid<int32_t>* bonuses) {
+    if (cap < 0) return PathSearch<false>(tries, field, usedWords, cap, marks, bonuses).Run();
+    return PathSearch<true>(tries, field, usedWords, cap, marks, nullptr).Run();
 }
 
 }  // namespace LettrixGame

@@ -13,12 +13,12 @@
 
 namespace LettrixGame {
 
-// The longest word, or the highest-scoring one when bonuses is not null, with FindBestTurn's
-// order among equals (the new cell by column, then row, then the letter, then the walk back from
-// the new cell and the walk on from it, each by neighbour order, a shorter walk first). Needs an
-// index whose links are exact.
+// FindBestTurn's move, found by this walk: with cap >= 0 the strength's preferred length (see
+// ReplacesBest), otherwise the highest-scoring move with the given bonuses (null: none, which
+// makes it the longest word). Among equals the first in FindBestTurn's order. Needs an index
+// whose path trie is usable.
 std::optional<Turn> FindBestTurnByPaths(const SearchTries& tries, const Grid<char16_t>& field,
-                                        std::span<const std::u16string> usedWords, const Grid<int32_t>* marks,
-                                        const Grid<int32_t>* bonuses);
+                                        std::span<const std::u16string> usedWords, int cap,
+                                        const Grid<int32_t>* marks, const Grid<int32_t>* bonuses);
 
 }  // namespace LettrixGame

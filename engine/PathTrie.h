@@ -47,6 +47,8 @@ public:
         const Node& n = nodes_[node];
         return n.FirstChild() + static_cast<uint32_t>(std::popcount(n.mask & ((1u << letter) - 1u)));
     }
+    void Prefetch(NodeId node) const { __builtin_prefetch(nodes_.data() + node); }
+
     // The node a word ends at, or noNode when the word is not stored.
     static constexpr NodeId noNode = 0xFFFFFFFFu;
     NodeId WordNode(const std::u16string& word) const;
