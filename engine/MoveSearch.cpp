@@ -278,8 +278,9 @@ std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>&
                                  std::span<const std::u16string> usedWords, int difficulty, const Grid<int32_t>* marks,
                                  const Grid<int32_t>* bonuses) {
     // The walk from each word's first letter needs only the forward trie; the walk back from the
-    // new cell stays for tries whose reversed prefixes are not all whole prefixes of the forward one.
-    if (tries.index.HasExactLinks() && tries.index.Paths().Usable()) {
+    // new cell stays for tries the path trie cannot hold, or whose reversed-prefix trie holds
+    // other prefixes than the forward trie's.
+    if (tries.index.UsesPaths()) {
         if (difficulty == bestScoreDifficulty) return FindBestTurnByPaths(tries, field, usedWords, -1, marks, bonuses);
         // Above strength 2 the cap is longer than any word a usable path trie holds.
         const int cap = difficulty > 2 ? -1 : LengthCap(difficulty);

@@ -16,6 +16,42 @@ LengthRange Merge(LengthRange a, LengthRange b) {
 
 SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
     : forwardState_(forward.CurrentState()), invertedState_(inverted.CurrentState()), inverted_(&inverted) {
+    IndexForward(forward);
+    hasExactLinks_ = !inverted.HasPartialPartners();
+    const bool isMirror = inverted.Mirrors().isKnown && inverted.Mirrors().forward == forward.CurrentState();
+    usesPaths_ = paths_.Usable() && isMirror && hasExactLinks_;
+    if (usesPaths_) {
+        forwardDepths_ = std::vector<uint8_t>();
+        forwardRanges_ = std::vector<LengthRange>();
+        return;
+    }
+
+    for (int letter = 0; letter < static_cast<int>(neighbourLetters_.size()); ++letter) {
+        const Trie::NodeId before = inverted.Child(Trie::rootId, letter);
+        const Trie::NodeId after = forward.Child(Trie::rootId, letter);
+        neighbourLetters_[static_cast<std::size_t>(letter)] =
+            (before != Trie::noNode ? inverted.LetterMask(before) : 0) |
+            (after != Trie::noNode ? forward.LetterMask(after) : 0);
+    }
+    if (!hasExactLinks_) Relink(forward, inverted);
+    const std::size_t invertedCount = inverted.NodeCount();
+    invertedRanges_.assign(invertedCount, LengthRange{});
+    for (Trie::NodeId node = static_cast<Trie::NodeId>(invertedCount); node-- > 0;) {
+        LengthRange range;
+        if (inverted.IsTerminal(node) && Link(node) != Trie::noNode) range = forwardRanges_[Link(node)];
+        inverted.ForEachChild(node, [&](int, Trie::NodeId child) { range = Merge(range, invertedRanges_[child]); });
+        invertedRanges_[node] = range;
+    }
+}
+
+SearchIndex::SearchIndex(const Trie& forward) : forwardState_(forward.CurrentState()) {
+    IndexForward(forward);
+    usesPaths_ = paths_.Usable();
+    forwardDepths_ = std::vector<uint8_t>();
+    forwardRanges_ = std::vector<LengthRange>();
+}
+
+void SearchIndex::IndexForward(const Trie& forward) {
     const std::size_t forwardCount = forward.NodeCount();
     forwardDepths_.assign(forwardCount, 0);
     for (Trie::NodeId node = 0; node < forwardCount; ++node) {
@@ -32,24 +68,6 @@ SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
         forwardRanges_[node] = range;
     }
     paths_ = PathTrie(forward, forwardRanges_);
-
-    for (int letter = 0; letter < static_cast<int>(neighbourLetters_.size()); ++letter) {
-        const Trie::NodeId before = inverted.Child(Trie::rootId, letter);
-        const Trie::NodeId after = forward.Child(Trie::rootId, letter);
-        neighbourLetters_[static_cast<std::size_t>(letter)] =
-            (before != Trie::noNode ? inverted.LetterMask(before) : 0) |
-            (after != Trie::noNode ? forward.LetterMask(after) : 0);
-    }
-    hasExactLinks_ = !inverted.HasPartialPartners();
-    if (!hasExactLinks_) Relink(forward, inverted);
-    const std::size_t invertedCount = inverted.NodeCount();
-    invertedRanges_.assign(invertedCount, LengthRange{});
-    for (Trie::NodeId node = static_cast<Trie::NodeId>(invertedCount); node-- > 0;) {
-        LengthRange range;
-        if (inverted.IsTerminal(node) && Link(node) != Trie::noNode) range = forwardRanges_[Link(node)];
-        inverted.ForEachChild(node, [&](int, Trie::NodeId child) { range = Merge(range, invertedRanges_[child]); });
-        invertedRanges_[node] = range;
-    }
 }
 
 bool SearchIndex::IsCurrentFor(const Trie& forward, const Trie& inverted) const {

@@ -1,6 +1,8 @@
-// What the move search derives from the two tries once they are built: the length range of the
-// words below every node, which lets it skip a branch that cannot change the chosen move, and the
-// link from each stored prefix to the forward node where the word continues.
+// What the move search derives from the tries once they are built. The path search needs only
+// the forward trie, laid out with the length range of the words below every node (which lets it
+// skip a branch that cannot change the chosen move). The walk back from the new cell, kept for
+// tries the path search cannot stand in for, also needs the ranges of the reversed-prefix trie and
+// the link from each stored prefix to the forward node where the word continues.
 #pragma once
 #include "engine/PathTrie.h"
 #include "engine/Trie.h"
@@ -15,6 +17,8 @@ class SearchIndex {
 public:
     SearchIndex() = default;
     SearchIndex(const Trie& forward, const Trie& inverted);
+    // For the forward trie alone: the walk back has nothing to walk, so UsesPaths() must hold.
+    explicit SearchIndex(const Trie& forward);
 
     // True when built from exactly these tries in their present state.
     bool IsCurrentFor(const Trie& forward, const Trie& inverted) const;
@@ -40,11 +44,17 @@ public:
 
     // The forward trie laid out for the path search.
     const PathTrie& Paths() const { return paths_; }
+    // True when the path search gives the walk back's moves: the path trie holds the forward
+    // trie, and the reversed-prefix trie (if any) holds exactly its prefixes. The walk back's
+    // data (ranges, depths, links) is derived only when this is false.
+    bool UsesPaths() const { return usesPaths_; }
 
     std::size_t Bytes() const;
 
 private:
     void Relink(const Trie& forward, const Trie& inverted);
+    // The forward depths and ranges, and the path trie from them.
+    void IndexForward(const Trie& forward);
 
     // Keyed on the tries' states, not their addresses: a trie made where a freed one lived may
     // reach the same version with other words.
@@ -52,12 +62,13 @@ private:
     Trie::State invertedState_;
     const Trie* inverted_ = nullptr;  // read by Link only while the index is current for it
     bool hasExactLinks_ = true;
+    bool usesPaths_ = false;
     std::array<uint32_t, 32> neighbourLetters_{};
     std::vector<uint8_t> forwardDepths_;
     std::vector<LengthRange> forwardRanges_;
     std::vector<LengthRange> invertedRanges_;
-    std::vector<Trie::NodeId> ownLinks_;
-    PathTrie paths_;  // filled only when some link had to be recomputed
+    std::vector<Trie::NodeId> ownLinks_;  // filled only when some link had to be recomputed
+    PathTrie paths_;
 };
 
 }  // namespace LettrixGame

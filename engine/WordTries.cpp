@@ -1,16 +1,20 @@
-// Owning both tries keeps the search data in step with them.
+// Owning the tries keeps the search data in step with them. The path search needs only the
+// forward trie; the reversed-prefix trie is built only for lists it cannot hold.
 #include "engine/WordTries.h"
 
 #include "engine/TrieBuilding.h"
 
 namespace LettrixGame {
 
-WordTries::WordTries() : index_(forward_, inverted_) {}
+WordTries::WordTries() : index_(forward_) {}
 
 void WordTries::AddList(std::u16string_view text) {
     InsertWords(forward_, text);
-    InsertReversedPrefixes(inverted_, forward_, text);
-    index_ = SearchIndex(forward_, inverted_);
+    index_ = SearchIndex(forward_);
+    if (!index_.UsesPaths()) {
+        inverted_.RebuildFromForward(forward_);
+        index_ = SearchIndex(forward_, inverted_);
+    }
 }
 
 std::size_t WordTries::WordCount() const {

@@ -1,5 +1,6 @@
-// Both dictionary tries and their search data, owned together: what a program that is not the
+// The dictionary tries and their search data, owned together: what a program that is not the
 // app (the server, the command-line engine, benchmarks) builds once and then shares read-only.
+// The reversed-prefix trie stays empty unless the lists are too large for the path search.
 #pragma once
 #include "engine/Grid.h"
 #include "engine/MoveSearch.h"
@@ -21,7 +22,7 @@ public:
     WordTries(const WordTries&) = delete;
     WordTries& operator=(const WordTries&) = delete;
 
-    // Feeds one word-list text to both tries, as the app does for each of its lists.
+    // Feeds one word-list text to the tries, as the app does for each of its lists.
     void AddList(std::u16string_view text);
 
     const Trie& Forward() const { return forward_; }
