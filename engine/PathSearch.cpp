@@ -165,6 +165,7 @@ private:
 
     // Each letter the node has a child for, on the empty cell after path_[0..depth).
     void PlaceNewLetters(NodeId node, int cell, int depth) {
+        if (tieLetters_[cell] < 0 && isBestUnbeatable_) return;
         const PathTrie::Node record = paths_.At(node);
         uint32_t after = 0;  // the letters on the free lettered cells around the empty one
         for (uint32_t bits = StepsFrom(~0u, cell); bits != 0; bits &= bits - 1) {
@@ -274,6 +275,8 @@ private:
 
     // What a branch needs, per empty cell, to beat the best or, where it may come first, tie it.
     void SetLimits() {
+        // At a capped strength a word of the cap's length cannot be beaten, only come first.
+        if constexpr (isCapped) isBestUnbeatable_ = hasBest_ && bestRank_ == capBase + cap_;
         int widest = noRank;
         for (int k = 0; k < emptyCount_; ++k) {
             const int cell = emptyCells_[k];
@@ -325,6 +328,7 @@ private:
     int newLetter_ = 0;
     int32_t bonusKind_ = BonusKind::None;
     bool hasBest_ = false;
+    bool isBestUnbeatable_ = false;
     int bestRank_ = 0;
     Key bestKey_;
     int bestKeyLength_ = 0;
