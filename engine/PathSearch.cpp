@@ -172,17 +172,21 @@ private:
             after |= 1u << stepLetters_[cell][std::countr_zero(bits)];
         }
         // The letters worth walking, found first without a branch per letter.
+        const int tieLetters = tieLetters_[cell];
+        const int tyingNeed = tyingNeed_[cell];
+        const int beatingNeed = beatingNeed_[cell];
         uint32_t worth = 0;
         NodeId child = record.FirstChild();
         for (uint32_t rest = record.mask; rest != 0; rest &= rest - 1, ++child) {
-            worth |= (MayPlace(paths_.At(child), cell, std::countr_zero(rest), depth, after) ? 1u : 0u)
-                     << std::countr_zero(rest);
+            const int letter = std::countr_zero(rest);
+            const int need = letter <= tieLetters ? tyingNeed : beatingNeed;
+            worth |= (MayPlace(paths_.At(child), need, depth, after) ? 1u : 0u) << letter;
         }
         for (; worth != 0; worth &= worth - 1) {
             const int letter = std::countr_zero(worth);
             const NodeId placed = paths_.Child(node, letter);
             // The best may have changed since the letter was found worth walking.
-            if (!MayPlace(paths_.At(placed), cell, letter, depth, after)) continue;
+            if (!MayPlace(paths_.At(placed), Need(cell, letter), depth, after)) continue;
             newCell_ = cell;
             newDepth_ = depth;
             newLetter_ = letter;
@@ -195,9 +199,8 @@ private:
         }
     }
 
-    bool MayPlace(const PathTrie::Node& record, int cell, int letter, int depth, uint32_t after) const {
+    bool MayPlace(const PathTrie::Node& record, int need, int depth, uint32_t after) const {
         const LengthRange range = record.Range();
-        const int need = Need(cell, letter);
         // Somewhere to go on from the new letter, or a word that ends on it and is good enough.
         const bool goesOn = (record.mask & after) != 0;
         const bool ends = range.shortest == depth + 1 && EndsAt(depth + 1, need);
