@@ -286,6 +286,13 @@ std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>&
         const int cap = difficulty > 2 ? -1 : LengthCap(difficulty);
         return FindBestTurnByPaths(tries, field, usedWords, cap, marks, nullptr);
     }
+    return FindBestTurnWalkingBack(tries, field, usedWords, difficulty, marks, bonuses);
+}
+
+std::optional<Turn> FindBestTurnWalkingBack(const SearchTries& tries, const Grid<char16_t>& field,
+                                            std::span<const std::u16string> usedWords, int difficulty,
+                                            const Grid<int32_t>* marks, const Grid<int32_t>* bonuses) {
+    assert(tries.index.HasWalkBack() && "an index without the walk back's data");
     Search search(tries, field, usedWords, difficulty, marks, bonuses);
     return search.Run();
 }

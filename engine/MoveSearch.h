@@ -41,6 +41,13 @@ std::optional<Turn> FindBestTurn(const SearchTries& tries, const Grid<char16_t>&
                                  std::span<const std::u16string> usedWords, int difficulty,
                                  const Grid<int32_t>* marks = nullptr, const Grid<int32_t>* bonuses = nullptr);
 
+// FindBestTurn's walk back from each new cell through the reversed-prefix trie, which it runs
+// when the index does not use the path search. Needs an index that HasWalkBack().
+std::optional<Turn> FindBestTurnWalkingBack(const SearchTries& tries, const Grid<char16_t>& field,
+                                            std::span<const std::u16string> usedWords, int difficulty,
+                                            const Grid<int32_t>* marks = nullptr,
+                                            const Grid<int32_t>* bonuses = nullptr);
+
 // The highest-scoring move (WordScore of its length and the bonus of its new letter's cell); among
 // moves of equal score the first in the search order above. Bonuses as for FindBestTurn.
 std::optional<Turn> FindBestScoringTurn(const SearchTries& tries, const Grid<char16_t>& field,

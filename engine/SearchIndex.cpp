@@ -14,13 +14,14 @@ LengthRange Merge(LengthRange a, LengthRange b) {
 
 }  // namespace
 
-SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted)
+SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted, Derive derive)
     : forwardState_(forward.CurrentState()), invertedState_(inverted.CurrentState()), inverted_(&inverted) {
     IndexForward(forward);
     hasExactLinks_ = !inverted.HasPartialPartners();
     const bool isMirror = inverted.Mirrors().isKnown && inverted.Mirrors().forward == forward.CurrentState();
     usesPaths_ = paths_.Usable() && isMirror && hasExactLinks_;
-    if (usesPaths_) {
+    hasWalkBack_ = !usesPaths_ || derive == Derive::WalkBackToo;
+    if (!hasWalkBack_) {
         forwardDepths_ = std::vector<uint8_t>();
         forwardRanges_ = std::vector<LengthRange>();
         return;

@@ -16,7 +16,10 @@ namespace LettrixGame {
 class SearchIndex {
 public:
     SearchIndex() = default;
-    SearchIndex(const Trie& forward, const Trie& inverted);
+    // Whether the walk back's data is derived even where the path search serves (for checking
+    // one search against the other).
+    enum class Derive { AsNeeded, WalkBackToo };
+    SearchIndex(const Trie& forward, const Trie& inverted, Derive derive = Derive::AsNeeded);
     // For the forward trie alone: the walk back has nothing to walk, so UsesPaths() must hold.
     explicit SearchIndex(const Trie& forward);
 
@@ -48,6 +51,8 @@ public:
     // trie, and the reversed-prefix trie (if any) holds exactly its prefixes. The walk back's
     // data (ranges, depths, links) is derived only when this is false.
     bool UsesPaths() const { return usesPaths_; }
+    // True when the walk back's data is there.
+    bool HasWalkBack() const { return hasWalkBack_; }
 
     std::size_t Bytes() const;
 
@@ -63,6 +68,7 @@ private:
     const Trie* inverted_ = nullptr;  // read by Link only while the index is current for it
     bool hasExactLinks_ = true;
     bool usesPaths_ = false;
+    bool hasWalkBack_ = false;
     std::array<uint32_t, 32> neighbourLetters_{};
     std::vector<uint8_t> forwardDepths_;
     std::vector<LengthRange> forwardRanges_;

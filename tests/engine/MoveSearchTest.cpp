@@ -77,8 +77,19 @@ protected:
         const std::optional<Turn> literal = LiteralGetTurn();
         const std::optional<Turn> fast = Lettrix::GetTurn();
         EXPECT_EQ(fast, literal);
+        EXPECT_EQ(WalkingBack(), literal) << "the walk back from the new cell";
         EXPECT_EQ(Lettrix::field, BoardFromRows(rows)) << "the trial letter must be taken back";
         return fast;
+    }
+
+    // The record's move by the walk back from each new cell, which the app runs when its tries
+    // are not mirrors of each other.
+    static std::optional<Turn> WalkingBack() {
+        const Trie& forward = Lettrix::root.Pool();
+        const Trie& inverted = Lettrix::invRoot.Pool();
+        const SearchIndex index(forward, inverted, SearchIndex::Derive::WalkBackToo);
+        return FindBestTurnWalkingBack({forward, inverted, index}, *Lettrix::field, Lettrix::UsedWords(),
+                                       Lettrix::difficulty);
     }
 
     std::vector<std::string> log;
@@ -206,6 +217,7 @@ TEST_F(MoveSearchTest, FastSearchAgreesWithTheReferenceOnSelfPlayPositions) {
         Lettrix::difficulty = static_cast<int32_t>(p % Difficulty::levelCount);
         const std::optional<Turn> literal = LiteralGetTurn();
         ASSERT_EQ(Lettrix::GetTurn(), literal) << "position " << p;
+        ASSERT_EQ(WalkingBack(), literal) << "position " << p;
         ASSERT_EQ(tries.BestTurn(positions[p].field, positions[p].used, Lettrix::difficulty), literal);
         ++compared;
     }
@@ -214,6 +226,28 @@ TEST_F(MoveSearchTest, FastSearchAgreesWithTheReferenceOnSelfPlayPositions) {
 
 // The explicit-state search shares nothing mutable: searches on several threads at once give
 // the same moves as one after another.
+// Programs other than the app hold the forward trie alone, unless a list has a word too long for
+// the path search's records: then they build the reversed-prefix trie and walk back instead.
+TEST_F(MoveSearchTest, ListsTooLongForThePathSearchAreSearchedByTheWalkBack) {
+    const std::u16string list = u"кот\nкота\nкоты\nскот\nто\n";
+    const std::u16string longWord(70, u'а');
+    const auto rows = u"...../...../.кот./...../.....";
+    WordTries plain;
+    plain.AddList(list);
+    WordTries withLongWord;
+    withLongWord.AddList(list);
+    withLongWord.AddList(longWord + u"\n");
+    ASSERT_TRUE(plain.Index().UsesPaths());
+    EXPECT_EQ(plain.Inverted().NodeCount(), 1u) << "no reversed-prefix trie while the path search serves";
+    ASSERT_FALSE(withLongWord.Index().UsesPaths());
+    EXPECT_GT(withLongWord.Inverted().NodeCount(), 1u);
+    for (int difficulty = 0; difficulty <= bestScoreDifficulty; ++difficulty) {
+        const std::optional<Turn> expected = Search(list + longWord + u"\n", rows, difficulty);
+        EXPECT_EQ(withLongWord.BestTurn(BoardFromRows(rows), {}, difficulty), expected) << difficulty;
+        EXPECT_EQ(plain.BestTurn(BoardFromRows(rows), {}, difficulty), expected) << difficulty;
+    }
+}
+
 TEST(MoveSearchThreads, ConcurrentSearchesAgree) {
     const WordListLoad bot = LoadWordList(ContentPath(botWordListFile));
     ASSERT_TRUE(bot.text) << bot.error;
