@@ -194,7 +194,8 @@ private:
             afterNewNeed_ = Need(cell, letter);
             letters_[cell] = static_cast<int8_t>(letter);
             path_[depth] = static_cast<int16_t>(cell);
-            AfterNew(placed, paths_.At(placed).Range(), cell, depth + 1);
+            const PathTrie::Node placedRecord = paths_.At(placed);
+            AfterNew(placedRecord, placed, cell, depth + 1, StepsFrom(placedRecord.mask, cell));
             letters_[cell] = noLetter;
         }
     }
@@ -209,26 +210,27 @@ private:
     // Ties are worth walking only where the move would come first in the reference order.
     int Need(int cell, int letter) const { return letter <= tieLetters_[cell] ? tyingNeed_[cell] : beatingNeed_[cell]; }
 
-    // path_[0..depth) holds the new cell; the rest of the word is the board's own letters.
-    void AfterNew(NodeId node, LengthRange range, int cell, int depth) {
-        if (range.shortest == depth && EndsAt(depth, afterNewNeed_)) Consider(node, depth);
-        const PathTrie::Node record = paths_.At(node);
-        uint32_t bits = StepsFrom(record.mask, cell);
+    // path_[0..depth) holds the new cell; the rest of the word is the board's own letters. bits
+    // are the node's steps from cell (StepsFrom), worked out by the caller.
+    void AfterNew(const PathTrie::Node& record, NodeId node, int cell, int depth, uint32_t bits) {
+        if (record.Range().shortest == depth && EndsAt(depth, afterNewNeed_)) Consider(node, depth);
         if (bits == 0) return;
         --marks_[cell];
         for (; bits != 0; bits &= bits - 1) {
             const int k = std::countr_zero(bits);
             const int next = steps_[cell][k];
-            const NodeId child = paths_.Child(node, stepLetters_[cell][k]);
+            const NodeId child = record.FirstChild() +
+                                 static_cast<uint32_t>(std::popcount(record.mask & ((1u << stepLetters_[cell][k]) - 1u)));
             const PathTrie::Node childRecord = paths_.At(child);
             const LengthRange childRange = childRecord.Range();
             if (!Reaches(childRange, afterNewNeed_)) continue;
-            // A child that ends no word good enough and has no letter around its cell is a leaf.
-            if ((childRecord.mask & lettersAround_[next]) == 0 &&
-                (childRange.shortest != depth + 1 || !EndsAt(depth + 1, afterNewNeed_)))
-                continue;
+            // The child's own steps, as it will find them: only this cell is marked since.
+            const uint32_t childBits =
+                (childRecord.mask & lettersAround_[next]) == 0 ? 0u : StepsFrom(childRecord.mask, next);
+            // A child with nowhere to go that ends no word good enough is a leaf.
+            if (childBits == 0 && (childRange.shortest != depth + 1 || !EndsAt(depth + 1, afterNewNeed_))) continue;
             path_[depth] = static_cast<int16_t>(next);
-            AfterNew(child, childRange, next, depth + 1);
+            AfterNew(childRecord, child, next, depth + 1, childBits);
         }
         ++marks_[cell];
     }

@@ -35,11 +35,12 @@ PathTrie::PathTrie(const Trie& forward, const std::vector<LengthRange>& ranges) 
     std::vector<Visit> level{{Trie::rootId, 0, 0}};
     std::vector<Visit> deeper;
     for (std::size_t at = 0; at < level.size(); ++at) {
-        if (level[at].depth == breadthFirstLevels) {
-            deeper.push_back(level[at]);
+        const Visit visit = level[at];  // a copy: laying out its children grows the vector
+        if (visit.depth == breadthFirstLevels) {
+            deeper.push_back(visit);
             continue;
         }
-        layOut(level[at], [&](const Visit& child) { level.push_back(child); });
+        layOut(visit, [&](const Visit& child) { level.push_back(child); });
     }
     std::vector<Visit> stack;
     std::vector<Visit> children;
