@@ -24,6 +24,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace LettrixGame {
@@ -48,7 +49,7 @@ public:
 
     PathSearch(const SearchTries& tries, const Grid<char16_t>& field, std::span<const std::u16string> usedWords,
                int cap, const Grid<int32_t>* marks, const Grid<int32_t>* bonuses)
-        : paths_(tries.index.Paths()), width_(field.Width()), height_(field.Height()), cap_(cap) {
+        : paths_(tries.index.Paths()), usedWords_(usedWords), width_(field.Width()), height_(field.Height()), cap_(cap) {
         assert(width_ <= largestSearchedSide && height_ <= largestSearchedSide && "board too large");
         stride_ = height_ + 2;
         const std::array<int, 4> offsets = {-stride_, stride_, -1, 1};  // left, right, below, above
@@ -86,10 +87,6 @@ public:
             }
         }
         for (int d = 0; d < 4; ++d) directions_[offsets[static_cast<std::size_t>(d)] + paddedSide] = static_cast<uint8_t>(d + 1);
-        usedNodes_.reserve(usedWords.size());
-        for (const std::u16string& word : usedWords) {
-            if (const NodeId node = paths_.WordNode(word); node != PathTrie::noNode) usedNodes_.push_back(node);
-        }
         SetLimits();
     }
 
@@ -100,7 +97,7 @@ public:
                 if (letters_[cell] != noLetter) {
                     if (marks_[cell] < VisitMark::Free || !paths_.Has(PathTrie::rootId, letters_[cell])) continue;
                     const NodeId node = paths_.Child(PathTrie::rootId, letters_[cell]);
-                    if (!Reaches(paths_.At(node).Range(), beforeNewNeed_)) continue;
+                    if (!Reaches(paths_.At(node).Range(1), beforeNewNeed_)) continue;
                     path_[0] = static_cast<int16_t>(cell);
                     BeforeNew(node, cell, 1);
                 } else if (isEmpty_[cell]) {
@@ -155,7 +152,7 @@ private:
             const int k = std::countr_zero(bits);
             const int next = steps_[cell][k];
             const NodeId child = paths_.Child(node, stepLetters_[cell][k]);
-            if (!Reaches(paths_.At(child).Range(), beforeNewNeed_)) continue;
+            if (!Reaches(paths_.At(child).Range(depth + 1), beforeNewNeed_)) continue;
             path_[depth] = static_cast<int16_t>(next);
             BeforeNew(child, next, depth + 1);
         }
@@ -195,13 +192,13 @@ private:
             letters_[cell] = static_cast<int8_t>(letter);
             path_[depth] = static_cast<int16_t>(cell);
             const PathTrie::Node placedRecord = paths_.At(placed);
-            AfterNew(placedRecord, placed, cell, depth + 1, StepsFrom(placedRecord.mask, cell));
+            AfterNew(placedRecord, cell, depth + 1, StepsFrom(placedRecord.mask, cell));
             letters_[cell] = noLetter;
         }
     }
 
     bool MayPlace(const PathTrie::Node& record, int need, int depth, uint32_t after) const {
-        const LengthRange range = record.Range();
+        const LengthRange range = record.Range(depth + 1);
         // Somewhere to go on from the new letter, or a word that ends on it and is good enough.
         const bool goesOn = (record.mask & after) != 0;
         const bool ends = range.shortest == depth + 1 && EndsAt(depth + 1, need);
@@ -212,8 +209,8 @@ private:
 
     // path_[0..depth) holds the new cell; the rest of the word is the board's own letters. bits
     // are the node's steps from cell (StepsFrom), worked out by the caller.
-    void AfterNew(const PathTrie::Node& record, NodeId node, int cell, int depth, uint32_t bits) {
-        if (record.Range().shortest == depth && EndsAt(depth, afterNewNeed_)) Consider(node, depth);
+    void AfterNew(const PathTrie::Node& record, int cell, int depth, uint32_t bits) {
+        if (record.EndsWord() && EndsAt(depth, afterNewNeed_)) Consider(depth);
         if (bits == 0) return;
         --marks_[cell];
         for (; bits != 0; bits &= bits - 1) {
@@ -222,7 +219,7 @@ private:
             const NodeId child = record.FirstChild() +
                                  static_cast<uint32_t>(std::popcount(record.mask & ((1u << stepLetters_[cell][k]) - 1u)));
             const PathTrie::Node childRecord = paths_.At(child);
-            const LengthRange childRange = childRecord.Range();
+            const LengthRange childRange = childRecord.Range(depth + 1);
             if (!Reaches(childRange, afterNewNeed_)) continue;
             // The child's own steps, as it will find them: only this cell is marked since.
             const uint32_t childBits =
@@ -230,7 +227,7 @@ private:
             // A child with nowhere to go that ends no word good enough is a leaf.
             if (childBits == 0 && (childRange.shortest != depth + 1 || !EndsAt(depth + 1, afterNewNeed_))) continue;
             path_[depth] = static_cast<int16_t>(next);
-            AfterNew(childRecord, child, next, depth + 1, childBits);
+            AfterNew(childRecord, next, depth + 1, childBits);
         }
         ++marks_[cell];
     }
@@ -249,7 +246,8 @@ private:
     }
     uint8_t Direction(int from, int to) const { return directions_[to - from + paddedSide]; }
 
-    void Consider(NodeId node, int length) {
+    // The word on path_[0..length), against the best so far.
+    void Consider(int length) {
         const int rank = RankOf(length);
         Key key;
         int keyLength = 0;
@@ -262,7 +260,12 @@ private:
                 if (std::memcmp(key.data(), bestKey_.data(), common) >= 0) return;
             }
         }
-        if (std::find(usedNodes_.begin(), usedNodes_.end(), node) != usedNodes_.end()) return;
+        std::array<char16_t, paddedCells> word;
+        for (int k = 0; k < length; ++k) word[static_cast<std::size_t>(k)] = LetterAt(letters_[path_[k]]);
+        const std::u16string_view spelt(word.data(), static_cast<std::size_t>(length));
+        for (const std::u16string& used : usedWords_) {
+            if (used == spelt) return;
+        }
         if (keyLength == 0) keyLength = KeyOf(length, key);
         hasBest_ = true;
         bestRank_ = rank;
@@ -272,8 +275,7 @@ private:
         bestLetter_ = newLetter_;
         bestX_ = newCell_ / stride_ - 1;
         bestY_ = newCell_ % stride_ - 1;
-        bestWord_.clear();
-        for (int k = 0; k < length; ++k) bestWord_.push_back(LetterAt(letters_[path_[k]]));
+        bestWord_.assign(spelt);
         SetLimits();
         afterNewNeed_ = tyingNeed_[newCell_];
     }
@@ -304,6 +306,7 @@ private:
     }
 
     const PathTrie& paths_;
+    const std::span<const std::u16string> usedWords_;
     const int width_;
     const int height_;
     const int cap_;
@@ -324,7 +327,6 @@ private:
     std::array<uint8_t, 2 * paddedSide + 1> directions_{};
     std::array<int16_t, paddedCells> emptyCells_;
     int emptyCount_ = 0;
-    std::vector<NodeId> usedNodes_;
     std::array<int16_t, paddedCells + 1> path_;
     int beforeNewNeed_ = 1;
     int afterNewNeed_ = 1;

@@ -1,6 +1,9 @@
-// The forward trie as the path search reads it: one 8-byte record per node, laid out breadth
-// first so that every node's children are consecutive, each with the length range of the words
-// below it. A step of the search is then one record, and a node's children share cache lines.
+// The forward trie as the path search reads it: the word graph with equal endings merged (two
+// nodes below which the same endings make words are one), held as 8-byte records. A record
+// stands for a step to a child: that child's letters, where the child's own steps start, and
+// how many letters the words below it still need, at least and at most. A node's steps are
+// consecutive, so a step of the search reads one record, and the whole graph of the shipped
+// lists (about 88,000 records) fits in a core's second-level cache.
 #pragma once
 #include "engine/Trie.h"
 
@@ -17,27 +20,30 @@ struct LengthRange {
 
 class PathTrie {
 public:
-    using NodeId = uint32_t;
+    using NodeId = uint32_t;  // a record: the root's, or a step's
     static constexpr NodeId rootId = 0;
 
-    // 8 bytes: the child letters, then the first child's id and the length range in 20, 6 and
-    // 6 bits. Tries too large for that are not laid out (Usable() is false).
+    // The child letters, then the first step's record and the letters still needed, at least and
+    // at most (0 at least: a word ends here), in 20, 6 and 6 bits. Tries too large for that are
+    // not laid out (Usable() is false).
     struct Node {
-        uint32_t mask = 0;    // letters of the children
-        uint32_t packed = 0;  // the child of the lowest letter (the others follow it), the range
+        uint32_t mask = 0;
+        uint32_t packed = 0;
         uint32_t FirstChild() const { return packed & childMask; }
-        LengthRange Range() const {
-            return {static_cast<uint8_t>((packed >> 20) & lengthMask), static_cast<uint8_t>(packed >> 26)};
+        // The lengths of the words below, for a node this many letters from the root.
+        LengthRange Range(int depth) const {
+            return {static_cast<uint8_t>(depth + static_cast<int>((packed >> 20) & lengthMask)),
+                    static_cast<uint8_t>(depth + static_cast<int>(packed >> 26))};
         }
+        bool EndsWord() const { return ((packed >> 20) & lengthMask) == 0; }
     };
     static constexpr uint32_t childMask = (1u << 20) - 1u;
     static constexpr uint32_t lengthMask = 63;
 
     PathTrie() = default;
-    // ranges[node]: the forward trie's length range below each of its nodes.
-    PathTrie(const Trie& forward, const std::vector<LengthRange>& ranges);
+    explicit PathTrie(const Trie& forward);
 
-    // False when the trie had more nodes or longer words than a record holds.
+    // False when the trie had more records or longer words than a record holds.
     bool Usable() const { return !nodes_.empty(); }
 
     const Node& At(NodeId node) const { return nodes_[node]; }
@@ -47,11 +53,6 @@ public:
         const Node& n = nodes_[node];
         return n.FirstChild() + static_cast<uint32_t>(std::popcount(n.mask & ((1u << letter) - 1u)));
     }
-    void Prefetch(NodeId node) const { __builtin_prefetch(nodes_.data() + node); }
-
-    // The node a word ends at, or noNode when the word is not stored.
-    static constexpr NodeId noNode = 0xFFFFFFFFu;
-    NodeId WordNode(const std::u16string& word) const;
 
     std::size_t NodeCount() const { return nodes_.size(); }
     std::size_t Bytes() const { return nodes_.capacity() * sizeof(Node); }

@@ -15,18 +15,15 @@ LengthRange Merge(LengthRange a, LengthRange b) {
 }  // namespace
 
 SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted, Derive derive)
-    : forwardState_(forward.CurrentState()), invertedState_(inverted.CurrentState()), inverted_(&inverted) {
-    IndexForward(forward);
+    : forwardState_(forward.CurrentState()), invertedState_(inverted.CurrentState()), inverted_(&inverted),
+      paths_(forward) {
     hasExactLinks_ = !inverted.HasPartialPartners();
     const bool isMirror = inverted.Mirrors().isKnown && inverted.Mirrors().forward == forward.CurrentState();
     usesPaths_ = paths_.Usable() && isMirror && hasExactLinks_;
     hasWalkBack_ = !usesPaths_ || derive == Derive::WalkBackToo;
-    if (!hasWalkBack_) {
-        forwardDepths_ = std::vector<uint8_t>();
-        forwardRanges_ = std::vector<LengthRange>();
-        return;
-    }
+    if (!hasWalkBack_) return;
 
+    IndexForward(forward);
     for (int letter = 0; letter < static_cast<int>(neighbourLetters_.size()); ++letter) {
         const Trie::NodeId before = inverted.Child(Trie::rootId, letter);
         const Trie::NodeId after = forward.Child(Trie::rootId, letter);
@@ -45,12 +42,8 @@ SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted, Derive deriv
     }
 }
 
-SearchIndex::SearchIndex(const Trie& forward) : forwardState_(forward.CurrentState()) {
-    IndexForward(forward);
-    usesPaths_ = paths_.Usable();
-    forwardDepths_ = std::vector<uint8_t>();
-    forwardRanges_ = std::vector<LengthRange>();
-}
+SearchIndex::SearchIndex(const Trie& forward)
+    : forwardState_(forward.CurrentState()), paths_(forward), usesPaths_(paths_.Usable()) {}
 
 void SearchIndex::IndexForward(const Trie& forward) {
     const std::size_t forwardCount = forward.NodeCount();
@@ -68,7 +61,6 @@ void SearchIndex::IndexForward(const Trie& forward) {
         forward.ForEachChild(node, [&](int, Trie::NodeId child) { range = Merge(range, forwardRanges_[child]); });
         forwardRanges_[node] = range;
     }
-    paths_ = PathTrie(forward, forwardRanges_);
 }
 
 bool SearchIndex::IsCurrentFor(const Trie& forward, const Trie& inverted) const {

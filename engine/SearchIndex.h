@@ -58,7 +58,7 @@ public:
 
 private:
     void Relink(const Trie& forward, const Trie& inverted);
-    // The forward depths and ranges, and the path trie from them.
+    // The forward depths and ranges, for the walk back.
     void IndexForward(const Trie& forward);
 
     // Keyed on the tries' states, not their addresses: a trie made where a freed one lived may
@@ -67,6 +67,7 @@ private:
     Trie::State invertedState_;
     const Trie* inverted_ = nullptr;  // read by Link only while the index is current for it
     bool hasExactLinks_ = true;
+    PathTrie paths_;
     bool usesPaths_ = false;
     bool hasWalkBack_ = false;
     std::array<uint32_t, 32> neighbourLetters_{};
@@ -74,7 +75,6 @@ private:
     std::vector<LengthRange> forwardRanges_;
     std::vector<LengthRange> invertedRanges_;
     std::vector<Trie::NodeId> ownLinks_;  // filled only when some link had to be recomputed
-    PathTrie paths_;
 };
 
 }  // namespace LettrixGame
