@@ -201,7 +201,7 @@ private:
         const LengthRange range = record.Range(depth + 1);
         // Somewhere to go on from the new letter, or a word that ends on it and is good enough.
         const bool goesOn = (record.mask & after) != 0;
-        const bool ends = range.shortest == depth + 1 && EndsAt(depth + 1, need);
+        const bool ends = record.EndsWord() & EndsAt(depth + 1, need);
         return Reaches(range, need) & (goesOn | ends);
     }
     // Ties are worth walking only where the move would come first in the reference order.
@@ -210,7 +210,7 @@ private:
     // path_[0..depth) holds the new cell; the rest of the word is the board's own letters. bits
     // are the node's steps from cell (StepsFrom), worked out by the caller.
     void AfterNew(const PathTrie::Node& record, int cell, int depth, uint32_t bits) {
-        if (record.EndsWord() && EndsAt(depth, afterNewNeed_)) Consider(depth);
+        if (record.EndsWord() & EndsAt(depth, afterNewNeed_)) Consider(depth);
         if (bits == 0) return;
         --marks_[cell];
         for (; bits != 0; bits &= bits - 1) {
@@ -220,12 +220,13 @@ private:
                                  static_cast<uint32_t>(std::popcount(record.mask & ((1u << stepLetters_[cell][k]) - 1u)));
             const PathTrie::Node childRecord = paths_.At(child);
             const LengthRange childRange = childRecord.Range(depth + 1);
-            if (!Reaches(childRange, afterNewNeed_)) continue;
+            // A child with no letter around its cell that ends no word good enough is a leaf. One
+            // test of the whole, without a branch for each part: which parts hold varies.
+            const bool goesOn = (childRecord.mask & lettersAround_[next]) != 0;
+            const bool ends = childRecord.EndsWord() & EndsAt(depth + 1, afterNewNeed_);
+            if (!(Reaches(childRange, afterNewNeed_) & (goesOn | ends))) continue;
             // The child's own steps, as it will find them: only this cell is marked since.
-            const uint32_t childBits =
-                (childRecord.mask & lettersAround_[next]) == 0 ? 0u : StepsFrom(childRecord.mask, next);
-            // A child with nowhere to go that ends no word good enough is a leaf.
-            if (childBits == 0 && (childRange.shortest != depth + 1 || !EndsAt(depth + 1, afterNewNeed_))) continue;
+            const uint32_t childBits = StepsFrom(childRecord.mask, next);
             path_[depth] = static_cast<int16_t>(next);
             AfterNew(childRecord, next, depth + 1, childBits);
         }
