@@ -91,18 +91,19 @@ public:
     }
 
     std::optional<Turn> Run() {
+        // Words that begin with the new letter first, cell by cell in the reference order: at a
+        // capped strength the first word of the cap's length closes every later cell at once.
+        for (int k = 0; k < emptyCount_; ++k) PlaceNewLetters(PathTrie::rootId, emptyCells_[k], 0);
         for (int x = 0; x < width_; ++x) {
             for (int y = 0; y < height_; ++y) {
                 const int cell = CellOf(x, y);
-                if (letters_[cell] != noLetter) {
-                    if (marks_[cell] < VisitMark::Free || !paths_.Has(PathTrie::rootId, letters_[cell])) continue;
-                    const NodeId node = paths_.Child(PathTrie::rootId, letters_[cell]);
-                    if (!Reaches(paths_.At(node).Range(1), beforeNewNeed_)) continue;
-                    path_[0] = static_cast<int16_t>(cell);
-                    BeforeNew(node, cell, 1);
-                } else if (isEmpty_[cell]) {
-                    PlaceNewLetters(PathTrie::rootId, cell, 0);
-                }
+                if (letters_[cell] == noLetter || marks_[cell] < VisitMark::Free ||
+                    !paths_.Has(PathTrie::rootId, letters_[cell]))
+                    continue;
+                const NodeId node = paths_.Child(PathTrie::rootId, letters_[cell]);
+                if (!Reaches(paths_.At(node).Range(1), beforeNewNeed_)) continue;
+                path_[0] = static_cast<int16_t>(cell);
+                BeforeNew(node, cell, 1);
             }
         }
         if (!hasBest_) return std::nullopt;
