@@ -147,6 +147,11 @@ private:
 
     // path_[0..depth) spells the node's letters, all the board's own, ending on cell.
     void BeforeNew(NodeId node, int cell, int depth) {
+        // Once a capped strength's best is unbeatable, only the cells still open are worth
+        // reaching, and a word of the cap's length reaches only so far.
+        if constexpr (isCapped) {
+            if (isBestUnbeatable_ && distanceToOpen_[cell] > cap_ - depth) return;
+        }
         --marks_[cell];
         const PathTrie::Node record = paths_.At(node);
         for (uint32_t bits = StepsFrom(record.mask, cell); bits != 0; bits &= bits - 1) {
@@ -300,6 +305,25 @@ private:
             widest = std::min(widest, tyingNeed_[cell]);
         }
         beforeNewNeed_ = widest;
+        if constexpr (isCapped) {
+            if (isBestUnbeatable_) MeasureDistancesToOpenCells();
+        }
+    }
+    // The fewest steps from each cell to an empty cell where a move may still come first.
+    void MeasureDistancesToOpenCells() {
+        for (int x = 0; x < width_; ++x) {
+            for (int y = 0; y < height_; ++y) {
+                int nearest = INT_MAX / 4;
+                for (int k = 0; k < emptyCount_; ++k) {
+                    const int open = emptyCells_[k];
+                    if (tieLetters_[open] < 0) continue;
+                    const int dx = open / stride_ - 1 - x;
+                    const int dy = open % stride_ - 1 - y;
+                    nearest = std::min(nearest, (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy));
+                }
+                distanceToOpen_[CellOf(x, y)] = nearest;
+            }
+        }
     }
     // The shortest word (at least one letter) that scores at least score in a cell of the kind.
     static int LengthScoring(int score, int32_t bonusKind) {
@@ -325,7 +349,8 @@ private:
     std::array<int32_t, paddedCells> bonusKinds_;
     std::array<int, paddedCells> beatingNeed_;
     std::array<int, paddedCells> tyingNeed_;
-    std::array<int, paddedCells> tieLetters_;  // letters up to this one may tie in the cell
+    std::array<int, paddedCells> tieLetters_;
+    std::array<int, paddedCells> distanceToOpen_;  // capped strengths, once the best is unbeatable  // letters up to this one may tie in the cell
     std::array<uint8_t, 2 * paddedSide + 1> directions_{};
     std::array<int16_t, paddedCells> emptyCells_;
     int emptyCount_ = 0;
