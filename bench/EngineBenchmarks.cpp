@@ -5,6 +5,7 @@
 #include "engine/Lettrix.h"
 #include "engine/MoveSearch.h"
 #include "engine/Scoring.h"
+#include "engine/SearchIndex.h"
 #include "engine/SelfPlay.h"
 #include "engine/WordListFile.h"
 #include "engine/WordTries.h"
@@ -51,6 +52,27 @@ void BM_BuildTries(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_BuildTries)->Unit(benchmark::kMillisecond);
+
+// The app's record at start-up: both of its tries from both lists, and its search index.
+void BM_BuildRecordTries(benchmark::State& state) {
+    const std::u16string& bot = ShippedList(botWordListFile);
+    const std::u16string& full = ShippedList(fullWordListFile);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Lettrix::Reset();
+        for (const std::u16string* list : {&bot, &full}) {
+            Lettrix::dict = *list;
+            Lettrix::BuildTree();
+            Lettrix::BuildInvertedTree();
+        }
+        const SearchIndex index(Lettrix::root.Pool(), Lettrix::invRoot.Pool());
+        bytes = Lettrix::root.Pool().Bytes() + Lettrix::invRoot.Pool().Bytes() + index.Bytes();
+        benchmark::DoNotOptimize(bytes);
+    }
+    Lettrix::Reset();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BuildRecordTries)->Unit(benchmark::kMillisecond);
 
 // The tries as the app holds them: the computer's list, then the full list, in the record.
 void PrepareRecord() {
@@ -156,8 +178,8 @@ void BM_BestMoveMidGame(benchmark::State& state) {
     }
     // A fixed spread of bonus cells, as a board with bonuses has them.
     Grid<int32_t> bonuses(5, 5, BonusKind::None);
-    constexpr int32_t kinds[] = {BonusKind::PlusTwo, BonusKind::MinusOne, BonusKind::DoubleWord, BonusKind::PlusOne,
-                                 BonusKind::MinusThree, BonusKind::PlusThree};
+    constexpr int32_t kinds[] = {BonusKind::PlusTwo, BonusKind::MinusOne,   BonusKind::DoubleWord,
+                                 BonusKind::PlusOne, BonusKind::MinusThree, BonusKind::PlusThree};
     for (int k = 0; k < 6; ++k) bonuses((k * 2) % 5, (k * 3 + 1) % 5) = kinds[k];
     std::vector<double> fastest(midGame.size(), 1e30);
     for (auto _ : state) {

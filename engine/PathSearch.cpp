@@ -49,7 +49,11 @@ public:
 
     PathSearch(const SearchTries& tries, const Grid<char16_t>& field, std::span<const std::u16string> usedWords,
                int cap, const Grid<int32_t>* marks, const Grid<int32_t>* bonuses)
-        : paths_(tries.index.Paths()), usedWords_(usedWords), width_(field.Width()), height_(field.Height()), cap_(cap) {
+        : paths_(tries.index.Paths()),
+          usedWords_(usedWords),
+          width_(field.Width()),
+          height_(field.Height()),
+          cap_(cap) {
         assert(width_ <= largestSearchedSide && height_ <= largestSearchedSide && "board too large");
         stride_ = height_ + 2;
         const std::array<int, 4> offsets = {-stride_, stride_, -1, 1};  // left, right, below, above
@@ -86,7 +90,8 @@ public:
                 emptyStepCounts_[cell] = static_cast<uint8_t>(empties);
             }
         }
-        for (int d = 0; d < 4; ++d) directions_[offsets[static_cast<std::size_t>(d)] + paddedSide] = static_cast<uint8_t>(d + 1);
+        for (int d = 0; d < 4; ++d)
+            directions_[offsets[static_cast<std::size_t>(d)] + paddedSide] = static_cast<uint8_t>(d + 1);
         SetLimits();
     }
 
@@ -116,7 +121,8 @@ private:
     // The best rank among the word lengths of the range reaches need.
     bool Reaches(LengthRange range, int need) const {
         if constexpr (isCapped) {
-            const int best = range.shortest <= cap_ ? capBase + std::min<int>(range.longest, cap_) : capBase - range.shortest;
+            const int best =
+                range.shortest <= cap_ ? capBase + std::min<int>(range.longest, cap_) : capBase - range.shortest;
             return best >= need;
         } else {
             return range.longest >= need;
@@ -222,8 +228,9 @@ private:
         for (; bits != 0; bits &= bits - 1) {
             const int k = std::countr_zero(bits);
             const int next = steps_[cell][k];
-            const NodeId child = record.FirstChild() +
-                                 static_cast<uint32_t>(std::popcount(record.mask & ((1u << stepLetters_[cell][k]) - 1u)));
+            const NodeId child =
+                record.FirstChild() +
+                static_cast<uint32_t>(std::popcount(record.mask & ((1u << stepLetters_[cell][k]) - 1u)));
             const PathTrie::Node childRecord = paths_.At(child);
             const LengthRange childRange = childRecord.Range(depth + 1);
             // A child with no letter around its cell that ends no word good enough is a leaf. One
@@ -350,7 +357,8 @@ private:
     std::array<int, paddedCells> beatingNeed_;
     std::array<int, paddedCells> tyingNeed_;
     std::array<int, paddedCells> tieLetters_;
-    std::array<int, paddedCells> distanceToOpen_;  // capped strengths, once the best is unbeatable  // letters up to this one may tie in the cell
+    std::array<int, paddedCells>
+        distanceToOpen_;  // capped strengths, once the best is unbeatable  // letters up to this one may tie in the cell
     std::array<uint8_t, 2 * paddedSide + 1> directions_{};
     std::array<int16_t, paddedCells> emptyCells_;
     int emptyCount_ = 0;
@@ -376,8 +384,8 @@ private:
 }  // namespace
 
 std::optional<Turn> FindBestTurnByPaths(const SearchTries& tries, const Grid<char16_t>& field,
-                                        std::span<const std::u16string> usedWords, int cap,
-                                        const Grid<int32_t>* marks, const Grid<int32_t>* bonuses) {
+                                        std::span<const std::u16string> usedWords, int cap, const Grid<int32_t>* marks,
+                                        const Grid<int32_t>* bonuses) {
     if (cap < 0) return PathSearch<false>(tries, field, usedWords, cap, marks, bonuses).Run();
     return PathSearch<true>(tries, field, usedWords, cap, marks, nullptr).Run();
 }

@@ -18,7 +18,7 @@ namespace LettrixGame {
 // makes it the longest word). Among equals the first in FindBestTurn's order. Needs an index
 // whose path trie is usable.
 std::optional<Turn> FindBestTurnByPaths(const SearchTries& tries, const Grid<char16_t>& field,
-                                        std::span<const std::u16string> usedWords, int cap,
-                                        const Grid<int32_t>* marks, const Grid<int32_t>* bonuses);
+                                        std::span<const std::u16string> usedWords, int cap, const Grid<int32_t>* marks,
+                                        const Grid<int32_t>* bonuses);
 
 }  // namespace LettrixGame

@@ -51,7 +51,7 @@ PathTrie::PathTrie(const Trie& forward) {
             most = std::max(most, merged[m].most + 1);
         });
         if (fewest == 1000) fewest = static_cast<int>(lengthMask);  // no word at all: an empty range
-        if (most > static_cast<int>(lengthMask)) return;                 // too long a word
+        if (most > static_cast<int>(lengthMask)) return;            // too long a word
         candidate.fewest = static_cast<uint8_t>(fewest);
         candidate.most = static_cast<uint8_t>(most);
         std::size_t slot = hash & slots;
@@ -107,7 +107,8 @@ PathTrie::PathTrie(const Trie& forward) {
     for (const uint32_t m : order) {
         const int childCount = std::popcount(merged[m].mask);
         for (int k = 0; k < childCount; ++k) {
-            nodes_[stepsAt[m] + static_cast<uint32_t>(k)] = recordOf(mergedChildren[merged[m].childrenAt + static_cast<uint32_t>(k)]);
+            nodes_[stepsAt[m] + static_cast<uint32_t>(k)] =
+                recordOf(mergedChildren[merged[m].childrenAt + static_cast<uint32_t>(k)]);
         }
     }
 }

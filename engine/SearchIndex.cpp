@@ -15,7 +15,9 @@ LengthRange Merge(LengthRange a, LengthRange b) {
 }  // namespace
 
 SearchIndex::SearchIndex(const Trie& forward, const Trie& inverted, Derive derive)
-    : forwardState_(forward.CurrentState()), invertedState_(inverted.CurrentState()), inverted_(&inverted),
+    : forwardState_(forward.CurrentState()),
+      invertedState_(inverted.CurrentState()),
+      inverted_(&inverted),
       paths_(forward) {
     hasExactLinks_ = !inverted.HasPartialPartners();
     const bool isMirror = inverted.Mirrors().isKnown && inverted.Mirrors().forward == forward.CurrentState();
