@@ -185,11 +185,20 @@ private:
         const int tyingNeed = tyingNeed_[cell];
         const int beatingNeed = beatingNeed_[cell];
         uint32_t worth = 0;
-        NodeId child = record.FirstChild();
-        for (uint32_t rest = record.mask; rest != 0; rest &= rest - 1, ++child) {
-            const int letter = std::countr_zero(rest);
-            const int need = letter <= tieLetters ? tyingNeed : beatingNeed;
-            worth |= (MayPlace(paths_.At(child), need, depth, after) ? 1u : 0u) << letter;
+        if (depth <= 1) {
+            // The root and its children, which meet every empty cell: the letters that may be
+            // worth it are read from their leads, and tried one by one below.
+            const PathTrie::Leads& leads =
+                depth == 0 ? paths_.RootLeads() : paths_.FirstLetterLeads(letters_[path_[0]]);
+            worth = leads.ends;
+            for (uint32_t rest = after; rest != 0; rest &= rest - 1) worth |= leads.before[std::countr_zero(rest)];
+        } else {
+            NodeId child = record.FirstChild();
+            for (uint32_t rest = record.mask; rest != 0; rest &= rest - 1, ++child) {
+                const int letter = std::countr_zero(rest);
+                const int need = letter <= tieLetters ? tyingNeed : beatingNeed;
+                worth |= (MayPlace(paths_.At(child), need, depth, after) ? 1u : 0u) << letter;
+            }
         }
         for (; worth != 0; worth &= worth - 1) {
             const int letter = std::countr_zero(worth);

@@ -111,6 +111,21 @@ PathTrie::PathTrie(const Trie& forward) {
                 recordOf(mergedChildren[merged[m].childrenAt + static_cast<uint32_t>(k)]);
         }
     }
+
+    leads_.assign(33, Leads{});
+    const auto gatherLeads = [&](NodeId node, Leads& leads) {
+        for (uint32_t rest = nodes_[node].mask; rest != 0; rest &= rest - 1) {
+            const int letter = std::countr_zero(rest);
+            const Node& child = nodes_[Child(node, letter)];
+            for (uint32_t next = child.mask; next != 0; next &= next - 1) leads.before[std::countr_zero(next)] |= 1u << letter;
+            if (child.EndsWord()) leads.ends |= 1u << letter;
+        }
+    };
+    gatherLeads(rootId, leads_[0]);
+    for (uint32_t rest = nodes_[rootId].mask; rest != 0; rest &= rest - 1) {
+        const int letter = std::countr_zero(rest);
+        gatherLeads(Child(rootId, letter), leads_[1 + static_cast<std::size_t>(letter)]);
+    }
 }
 
 }  // namespace LettrixGame

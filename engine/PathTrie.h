@@ -7,6 +7,7 @@
 #pragma once
 #include "engine/Trie.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -54,11 +55,22 @@ public:
         return n.FirstChild() + static_cast<uint32_t>(std::popcount(n.mask & ((1u << letter) - 1u)));
     }
 
+    // For the root and for each of its children: per letter a, the letters of the node's children
+    // that have a child a, and the letters of the children that end a word. The search reads
+    // there which letters may follow a node onto an empty cell instead of trying them all.
+    struct Leads {
+        std::array<uint32_t, 32> before{};
+        uint32_t ends = 0;
+    };
+    const Leads& RootLeads() const { return leads_[0]; }
+    const Leads& FirstLetterLeads(int letter) const { return leads_[1 + static_cast<std::size_t>(letter)]; }
+
     std::size_t NodeCount() const { return nodes_.size(); }
-    std::size_t Bytes() const { return nodes_.capacity() * sizeof(Node); }
+    std::size_t Bytes() const { return nodes_.capacity() * sizeof(Node) + leads_.capacity() * sizeof(Leads); }
 
 private:
     std::vector<Node> nodes_;
+    std::vector<Leads> leads_;
 };
 
 }  // namespace LettrixGame
