@@ -185,11 +185,12 @@ private:
         const int tyingNeed = tyingNeed_[cell];
         const int beatingNeed = beatingNeed_[cell];
         uint32_t worth = 0;
-        if (depth <= 1) {
-            // The root and its children, which meet every empty cell: the letters that may be
-            // worth it are read from their leads, and tried one by one below.
-            const PathTrie::Leads& leads =
-                depth == 0 ? paths_.RootLeads() : paths_.FirstLetterLeads(letters_[path_[0]]);
+        if (depth <= PathTrie::leadDepth) {
+            // The first nodes, which meet every empty cell: the letters that may be worth it are
+            // read from their leads, and tried one by one below.
+            std::array<int8_t, PathTrie::leadDepth> first{};
+            for (int k = 0; k < depth; ++k) first[static_cast<std::size_t>(k)] = letters_[path_[k]];
+            const PathTrie::Leads& leads = paths_.LeadsAfter(first.data(), depth);
             worth = leads.ends;
             for (uint32_t rest = after; rest != 0; rest &= rest - 1) worth |= leads.before[std::countr_zero(rest)];
         } else {

@@ -112,19 +112,28 @@ PathTrie::PathTrie(const Trie& forward) {
         }
     }
 
-    leads_.assign(33, Leads{});
+    // Indexed as a number in base 32 with digits letter + 1: the root at 0, its children at 1..32,
+    // theirs at 33..1056.
+    leads_.assign(1 + 32 + 32 * 32, Leads{});
     const auto gatherLeads = [&](NodeId node, Leads& leads) {
         for (uint32_t rest = nodes_[node].mask; rest != 0; rest &= rest - 1) {
             const int letter = std::countr_zero(rest);
             const Node& child = nodes_[Child(node, letter)];
-            for (uint32_t next = child.mask; next != 0; next &= next - 1) leads.before[std::countr_zero(next)] |= 1u << letter;
+            for (uint32_t next = child.mask; next != 0; next &= next - 1)
+                leads.before[std::countr_zero(next)] |= 1u << letter;
             if (child.EndsWord()) leads.ends |= 1u << letter;
         }
     };
     gatherLeads(rootId, leads_[0]);
-    for (uint32_t rest = nodes_[rootId].mask; rest != 0; rest &= rest - 1) {
-        const int letter = std::countr_zero(rest);
-        gatherLeads(Child(rootId, letter), leads_[1 + static_cast<std::size_t>(letter)]);
+    for (uint32_t first = nodes_[rootId].mask; first != 0; first &= first - 1) {
+        const int a = std::countr_zero(first);
+        const NodeId afterA = Child(rootId, a);
+        gatherLeads(afterA, leads_[1 + static_cast<std::size_t>(a)]);
+        for (uint32_t second = nodes_[afterA].mask; second != 0; second &= second - 1) {
+            const int b = std::countr_zero(second);
+            gatherLeads(Child(afterA, b),
+                        leads_[(1 + static_cast<std::size_t>(a)) * 32 + 1 + static_cast<std::size_t>(b)]);
+        }
     }
 }
 

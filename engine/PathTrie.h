@@ -55,15 +55,20 @@ public:
         return n.FirstChild() + static_cast<uint32_t>(std::popcount(n.mask & ((1u << letter) - 1u)));
     }
 
-    // For the root and for each of its children: per letter a, the letters of the node's children
+    // For the root and the nodes up to leadDepth letters below it: per letter a, the letters of the node's children
     // that have a child a, and the letters of the children that end a word. The search reads
     // there which letters may follow a node onto an empty cell instead of trying them all.
     struct Leads {
         std::array<uint32_t, 32> before{};
         uint32_t ends = 0;
     };
-    const Leads& RootLeads() const { return leads_[0]; }
-    const Leads& FirstLetterLeads(int letter) const { return leads_[1 + static_cast<std::size_t>(letter)]; }
+    // For the node of the word's first letters (up to leadDepth of them, given by letters).
+    const Leads& LeadsAfter(const int8_t* letters, int depth) const {
+        std::size_t at = 0;
+        for (int k = 0; k < depth; ++k) at = at * 32 + 1 + static_cast<std::size_t>(letters[k]);
+        return leads_[at];
+    }
+    static constexpr int leadDepth = 2;
 
     std::size_t NodeCount() const { return nodes_.size(); }
     std::size_t Bytes() const { return nodes_.capacity() * sizeof(Node) + leads_.capacity() * sizeof(Leads); }
