@@ -161,21 +161,34 @@ int EmptyCells(const SelfPlayPosition& position) {
     return empty;
 }
 
-// The best move on the explicit-state search (as the server and the command-line engine run it)
-// on the mid-game positions of the set, 8 to 16 empty cells, with the board's bonuses for the
-// best-scoring strength. Each position's fastest time over the iterations gives the median.
-void BM_BestMoveMidGame(benchmark::State& state) {
-    const int difficulty = static_cast<int>(state.range(0));
-    static WordTries tries;
-    if (tries.WordCount() == 0) {
-        tries.AddList(ShippedList(botWordListFile));
-        tries.AddList(ShippedList(fullWordListFile));
-    }
+// The tries of the programs other than the app, from both shipped lists.
+const WordTries& ShippedTries() {
+    static const WordTries& tries = *[] {
+        auto* built = new WordTries;  // kept for the process, as the programs keep theirs
+        built->AddList(ShippedList(botWordListFile));
+        built->AddList(ShippedList(fullWordListFile));
+        return built;
+    }();
+    return tries;
+}
+
+// The set's mid-game positions: 8 to 16 empty cells.
+std::vector<const SelfPlayPosition*> MidGamePositions() {
     std::vector<const SelfPlayPosition*> midGame;
     for (const SelfPlayPosition& position : Positions()) {
         const int empty = EmptyCells(position);
         if (empty >= 8 && empty <= 16) midGame.push_back(&position);
     }
+    return midGame;
+}
+
+// The best move on the explicit-state search (as the server and the command-line engine run it)
+// on the mid-game positions of the set, 8 to 16 empty cells, with the board's bonuses for the
+// best-scoring strength. Each position's fastest time over the iterations gives the median.
+void BM_BestMoveMidGame(benchmark::State& state) {
+    const int difficulty = static_cast<int>(state.range(0));
+    const WordTries& tries = ShippedTries();
+    const std::vector<const SelfPlayPosition*> midGame = MidGamePositions();
     // A fixed spread of bonus cells, as a board with bonuses has them.
     Grid<int32_t> bonuses(5, 5, BonusKind::None);
     constexpr int32_t kinds[] = {BonusKind::PlusTwo, BonusKind::MinusOne,   BonusKind::DoubleWord,
@@ -203,16 +216,8 @@ BENCHMARK(BM_BestMoveMidGame)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::
 // The same positions at the top strength, each searched many times in a row: the search with
 // its data in the caches, against the benchmark above, where each search follows another's.
 void BM_BestMoveMidGameHot(benchmark::State& state) {
-    static WordTries tries;
-    if (tries.WordCount() == 0) {
-        tries.AddList(ShippedList(botWordListFile));
-        tries.AddList(ShippedList(fullWordListFile));
-    }
-    std::vector<const SelfPlayPosition*> midGame;
-    for (const SelfPlayPosition& position : Positions()) {
-        const int empty = EmptyCells(position);
-        if (empty >= 8 && empty <= 16) midGame.push_back(&position);
-    }
+    const WordTries& tries = ShippedTries();
+    const std::vector<const SelfPlayPosition*> midGame = MidGamePositions();
     std::vector<double> fastest(midGame.size(), 1e30);
     for (auto _ : state) {
         double iterationSeconds = 0.0;
