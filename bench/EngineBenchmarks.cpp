@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,13 +164,13 @@ int EmptyCells(const SelfPlayPosition& position) {
 
 // The tries of the programs other than the app, from both shipped lists.
 const WordTries& ShippedTries() {
-    static const WordTries& tries = *[] {
-        auto* built = new WordTries;  // kept for the process, as the programs keep theirs
+    static const std::unique_ptr<WordTries> tries = [] {
+        auto built = std::make_unique<WordTries>();
         built->AddList(ShippedList(botWordListFile));
         built->AddList(ShippedList(fullWordListFile));
         return built;
     }();
-    return tries;
+    return *tries;
 }
 
 // The set's mid-game positions: 8 to 16 empty cells.
