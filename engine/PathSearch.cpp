@@ -24,8 +24,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
-#include <vector>
 
 namespace LettrixGame {
 namespace {
