@@ -173,7 +173,7 @@ TEST_F(MoveSearchTest, FullOrHopelessBoardGivesNoMoveAndLogsError) {
 }
 
 // Every search on a random board over three letters and a dense random list of such words: many
-// crossing paths, prefixes that are words, used words, every strength.
+// crossing paths, prefixes that are words, used words, every strength, boards of three shapes.
 TEST_F(MoveSearchTest, FastSearchAgreesWithTheReferenceOnDenseRandomBoards) {
     std::mt19937 random(7);
     const std::u16string alphabet = u"абв";
@@ -187,10 +187,15 @@ TEST_F(MoveSearchTest, FastSearchAgreesWithTheReferenceOnDenseRandomBoards) {
             words.push_back(word);
             list += word + u'\n';
         }
+        // Mostly the game's board, and boards of other shapes, where the columns are longer than
+        // the rows or shorter.
+        const int shape = round / 4 % 3;  // every shape at every strength
+        const int width = shape == 1 ? 9 : 5;
+        const int height = shape == 2 ? 8 : 5;
         std::u16string rows;
-        for (int y = 0; y < 5; ++y) {
-            for (int x = 0; x < 5; ++x) rows += random() % 3 == 0 ? u'.' : letter();
-            if (y < 4) rows += u'/';
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) rows += random() % 3 == 0 ? u'.' : letter();
+            if (y < height - 1) rows += u'/';
         }
         std::vector<std::u16string> used(words.begin(), words.begin() + round % 10);
         Search(list, rows, round % 4, used);
