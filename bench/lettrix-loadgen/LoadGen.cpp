@@ -308,8 +308,15 @@ public:
     std::function<void(const ServerMessage&)> OnMessage;
     bool isOpen = false;
 
-    asio::awaitable<bool> Open(uint16_t port) {
+    // source, when not 0, is the last three bytes of the loopback address to connect from
+    // (127.x.y.z): each address has its own ephemeral ports.
+    asio::awaitable<bool> Open(uint16_t port, uint32_t source = 0) {
         std::error_code error;
+        if (source != 0) {
+            socket_.open(asio::ip::tcp::v4(), error);
+            if (!error) socket_.bind({asio::ip::address_v4(0x7F000000u | (source & 0xFFFFFFu)), 0}, error);
+            if (error) co_return false;
+        }
         co_await socket_.async_connect({asio::ip::make_address("127.0.0.1"), port},
                                        asio::redirect_error(asio::use_awaitable, error));
         if (error) co_return false;
@@ -383,6 +390,17 @@ std::string Neighbours(const ServerUnderTest& server, std::pair<double, double> 
     char text[120];
     std::snprintf(text, sizeof text, ", others on its cores %.0f%%, stolen %.0f%%", others,
                   (stolen - start.second) / seconds * 100);
+    return text;
+}
+
+// The server's threads' CPU since start, by name (" lettrix-net-1 64% ..."), those of 1 % or more.
+std::string ThreadsCpu(const ServerUnderTest& server, const std::map<std::string, double>& start, double seconds) {
+    std::string text;
+    for (const auto& [name, total] : server.ThreadCpuSeconds()) {
+        const auto before = start.find(name);
+        const double percent = (total - (before == start.end() ? 0 : before->second)) / seconds * 100;
+        if (percent >= 1) text += " " + name + " " + std::to_string(static_cast<int>(percent)) + "%";
+    }
     return text;
 }
 
@@ -582,8 +600,12 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
     struct Share {
         Latencies latencies;
         uint64_t signIns = 0;
+        uint64_t connects = 0;
     };
+    constexpr uint64_t sourceAddresses = 64;
     std::vector<Share> shares(static_cast<std::size_t>(threads));
+    const std::map<std::string, double> threadsStart =
+        server ? server->ThreadCpuSeconds() : std::map<std::string, double>{};
     const double cpuStart = server ? server->CpuSeconds() : 0;
     const std::pair<double, double> coresStart = server ? server->CoresBusyAndStolenSeconds() : std::pair{0.0, 0.0};
     const auto start = Clock::now();
@@ -603,7 +625,11 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
                         while (Clock::now() < end) {
                             auto connection = std::make_shared<Connection>(gen.io);
                             const auto sent = Clock::now();
-                            if (!co_await connection->Open(gen.port_)) co_return;
+                            // From 64 loopback addresses in turn: from one, the 28,000 ephemeral
+                            // ports, each held in TIME_WAIT after its close, make connect() itself
+                            // the limit at about 15,000 new connections a second.
+                            const uint32_t source = 2 + static_cast<uint32_t>(share.connects++ % sourceAddresses);
+                            if (!co_await connection->Open(gen.port_, source)) co_return;
                             asio::steady_timer answered(gen.io, Clock::time_point::max());
                             connection->OnMessage = [&, sent](const ServerMessage& message) {
                                 if (std::holds_alternative<UserInfoMessage>(message)) {
@@ -635,6 +661,7 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
     }
     const double cpu = server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0;
     const std::string neighbours = server ? Neighbours(*server, coresStart, cpu, seconds) : std::string();
+    const std::string threadsCpu = server ? ThreadsCpu(*server, threadsStart, seconds) : std::string();
     char line[400];
     std::snprintf(line, sizeof line,
                   "token sign-in: %.0f per second, each on a new connection, %d at once from %d threads; connect to "
@@ -642,6 +669,7 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
                   static_cast<double>(signIns) / seconds, connections, threads, latencies.Summary().c_str(), cpu,
                   neighbours.c_str());
     std::cout << line << "\n";
+    if (!threadsCpu.empty()) std::cout << "server threads' CPU:" << threadsCpu << "\n";
 }
 
 // A table's player: keeps the board, answers each echo at once with a word found quickly (or a skip).
@@ -956,13 +984,7 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
                     "%";
     const double cpu = server ? (server->CpuSeconds() - cpuStart) / options.seconds * 100 : 0;
     const std::string neighbours = server ? Neighbours(*server, coresStart, cpu, options.seconds) : std::string();
-    std::string threadsCpu;
-    if (server) {
-        for (const auto& [name, seconds] : server->ThreadCpuSeconds()) {
-            const double percent = (seconds - threadsStart[name]) / options.seconds * 100;
-            if (percent >= 1) threadsCpu += " " + name + " " + std::to_string(static_cast<int>(percent)) + "%";
-        }
-    }
+    const std::string threadsCpu = server ? ThreadsCpu(*server, threadsStart, options.seconds) : std::string();
     for (auto& thread : threads) thread.join();
     MovesResult total;
     total.byServerThread.resize(results.front().byServerThread.size());
