@@ -94,7 +94,7 @@ struct Options {
     int nodes = 1;
     // moves: each player's first search starts at a random moment within this many seconds, so
     // that tables do not all start, and so end and form again, at the same time; negative: the
-    // default, 0: all at once (the shape of the runs before 2026-12-25).
+    // default, 0: all at once (the shape of the earlier runs).
     double startSpread = -1;
     // moves: writes every echo of 5 ms or more (time into the window, milliseconds, table) to
     // this file, and per 250 ms the echoes, ends and starts the players received to FILE.timeline.
