@@ -696,7 +696,8 @@ struct MovesResult {
         double at, ms;
         int32_t table;
     };
-    std::array<std::array<uint32_t, 3>, 200> timeline{};  // per 250 ms from the start: echoes, ends, starts
+    // Per 250 ms from 20 s before the window: the echoes, game ends and game starts received.
+    std::array<std::array<uint32_t, 3>, 200> timeline{};
     std::vector<Slow> slow;
     uint64_t moves = 0, botMoves = 0, games = 0, rejected = 0;
 };
