@@ -39,6 +39,8 @@ public:
     // Lines below this level are dropped from standard error (the file keeps everything).
     void SetConsoleLevel(LogLevel level);
     void Write(LogLevel level, std::string_view line);
+    // Whether a line of this level goes anywhere: callers skip formatting one that would not.
+    bool Wants(LogLevel level) const { return level >= consoleLevel_.load() || hasFile_.load(); }
 
 private:
     void RotateFile();

@@ -156,14 +156,18 @@ void GameServer::Shutdown() {
 
 void GameServer::OnAccepted(asio::ip::tcp::socket socket, asio::ssl::context* tls, Shard& listener) {
     // Connections take the shards in turn, whichever listener the kernel gave them to, the hub
-    // half as often as the others (it also runs the accounts, matchmaking and the HTTP side):
-    // with N shards a round of 2N - 1 connections gives two to each other shard and one to the
-    // hub. The turn is the one thing the listeners share; a connection whose turn names another
-    // shard is handed over to it.
+    // somewhat less often than the others (it also runs the accounts, matchmaking and the HTTP
+    // side, a small part of the work next to the sessions' own): a round of 5N - 1 connections
+    // is five passes over the other shards, the hub at the end of the first four. (Half as many
+    // for the hub left the other thread of two at 1.6 times the hub's load when 20,000 moves a
+    // second were played.) The turn is the one thing the listeners share; a connection whose
+    // turn names another shard is handed over to it.
     const int count = context_.shards.Count();
-    const int round = 2 * count - 1;
+    constexpr int hubPasses = 4;
+    const int round = count * (hubPasses + 1) - 1;
     const int turn = static_cast<int>(nextTurn_.fetch_add(1, std::memory_order_relaxed) % static_cast<uint64_t>(round));
-    Shard* home = &context_.shards.At(count == 1 || turn == round - 1 ? 0 : 1 + turn % (count - 1));
+    const int place = turn < count * hubPasses ? turn % count : turn - count * hubPasses;
+    Shard* home = &context_.shards.At(count == 1 || place == count - 1 ? 0 : 1 + place);
     if (home == &listener) {
         OpenSession(std::move(socket), tls, listener);
         return;

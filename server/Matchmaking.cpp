@@ -205,7 +205,7 @@ void Matchmaking::FormTable(int32_t tableType, std::array<int32_t, 2> players, s
         starts[seat] = StartMessage(*table, static_cast<int>(seat));
         if (sessions[seat]) sessions[seat]->SetOnGameScreen(true);
     }
-    LogInfo("table {}: formed for {} and {}, board type {}", table->id, players[0], players[1], tableType);
+    LogDebug("table {}: formed for {} and {}, board type {}", table->id, players[0], players[1], tableType);
     Tables& tables = context_.TablesAt(shard);
     context_.shards.At(shard).Post([&tables, table = std::move(table), starts = std::move(starts)]() mutable {
         tables.Install(std::move(table), std::move(starts));

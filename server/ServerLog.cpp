@@ -19,6 +19,10 @@ void WriteLogLine(LogLevel level, std::string_view line) {
     ServerLog().Write(level, line);
 }
 
+bool IsLogged(LogLevel level) {
+    return ServerLog().Wants(level);
+}
+
 std::string MaskEmail(std::string_view address) {
     const std::size_t at = address.rfind('@');
     if (at == std::string_view::npos || at == 0) return "***";

@@ -14,6 +14,7 @@ using LogLevel = LettrixCommon::LogLevel;
 
 void SetLogLevel(LogLevel lowest);
 void WriteLogLine(LogLevel level, std::string_view line);
+bool IsLogged(LogLevel level);
 
 template <typename... Args>
 void LogInfo(fmt::format_string<Args...> format, Args&&... args) {
@@ -29,6 +30,7 @@ void LogError(fmt::format_string<Args...> format, Args&&... args) {
 }
 template <typename... Args>
 void LogDebug(fmt::format_string<Args...> format, Args&&... args) {
+    if (!IsLogged(LogLevel::Debug)) return;
     WriteLogLine(LogLevel::Debug, fmt::format(format, std::forward<Args>(args)...));
 }
 

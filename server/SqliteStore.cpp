@@ -87,6 +87,11 @@ SqliteStore::SqliteStore(const std::string& path, bool fullSync) {
     // NORMAL keeps every committed transaction through a process crash; FULL also through power loss.
     Execute(fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Execute("PRAGMA busy_timeout=5000");
+    // Under load every running table's checkpoint rewrites a page per move: a page cache that holds
+    // the hot pages saves reading them back, and a longer WAL between checkpoints writes each hot
+    // page back to the database file once rather than once per thousand frames.
+    Execute("PRAGMA cache_size=-65536");
+    Execute("PRAGMA wal_autocheckpoint=10000");
 }
 
 SqliteStore::~SqliteStore() {

@@ -175,6 +175,12 @@ void StoreWorker::Loop() {
         }
         hold.unlock();
         for (const Done& done : told) done(isWritten);
+        // Freed before the lock is taken again: a network thread queueing a checkpoint never
+        // waits for this thread's clean-up, nor for this (background) thread to be scheduled
+        // again in the middle of it.
+        told.clear();
+        checkpoints.clear();
+        jobs.clear();
         hold.lock();
     }
     idle_.notify_all();

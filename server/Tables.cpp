@@ -160,7 +160,7 @@ void Tables::StartEndTest(LiveTable& table) {
     // "Can the side to move make any word?" stops at the first word it finds: a few
     // microseconds, less than handing the position to another thread and back.
     if (AnyMoveExists(dictionary_.Tries().Forward(), table.game.Letters(), table.game.UsedWords())) return;
-    LogInfo("table {}: no word can be made; the game ends by score", table.id);
+    LogDebug("table {}: no word can be made; the game ends by score", table.id);
     EndGame(table, table.game.EndByScore(EndReason::Score));
 }
 
@@ -265,7 +265,7 @@ asio::awaitable<void> Tables::StoreEnding(int32_t tableId, GameEnding ending) {
     table->isEnding = false;
     table->game.Finish(ending);
     table->finishedAt = ServerContext::Now();
-    LogInfo("table {}: ended ({}), {}:{}", tableId, record.reason, record.score0, record.score1);
+    LogDebug("table {}: ended ({}), {}:{}", tableId, record.reason, record.score0, record.score1);
     for (std::size_t seat = 0; seat < 2; ++seat) {
         Seat& s = table->seats[seat];
         if (s.IsBot()) continue;

@@ -16,7 +16,10 @@ void NameThisThread(const char* name) {
 }
 
 void MakeThisThreadBackground() {
-    constexpr int backgroundNice = 5;
+    // The lowest priority: a network thread that wakes takes the core from this thread at once,
+    // and this thread still has every cycle the network threads leave (the store's work then
+    // simply gathers into larger transactions).
+    constexpr int backgroundNice = 19;
     // Raising one's own nice value needs no privilege; where it fails, the thread simply keeps
     // its priority.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), backgroundNice);

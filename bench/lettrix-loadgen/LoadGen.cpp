@@ -42,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -70,6 +71,8 @@ using namespace std::chrono_literals;
 
 constexpr int maxSessions = 20000;
 constexpr int maxSeconds = 120;
+// moves: the default spread of the tables' first searches (--start-spread): several games' length.
+constexpr double defaultStartSpreadSeconds = 6;
 
 struct Options {
     std::string scenario;
@@ -89,6 +92,13 @@ struct Options {
     // moves: several nodes on one PostgreSQL, the cores shared out between them in equal runs;
     // each table's two players sit on different nodes.
     int nodes = 1;
+    // moves: each player's first search starts at a random moment within this many seconds, so
+    // that tables do not all start, and so end and form again, at the same time; negative: the
+    // default, 0: all at once (the shape of the earlier runs).
+    double startSpread = -1;
+    // moves: writes every echo of 5 ms or more (time into the window, milliseconds, table) to
+    // this file, and per 250 ms the echoes, ends and starts the players received to FILE.timeline.
+    std::string trace;
 };
 
 // "2" (cores 0 and 1), "4-5" or "4,5": the cores of a CPU list.
@@ -234,6 +244,26 @@ public:
         }
         return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
+    // CPU seconds so far of each of the server's threads, summed by thread name.
+    std::map<std::string, double> ThreadCpuSeconds() const {
+        std::map<std::string, double> byName;
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", error)) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            const auto open = text.find('('), close = text.rfind(')');
+            if (open == std::string::npos || close == std::string::npos) continue;
+            std::istringstream fields(text.substr(close + 2));
+            std::string field;
+            double ticks = 0;
+            for (int k = 3; k <= 15 && fields >> field; ++k) {
+                if (k == 14 || k == 15) ticks += std::stod(field);
+            }
+            byName[text.substr(open + 1, close - open - 1)] += ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+        }
+        return byName;
+    }
     // Busy CPU seconds so far of the cores the server is pinned to, whoever ran there (user,
     // nice, system, interrupts; not idle or waiting), and the time the hypervisor took from them.
     std::pair<double, double> CoresBusyAndStolenSeconds() const {
@@ -278,8 +308,15 @@ public:
     std::function<void(const ServerMessage&)> OnMessage;
     bool isOpen = false;
 
-    asio::awaitable<bool> Open(uint16_t port) {
+    // source, when not 0, is the last three bytes of the loopback address to connect from
+    // (127.x.y.z): each address has its own ephemeral ports.
+    asio::awaitable<bool> Open(uint16_t port, uint32_t source = 0) {
         std::error_code error;
+        if (source != 0) {
+            socket_.open(asio::ip::tcp::v4(), error);
+            if (!error) socket_.bind({asio::ip::address_v4(0x7F000000u | (source & 0xFFFFFFu)), 0}, error);
+            if (error) co_return false;
+        }
         co_await socket_.async_connect({asio::ip::make_address("127.0.0.1"), port},
                                        asio::redirect_error(asio::use_awaitable, error));
         if (error) co_return false;
@@ -356,6 +393,17 @@ std::string Neighbours(const ServerUnderTest& server, std::pair<double, double> 
     return text;
 }
 
+// The server's threads' CPU since start, by name (" lettrix-net-1 64% ..."), those of 1 % or more.
+std::string ThreadsCpu(const ServerUnderTest& server, const std::map<std::string, double>& start, double seconds) {
+    std::string text;
+    for (const auto& [name, total] : server.ThreadCpuSeconds()) {
+        const auto before = start.find(name);
+        const double percent = (total - (before == start.end() ? 0 : before->second)) / seconds * 100;
+        if (percent >= 1) text += " " + name + " " + std::to_string(static_cast<int>(percent)) + "%";
+    }
+    return text;
+}
+
 class LoadGen {
 public:
     LoadGen(const Options& options, uint16_t port) : options_(options), port_(port) {}
@@ -369,8 +417,22 @@ public:
             io.run();
             return;
         }
-        while (!io.stopped()) io.poll();
+        while (!io.stopped()) {
+            const auto start = Clock::now();
+            io.poll();
+            const auto pass = Clock::now() - start;
+            if (start >= watchFrom && start < watchUntil) {
+                longestPass = std::max(longestPass, pass);
+                if (pass >= 2ms) ++slowPasses;
+            }
+        }
     }
+    // Spinning: the longest pass over the ready handlers inside [watchFrom, watchUntil), and how
+    // many took 2 ms or more. An echo that arrives during a pass waits for its end, so a long
+    // pass is latency the generator adds itself.
+    Clock::time_point watchFrom = Clock::time_point::max(), watchUntil = Clock::time_point::max();
+    Clock::duration longestPass{};
+    uint64_t slowPasses = 0;
 
     // Opens a connection and registers it automatically; the account it got.
     asio::awaitable<std::pair<ConnectionPtr, Account>> Register(Latencies* latencies = nullptr, uint16_t port = 0) {
@@ -538,8 +600,12 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
     struct Share {
         Latencies latencies;
         uint64_t signIns = 0;
+        uint64_t connects = 0;
     };
+    constexpr uint64_t sourceAddresses = 64;
     std::vector<Share> shares(static_cast<std::size_t>(threads));
+    const std::map<std::string, double> threadsStart =
+        server ? server->ThreadCpuSeconds() : std::map<std::string, double>{};
     const double cpuStart = server ? server->CpuSeconds() : 0;
     const std::pair<double, double> coresStart = server ? server->CoresBusyAndStolenSeconds() : std::pair{0.0, 0.0};
     const auto start = Clock::now();
@@ -559,7 +625,11 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
                         while (Clock::now() < end) {
                             auto connection = std::make_shared<Connection>(gen.io);
                             const auto sent = Clock::now();
-                            if (!co_await connection->Open(gen.port_)) co_return;
+                            // From 64 loopback addresses in turn: from one, the 28,000 ephemeral
+                            // ports, each held in TIME_WAIT after its close, make connect() itself
+                            // the limit at about 15,000 new connections a second.
+                            const uint32_t source = 2 + static_cast<uint32_t>(share.connects++ % sourceAddresses);
+                            if (!co_await connection->Open(gen.port_, source)) co_return;
                             asio::steady_timer answered(gen.io, Clock::time_point::max());
                             connection->OnMessage = [&, sent](const ServerMessage& message) {
                                 if (std::holds_alternative<UserInfoMessage>(message)) {
@@ -591,6 +661,7 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
     }
     const double cpu = server ? (server->CpuSeconds() - cpuStart) / seconds * 100 : 0;
     const std::string neighbours = server ? Neighbours(*server, coresStart, cpu, seconds) : std::string();
+    const std::string threadsCpu = server ? ThreadsCpu(*server, threadsStart, seconds) : std::string();
     char line[400];
     std::snprintf(line, sizeof line,
                   "token sign-in: %.0f per second, each on a new connection, %d at once from %d threads; connect to "
@@ -598,6 +669,7 @@ void HashSignIn(const Options& options, uint16_t port, ServerUnderTest* server) 
                   static_cast<double>(signIns) / seconds, connections, threads, latencies.Summary().c_str(), cpu,
                   neighbours.c_str());
     std::cout << line << "\n";
+    if (!threadsCpu.empty()) std::cout << "server threads' CPU:" << threadsCpu << "\n";
 }
 
 // A table's player: keeps the board, answers each echo at once with a word found quickly (or a skip).
@@ -617,8 +689,25 @@ struct TablePlayer {
 
 struct MovesResult {
     Latencies latencies;
+    // The same echoes by the server's network thread that holds the table (its number modulo
+    // the thread count), to tell one thread's tail from the whole server's.
+    std::vector<Latencies> byServerThread;
+    struct Slow {
+        double at, ms;
+        int32_t table;
+    };
+    // Per 250 ms from 20 s before the window: the echoes, game ends and game starts received.
+    std::array<std::array<uint32_t, 3>, 200> timeline{};
+    std::vector<Slow> slow;
     uint64_t moves = 0, botMoves = 0, games = 0, rejected = 0;
 };
+
+// Seconds over which the tables' first searches are spread (--start-spread; by default only paced
+// tables of one node are spread).
+double StartSpread(const Options& options, bool isSplit, bool againstBots) {
+    if (options.startSpread >= 0) return options.startSpread;
+    return options.rate > 0 && !isSplit && !againstBots ? defaultStartSpreadSeconds : 0.0;
+}
 
 // One thread's share of the tables, on its own io_context; the measured window is common.
 // With several nodes (ports) each table's two players sign up on different nodes, become friends,
@@ -690,6 +779,15 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
                 };
                 player->connection->OnMessage = [&, player, invite, inviteLater](const ServerMessage& message) {
                     ++player->turn;
+                    {
+                        const auto bin = (Clock::now() - measureFrom + 20s) / 250ms;
+                        const int kind = std::holds_alternative<PlayerMoveMessage>(message) ? 0
+                                         : std::holds_alternative<EndGameMessage>(message)  ? 1
+                                         : std::holds_alternative<FindGameMessage>(message) ? 2
+                                                                                            : -1;
+                        if (kind >= 0 && bin >= 0 && bin < 200)
+                            ++result.timeline[static_cast<std::size_t>(bin)][static_cast<std::size_t>(kind)];
+                    }
                     if (const auto* start = std::get_if<FindGameMessage>(&message)) {
                         player->tableID = start->tableID;
                         player->board = EmptyBoard();
@@ -709,8 +807,19 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
                         }
                         if (move->mover == 0 && player->isWaitingForEcho) {
                             player->isWaitingForEcho = false;
-                            if (Clock::now() >= measureFrom && Clock::now() < measureUntil)
-                                latencies.Add(Clock::now() - player->sentAt);
+                            if (Clock::now() >= measureFrom && Clock::now() < measureUntil) {
+                                const auto took = Clock::now() - player->sentAt;
+                                latencies.Add(took);
+                                if (took >= 5ms && !gen.options_.trace.empty())
+                                    result.slow.push_back(
+                                        {std::chrono::duration<double, std::milli>(Clock::now() - measureFrom).count(),
+                                         std::chrono::duration<double, std::milli>(took).count(), player->tableID});
+                                if (!result.byServerThread.empty() && player->tableID > 0)
+                                    result
+                                        .byServerThread[static_cast<std::size_t>(player->tableID) %
+                                                        result.byServerThread.size()]
+                                        .Add(took);
+                            }
                         }
                         if (Clock::now() >= measureFrom && Clock::now() < measureUntil) {
                             if (againstBots && move->mover == 1) ++botMoves;
@@ -762,9 +871,21 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
                     }
                 };
             }
+            // Paced tables start spread over a few seconds: started together, the tables keep
+            // ending and forming in waves (games of about the same length), as players who come
+            // and go at their own moments never do.
+            const double spread = StartSpread(gen.options_, isSplit, againstBots);
+            std::mt19937 startRandom(static_cast<unsigned>(players) + 7u);
             for (auto& player : all) {
                 if (!player || !player->connection) continue;
-                if (!isSplit) player->connection->Send(FindGameRequest{5, 2});
+                if (!isSplit && spread > 0) {
+                    auto timer = std::make_shared<asio::steady_timer>(
+                        gen.io, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                    std::uniform_real_distribution<double>(0, spread)(startRandom))));
+                    timer->async_wait([timer, connection = player->connection](const std::error_code& error) {
+                        if (!error && connection->isOpen) connection->Send(FindGameRequest{5, 2});
+                    });
+                } else if (!isSplit) player->connection->Send(FindGameRequest{5, 2});
                 else if (player->isInviter && player->partnerId != 0)
                     player->connection->Send(
                         InviteFriendRequest{player->partnerId, static_cast<uint8_t>(FriendInvite::Action::Invite)});
@@ -810,7 +931,10 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
     const int shards = options.generatorThreads > 0 ? options.generatorThreads : std::clamp(players / 500, 1, 6);
     const bool isSplit = ports.size() > 1 && !againstBots;
     // Sign-up takes a while for thousands of players; the window starts after it.
-    const auto measureFrom = Clock::now() + std::chrono::milliseconds(3000 + players * 2);
+    // ... and after the spread of the first searches.
+    const double startSpread = StartSpread(options, isSplit, againstBots);
+    const auto measureFrom = Clock::now() + std::chrono::milliseconds(3000 + players * 2) +
+                             std::chrono::milliseconds(static_cast<int>(startSpread * 1000));
     const auto measureUntil = measureFrom + std::chrono::seconds(options.seconds);
     std::vector<std::unique_ptr<LoadGen>> gens;
     std::vector<MovesResult> results(static_cast<std::size_t>(shards));
@@ -818,6 +942,11 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
     double cpuStart = 0;
     for (int k = 0; k < shards; ++k) {
         gens.push_back(std::make_unique<LoadGen>(options, port));
+        gens.back()->watchFrom = measureFrom;
+        gens.back()->watchUntil = measureUntil;
+        if (servers.size() == 1)
+            results[static_cast<std::size_t>(k)].byServerThread.resize(static_cast<std::size_t>(
+                options.threads > 0 ? options.threads : static_cast<int>(options.cores.size())));
         // Split tables keep both players in one shard.
         const int share = isSplit ? 2 * (tables / shards + (k < tables % shards ? 1 : 0))
                                   : players / shards + (k < players % shards ? 1 : 0);
@@ -830,7 +959,9 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
     }
     std::this_thread::sleep_until(measureFrom);
     std::pair<double, double> coresStart{};
+    std::map<std::string, double> threadsStart;
     if (server) {
+        threadsStart = server->ThreadCpuSeconds();
         cpuStart = server->CpuSeconds();
         coresStart = server->CoresBusyAndStolenSeconds();
     }
@@ -854,9 +985,13 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
                     "%";
     const double cpu = server ? (server->CpuSeconds() - cpuStart) / options.seconds * 100 : 0;
     const std::string neighbours = server ? Neighbours(*server, coresStart, cpu, options.seconds) : std::string();
+    const std::string threadsCpu = server ? ThreadsCpu(*server, threadsStart, options.seconds) : std::string();
     for (auto& thread : threads) thread.join();
     MovesResult total;
+    total.byServerThread.resize(results.front().byServerThread.size());
     for (auto& result : results) {
+        for (std::size_t k = 0; k < result.byServerThread.size(); ++k)
+            total.byServerThread[k].Merge(result.byServerThread[k]);
         total.moves += result.moves;
         total.botMoves += result.botMoves;
         total.games += result.games;
@@ -879,6 +1014,40 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
                       neighbours.c_str(), nodesCpu.c_str(), LoadAverage().c_str());
     }
     std::cout << line << "\n";
+    if (options.spin) {
+        Clock::duration longest{};
+        uint64_t slow = 0;
+        for (const auto& gen : gens) {
+            longest = std::max(longest, gen->longestPass);
+            slow += gen->slowPasses;
+        }
+        std::printf("generator: %d spinning loops, longest pass %.2f ms, %llu passes of 2 ms or more\n", shards,
+                    std::chrono::duration<double, std::milli>(longest).count(), static_cast<unsigned long long>(slow));
+    }
+    if (!options.trace.empty()) {
+        const std::string& path = options.trace;
+        std::ofstream out(path);
+        for (auto& result : results)
+            for (auto& slow : result.slow) out << slow.at << " " << slow.ms << " " << slow.table << "\n";
+        std::ofstream line(path + ".timeline");
+        for (std::size_t bin = 0; bin < 200; ++bin) {
+            std::array<uint32_t, 3> sum{};
+            for (auto& result : results)
+                for (int k = 0; k < 3; ++k) sum[k] += result.timeline[bin][k];
+            line << (static_cast<double>(bin) * 0.25 - 20) << " " << sum[0] << " " << sum[1] << " " << sum[2] << "\n";
+        }
+    }
+    if (!threadsCpu.empty()) std::cout << "server threads' CPU:" << threadsCpu << "\n";
+    if (!againstBots && !total.byServerThread.empty()) {
+        std::string split = "move-to-echo p99 by the server's network thread (table number modulo " +
+                            std::to_string(total.byServerThread.size()) + "):";
+        for (Latencies& thread : total.byServerThread) {
+            char part[64];
+            std::snprintf(part, sizeof part, " %.2f ms (n=%zu)", thread.Percentile(99), thread.Count());
+            split += part;
+        }
+        std::cout << split << "\n";
+    }
 }
 
 // E-mail sign-ins keep the password pool saturated while other sessions ping.
@@ -1318,7 +1487,10 @@ constexpr const char* usage =
     "keeps to the others) unless --port is given, with N network threads (its default: one per core),\n"
     "on SQLite or on a throwaway PostgreSQL that runs on the load generator's cores. At most 20000\n"
     "sessions and 120 seconds. moves --nodes N --db postgresql: N nodes on one PostgreSQL, the core list\n"
-    "shared out between them, each table's two players on different nodes (friends, then rematches).\n";
+    "shared out between them, each table's two players on different nodes (friends, then rematches).\n"
+    "moves: --generator-threads N --spin on|off (loops polling instead of sleeping), --start-spread S (the\n"
+    "tables' first searches spread over S seconds; 6 for paced tables by default, 0 = all at once),\n"
+    "--trace FILE (echoes of 5 ms or more, and FILE.timeline: echoes, game ends and starts per 250 ms).\n";
 
 }  // namespace
 
@@ -1342,6 +1514,8 @@ int main(int argc, char** argv) {
         else if (args[k] == "--cores") options.cores = ParseCores(args[k + 1]);
         else if (args[k] == "--db") options.db = args[k + 1];
         else if (args[k] == "--generator-threads") options.generatorThreads = std::stoi(args[k + 1]);
+        else if (args[k] == "--trace") options.trace = args[k + 1];
+        else if (args[k] == "--start-spread") options.startSpread = std::stod(args[k + 1]);
         else if (args[k] == "--spin") options.spin = args[k + 1] == "1" || args[k + 1] == "on";
         else if (args[k] == "--nodes") options.nodes = std::max(1, std::stoi(args[k + 1]));
         else {
