@@ -16,10 +16,10 @@ void NameThisThread(const char* name) {
 }
 
 void MakeThisThreadBackground() {
-    // The lowest priority: a network thread that wakes takes the core from this thread at once,
-    // and this thread still has every cycle the network threads leave (the store's work then
-    // simply gathers into larger transactions).
-    constexpr int backgroundNice = 19;
+    // Below the network threads, but not the lowest priority: echoes and registrations wait for
+    // this thread's writes, and at nice 19 a machine busy with other work (a build, other
+    // servers) starved it for seconds, and every durable answer with it.
+    constexpr int backgroundNice = 5;
     // Raising one's own nice value needs no privilege; where it fails, the thread simply keeps
     // its priority.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), backgroundNice);
