@@ -23,13 +23,7 @@ void Set(Platform::TextLabel* label, std::u16string text) {
 }  // namespace
 
 std::u16string LettersText(int32_t count) {
-    const int32_t lastTwo = count % 100, last = count % 10;
-    const char16_t* ending = u"букв";
-    if (lastTwo < 11 || lastTwo > 14) {
-        if (last == 1) ending = u"буква";
-        else if (last >= 2 && last <= 4) ending = u"буквы";
-    }
-    return NumberText(count) + u" " + ending;
+    return CountedText(count, u"буква", u"буквы", u"букв");
 }
 
 SummaryColumn ColumnOf(const std::vector<PlayedMove>& moves, bool isLeft) {

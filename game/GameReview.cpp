@@ -75,8 +75,8 @@ GameReview BuildReview(const GameRecord& record, const SearchTries& tries) {
         turn.move = move;
         replay.Enter(move);
         if (std::optional<Turn> best = FindBestScoringTurn(tries, replay.field, replay.used, &replay.bonuses)) {
-            const int32_t kind = replay.bonuses.Contains(best->i, best->j) ? replay.bonuses(best->i, best->j)
-                                                                           : BonusKind::None;
+            const int32_t kind =
+                replay.bonuses.Contains(best->i, best->j) ? replay.bonuses(best->i, best->j) : BonusKind::None;
             turn.best = ScoredTurn{*best, WordScore(static_cast<int32_t>(best->wrd.size()), kind)};
         }
         if (turn.best)
@@ -104,14 +104,7 @@ std::u16string CellName(int32_t x, int32_t y) {
 }
 
 std::u16string PointsText(int32_t points) {
-    const int32_t n = points < 0 ? -points : points;
-    const int32_t lastTwo = n % 100, last = n % 10;
-    const char16_t* noun = u"очков";
-    if (lastTwo < 11 || lastTwo > 14) {
-        if (last == 1) noun = u"очко";
-        else if (last >= 2 && last <= 4) noun = u"очка";
-    }
-    return NumberText(points) + u" " + noun;
+    return CountedText(points, u"очко", u"очка", u"очков");
 }
 
 std::u16string TurnLine(const GameReview& review, std::size_t turn) {

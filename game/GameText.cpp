@@ -12,6 +12,17 @@ std::u16string NumberText(int64_t value) {
     return {digits.begin(), digits.end()};
 }
 
+std::u16string CountedText(int64_t count, std::u16string_view one, std::u16string_view few, std::u16string_view many) {
+    const int64_t n = count < 0 ? -count : count;
+    const int64_t lastTwo = n % 100, last = n % 10;
+    std::u16string_view noun = many;
+    if (lastTwo < 11 || lastTwo > 14) {
+        if (last == 1) noun = one;
+        else if (last >= 2 && last <= 4) noun = few;
+    }
+    return NumberText(count) + u" " + std::u16string(noun);
+}
+
 int32_t ParseNumber(std::u16string_view text) {
     int64_t value = 0;
     bool isNegative = false;
