@@ -213,4 +213,25 @@ private:
     std::string name_;
 };
 
+// One `lettrix` program in a window on a virtual display of its own, with the data folder
+// dir/data; prepare writes what that folder needs before the program starts.
+struct AppWindow {
+    std::filesystem::path data;
+    VirtualDisplay display;
+    Child program;
+
+    AppWindow(const std::filesystem::path& dir, int width, int height,
+              const std::function<void(const std::filesystem::path&)>& prepare = {})
+        : data(dir / "data"), display(dir / "fb", width, height) {
+        std::filesystem::create_directories(data);
+        if (prepare) prepare(data);
+        if (display.IsReady()) program = display.Start({LETTRIX_PROGRAM, "--data-dir", data.string()});
+    }
+    std::string Log() const { return ReadText(data / "lettrix.log"); }
+    bool LogHas(std::string_view text, std::size_t from = 0) const {
+        const std::string log = Log();
+        return log.size() > from && log.find(text, from) != std::string::npos;
+    }
+};
+
 }  // namespace ClientTests

@@ -38,17 +38,14 @@ TEST(WindowRun, ClicksFromTheSplashOverTheMenuToTheFirstMove) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("lettrix-window-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
 
-    VirtualDisplay display(dir / "fb", windowWidth, windowHeight);
+    AppWindow window(dir, windowWidth, windowHeight);
+    VirtualDisplay& display = window.display;
+    Child& game = window.program;
     ASSERT_TRUE(display.IsReady()) << "Xvfb did not report its display";
-    Child game = display.Start({LETTRIX_PROGRAM, "--data-dir", (dir / "data").string()});
     ASSERT_TRUE(game.IsStarted());
-    const std::filesystem::path log = dir / "data" / "lettrix.log";
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"Splash\" is active") != std::string::npos; },
-                        std::chrono::seconds(20)));
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"NewMenu\" is active") != std::string::npos; },
-                        std::chrono::seconds(15)));
+    ASSERT_TRUE(WaitFor([&] { return window.LogHas("scene \"Splash\" is active"); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitFor([&] { return window.LogHas("scene \"NewMenu\" is active"); }, std::chrono::seconds(15)));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     const std::optional<Platform::PixelImage> menu = display.Screen();
@@ -61,13 +58,12 @@ TEST(WindowRun, ClicksFromTheSplashOverTheMenuToTheFirstMove) {
     ASSERT_TRUE(display.Click(points.playComputer));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     ASSERT_TRUE(display.Click(points.newGame));
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"Game\" is active") != std::string::npos; },
-                        std::chrono::seconds(15)));
+    ASSERT_TRUE(WaitFor([&] { return window.LogHas("scene \"Game\" is active"); }, std::chrono::seconds(15)));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the loading screen goes, the cells fall into place
-    const std::size_t logBeforeMove = ReadText(log).size();
+    const std::size_t logBeforeMove = window.Log().size();
     ASSERT_TRUE(display.Click(points.skipTurn));
     // The computer answers: its move's cell is logged, and its word lights up on the board.
-    EXPECT_TRUE(WaitFor([&] { return HasCellLine(ReadText(log).substr(logBeforeMove)); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitFor([&] { return HasCellLine(window.Log().substr(logBeforeMove)); }, std::chrono::seconds(10)));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
     const std::optional<Platform::PixelImage> board = display.Screen();
@@ -87,22 +83,19 @@ TEST(WindowRun, AnswersTheExitQuestionWithShiftTabAndReturn) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("lettrix-window-keys-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
 
-    VirtualDisplay display(dir / "fb", windowWidth, windowHeight);
+    AppWindow window(dir, windowWidth, windowHeight);
+    VirtualDisplay& display = window.display;
+    Child& game = window.program;
     ASSERT_TRUE(display.IsReady()) << "Xvfb did not report its display";
-    Child game = display.Start({LETTRIX_PROGRAM, "--data-dir", (dir / "data").string()});
     ASSERT_TRUE(game.IsStarted());
-    const std::filesystem::path log = dir / "data" / "lettrix.log";
-    ASSERT_TRUE(WaitFor([&] { return ReadText(log).find("scene \"NewMenu\" is active") != std::string::npos; },
-                        std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitFor([&] { return window.LogHas("scene \"NewMenu\" is active"); }, std::chrono::seconds(30)));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     ASSERT_TRUE(display.PressKeys({"Escape"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the question fades in
     ASSERT_TRUE(display.PressKeys({"shift+Tab", "shift+Tab", "Return"}));
-    EXPECT_TRUE(
-        WaitFor([&] { return ReadText(log).find("quit requested") != std::string::npos; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitFor([&] { return window.LogHas("quit requested"); }, std::chrono::seconds(10)));
     EXPECT_EQ(game.Wait(std::chrono::seconds(10)), 0) << "the game ends itself";
 
     game.Stop();

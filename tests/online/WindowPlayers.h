@@ -34,24 +34,13 @@ inline bool HasAnsweredPing(const std::string& log) {
            since.find("WaitForPing", first + 1) != std::string_view::npos;
 }
 
-// One app: its data folder, its display and the program on it.
-struct Window {
-    std::filesystem::path data;
-    ClientTests::VirtualDisplay display;
-    ClientTests::Child program;
-
+// One app whose "server.conf" names the test server.
+struct Window : ClientTests::AppWindow {
     Window(const std::filesystem::path& dir, std::uint16_t serverHttpPort)
-        : data(dir / "data"), display(dir / "fb", windowWidth, windowHeight) {
-        std::filesystem::create_directories(data);
-        std::ofstream(data / "server.conf")
-            << "host = 127.0.0.1\nweb_address = http://127.0.0.1:" << serverHttpPort << "\n";
-        if (display.IsReady()) program = display.Start({LETTRIX_PROGRAM, "--data-dir", data.string()});
-    }
-    std::string Log() const { return ClientTests::ReadText(data / "lettrix.log"); }
-    bool LogHas(std::string_view text, std::size_t from = 0) const {
-        const std::string log = Log();
-        return log.size() > from && log.find(text, from) != std::string::npos;
-    }
+        : AppWindow(dir, windowWidth, windowHeight, [serverHttpPort](const std::filesystem::path& data) {
+              std::ofstream(data / "server.conf")
+                  << "host = 127.0.0.1\nweb_address = http://127.0.0.1:" << serverHttpPort << "\n";
+          }) {}
 };
 
 }  // namespace OnlineTests
