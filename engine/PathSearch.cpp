@@ -238,9 +238,7 @@ private:
         for (; bits != 0; bits &= bits - 1) {
             const int k = std::countr_zero(bits);
             const int next = steps_[cell][k];
-            const NodeId child =
-                record.FirstChild() +
-                static_cast<uint32_t>(std::popcount(record.mask & ((1u << stepLetters_[cell][k]) - 1u)));
+            const NodeId child = record.ChildOf(stepLetters_[cell][k]);
             const PathTrie::Node childRecord = paths_.At(child);
             const LengthRange childRange = childRecord.Range(depth + 1);
             // A child with no letter around its cell that ends no word good enough is a leaf. One

@@ -37,6 +37,10 @@ public:
                     static_cast<uint8_t>(depth + static_cast<int>(packed >> 26))};
         }
         bool EndsWord() const { return ((packed >> 20) & lengthMask) == 0; }
+        // The step for a letter the node has.
+        uint32_t ChildOf(int letter) const {
+            return FirstChild() + static_cast<uint32_t>(std::popcount(mask & ((1u << letter) - 1u)));
+        }
     };
     static constexpr uint32_t childMask = (1u << 20) - 1u;
     static constexpr uint32_t lengthMask = 63;
@@ -50,10 +54,7 @@ public:
     const Node& At(NodeId node) const { return nodes_[node]; }
     bool Has(NodeId node, int letter) const { return (nodes_[node].mask >> letter) & 1u; }
     // Only for a letter the node has.
-    NodeId Child(NodeId node, int letter) const {
-        const Node& n = nodes_[node];
-        return n.FirstChild() + static_cast<uint32_t>(std::popcount(n.mask & ((1u << letter) - 1u)));
-    }
+    NodeId Child(NodeId node, int letter) const { return nodes_[node].ChildOf(letter); }
 
     // For the root and the nodes up to leadDepth letters below it: per letter a, the letters of the node's children
     // that have a child a, and the letters of the children that end a word. The search reads
