@@ -138,8 +138,8 @@ SessionPtr Accounts::SessionOf(int32_t accountId) const {
     return session && session->IsOpen() ? session : nullptr;
 }
 
-void Accounts::SignIn(const SessionPtr& session, Account& account) {
-    if (session->AccountId() == account.id) return;
+asio::awaitable<bool> Accounts::SignIn(SessionPtr session, Account& account) {
+    if (session->AccountId() == account.id) co_return true;
     if (session->IsSignedIn()) LeaveAccount(session);
     if (const SessionPtr older = SessionOf(account.id); older && older != session) {
         // The second sign-in wins; the first device is told and let go.
@@ -151,8 +151,9 @@ void Accounts::SignIn(const SessionPtr& session, Account& account) {
     session->SetAccount(account.id);
     if (!account.session.lock()) metrics_.signedInSessions.Add(1);
     account.session = session;
-    if (context_.nodes) context_.nodes->OnSignedIn(session, account.id);
     store_.Submit([id = account.id, now = ServerContext::UnixNow()](Store& s) { s.TouchAccount(id, now); }, nullptr);
+    if (context_.nodes) co_await context_.nodes->OnSignedIn(session, account.id);
+    co_return session->IsOpen() && session->AccountId() == account.id;
 }
 
 void Accounts::LeaveAccount(const SessionPtr& session) {
@@ -266,8 +267,8 @@ asio::awaitable<void> Accounts::On(SessionPtr session, const AutoregRequest& req
     record.name += std::to_string(*id);
     auto [placed, isNew] = accounts_.emplace(*id, AccountFromRecord(record));
     if (!session->IsOpen()) co_return;
-    SignIn(session, placed->second);
     LogInfo("account {}: registered automatically", *id);
+    if (!co_await SignIn(session, placed->second)) co_return;
     session->Send(AutoregMessage{*id, std::vector<uint8_t>(token.begin(), token.end()), placed->second.name});
     session->Send(UserInfo(placed->second));
 }
@@ -299,7 +300,7 @@ asio::awaitable<void> Accounts::On(SessionPtr session, const AuthByHashRequest& 
         co_return;
     }
     metrics_.signInsAccepted.Add();
-    SignIn(session, *account);
+    if (!co_await SignIn(session, *account)) co_return;
     session->Send(UserInfo(*account));
 }
 
@@ -366,7 +367,7 @@ asio::awaitable<void> Accounts::On(SessionPtr session, const AuthByMailRequest& 
     }
     metrics_.signInsAccepted.Add();
     if (!session->IsOpen()) co_return;
-    SignIn(session, *signedIn);
+    if (!co_await SignIn(session, *signedIn)) co_return;
     session->Send(UserInfo(*signedIn));
 }
 

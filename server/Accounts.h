@@ -83,7 +83,9 @@ private:
         bool isOverLimit = false;  // issued beyond the hourly count: the upload is answered 429
     };
 
-    void SignIn(const SessionPtr& session, Account& account);
+    // True once the session is signed in to the account and may be told so; on several nodes
+    // only after the other nodes can see that sign-in.
+    asio::awaitable<bool> SignIn(SessionPtr session, Account& account);
     bool IsPasswordPoolFull() const;
 
     ServerContext& context_;

@@ -313,7 +313,7 @@ void Nodes::ForgetNode(int32_t node) {
     for (const int32_t accountId : relayed) DropRelay(accountId, node);
 }
 
-void Nodes::OnSignedIn(const SessionPtr& session, int32_t accountId) {
+asio::awaitable<void> Nodes::OnSignedIn(SessionPtr session, int32_t accountId) {
     mine_[accountId] = LocalClaim{session, 0};
     std::function<int64_t()> claim = [this, accountId] {
         try {
@@ -329,24 +329,20 @@ void Nodes::OnSignedIn(const SessionPtr& session, int32_t accountId) {
             return int64_t{0};
         }
     };
-    std::weak_ptr<Session> weak = session;
-    asio::co_spawn(
-        context_.Hub().Io(),
-        [this, accountId, weak, claim = std::move(claim)]() mutable -> asio::awaitable<void> {
-            const int64_t epoch = co_await RunOn(worker_.get_executor(), std::move(claim));
-            if (epoch == 0) co_return;
-            const auto mine = mine_.find(accountId);
-            const SessionPtr session = weak.lock();
-            if (mine == mine_.end() || !session || mine->second.session.lock() != session) {
-                Release(accountId, epoch);  // that session has already let the account go
-                co_return;
-            }
-            mine->second.epoch = epoch;
-            outbox_->Push(0, "S " + std::to_string(accountId) + " " + std::to_string(epoch));
-            const auto seen = elsewhere_.find(accountId);
-            if (seen != elsewhere_.end() && seen->second.epoch > epoch) Kick(accountId);
-        },
-        asio::detached);
+    const std::weak_ptr<Session> weak = session;
+    session.reset();  // a session closed meanwhile is not kept alive by its sign-in
+    const int64_t epoch = co_await RunOn(worker_.get_executor(), std::move(claim));
+    if (epoch == 0) co_return;
+    const auto mine = mine_.find(accountId);
+    const SessionPtr signedIn = weak.lock();
+    if (mine == mine_.end() || !signedIn || mine->second.session.lock() != signedIn) {
+        Release(accountId, epoch);  // that session has already let the account go
+        co_return;
+    }
+    mine->second.epoch = epoch;
+    outbox_->Push(0, "S " + std::to_string(accountId) + " " + std::to_string(epoch));
+    const auto seen = elsewhere_.find(accountId);
+    if (seen != elsewhere_.end() && seen->second.epoch > epoch) Kick(accountId);
 }
 
 void Nodes::OnSignedOut(int32_t accountId, const SessionPtr& session) {

@@ -45,8 +45,10 @@ public:
     void Stop();
     int32_t Id() const { return id_; }
 
-    // On the hub, from the accounts: a session signed in to an account, or let it go.
-    void OnSignedIn(const SessionPtr& session, int32_t accountId);
+    // On the hub, from the accounts: a session signed in to an account, or let it go. The sign-in
+    // returns once the store has numbered it, so a sign-in its player makes after hearing back is
+    // the later one on every node.
+    asio::awaitable<void> OnSignedIn(SessionPtr session, int32_t accountId);
     void OnSignedOut(int32_t accountId, const SessionPtr& session);
     // Signed in on another node.
     bool IsOnlineElsewhere(int32_t accountId) const;
