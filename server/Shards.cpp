@@ -4,6 +4,7 @@
 #include "server/ThreadTraits.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -21,15 +22,23 @@ Shards::~Shards() {
 }
 
 void Shards::Run() {
+    const std::vector<int> cores = DedicatedCores(Count());
     for (std::size_t k = 1; k < shards_.size(); ++k) {
-        threads_.emplace_back([shard = shards_[k].get()] {
+        const int core = cores.empty() ? -1 : cores[k];
+        threads_.emplace_back([shard = shards_[k].get(), core] {
             NameThisThread(("lettrix-net-" + std::to_string(shard->Index())).c_str());
+            AskForShortTimeSlices();
+            if (core >= 0) PinThisThreadTo(core);
             auto work = asio::make_work_guard(shard->Io());
             shard->Io().run();
         });
     }
     {
         // The hub keeps the process's name: renaming the main thread would rename the process.
+        AskForShortTimeSlices();
+        // Last, as every other thread of the server has started: a thread started by this one
+        // would inherit its single core.
+        if (!cores.empty()) PinThisThreadTo(cores[0]);
         auto work = asio::make_work_guard(Hub().Io());
         Hub().Io().run();
     }
@@ -39,6 +48,23 @@ void Shards::Run() {
 
 void Shards::StopAll() {
     for (auto& shard : shards_) shard->Io().stop();
+}
+
+std::vector<int> DedicatedCores(const std::vector<int>& given, long online, int threads) {
+    if (given.empty() || static_cast<int>(given.size()) != threads || static_cast<long>(given.size()) >= online)
+        return {};
+    return given;
+}
+
+std::vector<int> DedicatedCores(int threads) {
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    if (sched_getaffinity(0, sizeof given, &given) != 0) return {};
+    std::vector<int> cores;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &given)) cores.push_back(core);
+    }
+    return DedicatedCores(cores, sysconf(_SC_NPROCESSORS_ONLN), threads);
 }
 
 int CoresGiven() {

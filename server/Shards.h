@@ -53,6 +53,16 @@ private:
     mutable asio::io_context io_;
 };
 
+// The cores the process was given, one per network thread, when it was given fewer than the
+// machine has (taskset, systemd's CPUAffinity) and exactly as many as it runs network threads:
+// then each thread keeps to a core of its own. A woken network thread then never queues behind
+// the other one while the store thread holds the second core, and the scheduler only has to let
+// it take its own core back from the store. Otherwise none: the threads go where the system puts
+// them.
+std::vector<int> DedicatedCores(const std::vector<int>& given, long online, int threads);
+// The same for this process's cores and the machine's.
+std::vector<int> DedicatedCores(int threads);
+
 class Shards {
 public:
     explicit Shards(int count);

@@ -10,5 +10,12 @@ void NameThisThread(const char* name);
 // The calling thread runs at a lower priority (nice 5): it still gets what the network threads
 // leave of the cores, and a fair share of them when they want all.
 void MakeThisThreadBackground();
+// The calling thread runs on that core only; false where the system refuses.
+bool PinThisThreadTo(int core);
+// The calling thread asks for short time slices: woken while a longer-sliced thread (the store's
+// writes) runs on its core, it takes the core at once instead of at the end of that slice, and
+// two network threads on one core take turns in fractions of a millisecond. A system that does
+// not know per-thread slices keeps its own.
+void AskForShortTimeSlices();
 
 }  // namespace LettrixServer

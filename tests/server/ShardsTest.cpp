@@ -4,6 +4,13 @@
 #include "tests/server/LoopbackFixture.h"
 #include "tests/server/RawHttp.h"
 
+#include "server/Shards.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -265,6 +272,72 @@ TEST_F(ShardsTest, HealthAndMetricsAgreeWithAScriptedGame) {
     EXPECT_GT(Metric(text, "lettrix_store_commits_total{result=\"committed\"}"), 0);
     EXPECT_GE(Metric(text, "lettrix_store_commit_seconds_count"), 1);
     EXPECT_NE(text.find("# TYPE lettrix_request_seconds histogram"), std::string::npos);
+}
+
+TEST(DedicatedCores, AreTheGivenCoresOnlyWhenTheyAreFewerThanTheMachinesAndOnePerThread) {
+    struct Case {
+        std::vector<int> given;
+        long online;
+        int threads;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {{2, 3}, 15, 2, {2, 3}},    // taskset -c 2,3 with a thread per core
+        {{2, 3}, 15, 4, {}},        // more threads than cores: they share
+        {{2, 3}, 15, 1, {}},        // one thread: it moves between both
+        {{0, 1}, 2, 2, {}},         // the whole machine: not dedicated to this process
+        {{}, 15, 0, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DedicatedCores(c.given, c.online, c.threads), c.expected);
+}
+
+// The cores a thread of a process may run on, by thread name ("main" for the process's first
+// thread, which is the hub); threads of one name are listed together.
+std::map<std::string, std::string> AllowedCoresByThread(int pid) {
+    std::map<std::string, std::string> allowed;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream status(task.path() / "status");
+        std::string line, name, cores;
+        while (std::getline(status, line)) {
+            if (line.rfind("Name:\t", 0) == 0) name = line.substr(6);
+            if (line.rfind("Cpus_allowed_list:\t", 0) == 0) cores = line.substr(19);
+        }
+        if (task.path().filename() == std::to_string(pid)) name = "main";
+        allowed[name] += (allowed[name].empty() ? "" : " ") + cores;
+    }
+    return allowed;
+}
+
+TEST(DedicatedCores, AServerGivenTwoCoresKeepsEachNetworkThreadToOneAndTheStoreOnBoth) {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> cores;
+    for (int core = 0; core < CPU_SETSIZE && cores.size() < 2; ++core) {
+        if (CPU_ISSET(core, &mine)) cores.push_back(core);
+    }
+    if (cores.size() < 2 || sysconf(_SC_NPROCESSORS_ONLN) <= 2) GTEST_SKIP() << "needs more than two cores";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (const int core : cores) CPU_SET(core, &two);
+    // The server inherits the narrower set, as from taskset; this process gets its own back at once.
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    ServerProcess server(std::map<std::string, std::string>{{"threads", "2"}});
+    try {
+        server.Start();
+    } catch (...) {
+        sched_setaffinity(0, sizeof mine, &mine);
+        throw;
+    }
+    sched_setaffinity(0, sizeof mine, &mine);
+    const std::string first = std::to_string(cores[0]), second = std::to_string(cores[1]);
+    std::map<std::string, std::string> allowed;
+    // The threads pin themselves as they start, a moment after the port line.
+    ASSERT_TRUE(Eventually([&] {
+        allowed = AllowedCoresByThread(server.Pid());
+        return allowed["main"] == first && allowed["lettrix-net-1"] == second;
+    })) << allowed["main"] << " / " << allowed["lettrix-net-1"];
+    EXPECT_EQ(allowed["lettrix-store"], cores[1] == cores[0] + 1 ? first + "-" + second : first + "," + second);
 }
 
 }  // namespace
