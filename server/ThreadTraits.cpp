@@ -26,6 +26,11 @@ void MakeThisThreadBackground() {
     // Raising one's own nice value needs no privilege; where it fails, the thread simply keeps
     // its priority.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), backgroundNice);
+    // The batch policy keeps the thread's share of the cores but never lets its wake-ups (each
+    // tick, each queued job) preempt a running network thread: it runs when one blocks or at the
+    // scheduler's next tick. Going to it needs no privilege either.
+    const sched_param none{};
+    sched_setscheduler(0, SCHED_BATCH, &none);
 }
 
 bool PinThisThreadTo(int core) {

@@ -7,8 +7,9 @@ namespace LettrixServer {
 
 // At most 15 characters are kept.
 void NameThisThread(const char* name);
-// The calling thread runs at a lower priority (nice 5): it still gets what the network threads
-// leave of the cores, and a fair share of them when they want all.
+// The calling thread runs at a lower priority (nice 5, the batch policy): it still gets what the
+// network threads leave of the cores, and a fair share of them when they want all, but its
+// wake-ups never preempt them.
 void MakeThisThreadBackground();
 // The calling thread runs on that core only; false where the system refuses.
 bool PinThisThreadTo(int core);
