@@ -56,7 +56,10 @@ std::vector<int> DedicatedCores(const std::vector<int>& given, long online, int 
     return given;
 }
 
-std::vector<int> DedicatedCores(int threads) {
+namespace {
+
+// The cores this process may run on (its CPU affinity), in order; none when it cannot be read.
+std::vector<int> GivenCores() {
     cpu_set_t given;
     CPU_ZERO(&given);
     if (sched_getaffinity(0, sizeof given, &given) != 0) return {};
@@ -64,14 +67,17 @@ std::vector<int> DedicatedCores(int threads) {
     for (int core = 0; core < CPU_SETSIZE; ++core) {
         if (CPU_ISSET(core, &given)) cores.push_back(core);
     }
-    return DedicatedCores(cores, sysconf(_SC_NPROCESSORS_ONLN), threads);
+    return cores;
+}
+
+}  // namespace
+
+std::vector<int> DedicatedCores(int threads) {
+    return DedicatedCores(GivenCores(), sysconf(_SC_NPROCESSORS_ONLN), threads);
 }
 
 int CoresGiven() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-    return std::max(1, CPU_COUNT(&cores));
+    return std::max(1, static_cast<int>(GivenCores().size()));
 }
 
 }  // namespace LettrixServer

@@ -33,11 +33,11 @@ void MakeThisThreadBackground() {
     sched_setscheduler(0, SCHED_BATCH, &none);
 }
 
-bool PinThisThreadTo(int core) {
+void PinThisThreadTo(int core) {
     cpu_set_t cores;
     CPU_ZERO(&cores);
     CPU_SET(core, &cores);
-    return pthread_setaffinity_np(pthread_self(), sizeof cores, &cores) == 0;
+    pthread_setaffinity_np(pthread_self(), sizeof cores, &cores);
 }
 
 void AskForShortTimeSlices() {

@@ -11,8 +11,8 @@ void NameThisThread(const char* name);
 // network threads leave of the cores, and a fair share of them when they want all, but its
 // wake-ups never preempt them.
 void MakeThisThreadBackground();
-// The calling thread runs on that core only; false where the system refuses.
-bool PinThisThreadTo(int core);
+// The calling thread runs on that core only; where the system refuses, it keeps its cores.
+void PinThisThreadTo(int core);
 // The calling thread asks for short time slices: woken while a longer-sliced thread (the store's
 // writes) runs on its core, it takes the core at once instead of at the end of that slice, and
 // two network threads on one core take turns in fractions of a millisecond. A system that does
