@@ -349,7 +349,11 @@ std::optional<ServerMessage> SocketConnector::TakeMessage() {
 }
 
 bool SocketConnector::HasMessage() const {
-    return inbox_.Size() > 0;
+    return WaitingMessages() > 0;
+}
+
+std::size_t SocketConnector::WaitingMessages() const {
+    return inbox_.Size();
 }
 
 bool SocketConnector::IsConnected() const {

@@ -62,6 +62,8 @@ public:
     std::optional<ServerMessage> TakeMessage();
     // Whether a message is waiting to be taken.
     bool HasMessage() const;
+    // How many messages wait to be taken: never more than the inbox's bound.
+    std::size_t WaitingMessages() const;
     // Shuts the connection down and ends the worker; returns once it has ended. Does nothing
     // when no worker runs.
     void Kill();

@@ -124,7 +124,8 @@ TEST_F(SocketConnectorTest, HoldsNoMoreThanTheInboxBoundAndLosesNothing) {
         }
         return taken;
     };
-    EXPECT_LE(takeAll(), ServerInbox::defaultCapacity);
+    // Counted where it is held: messages taken one by one make room the worker fills meanwhile.
+    EXPECT_LE(unpaced.WaitingMessages(), ServerInbox::defaultCapacity);
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (seen.size() < static_cast<std::size_t>(sent) && std::chrono::steady_clock::now() < deadline) {
         takeAll();
