@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -48,6 +49,19 @@ void BM_EndTest(benchmark::State& state) {
         benchmark::DoNotOptimize(AnyMoveExists(Words().Tries().Forward(), table.Letters(), table.UsedWords()));
 }
 BENCHMARK(BM_EndTest)->Arg(0)->Arg(8)->Arg(12)->Arg(16)->Arg(18);
+
+// The end test as a table runs it: the move found after the turn before is checked again (a
+// kept move the last turn used up is replaced by one walk, in the first iteration).
+void BM_EndTestWithKeptMove(benchmark::State& state) {
+    const int moves = static_cast<int>(state.range(0));
+    std::optional<FoundMove> known;
+    const GameTable before = MidGame(moves - 1);
+    AnyMoveExists(Words().Tries().Forward(), before.Letters(), before.UsedWords(), known);
+    const GameTable table = MidGame(moves);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AnyMoveExists(Words().Tries().Forward(), table.Letters(), table.UsedWords(), known));
+}
+BENCHMARK(BM_EndTestWithKeptMove)->Arg(8)->Arg(12)->Arg(16)->Arg(18);
 
 void BM_ComputerMoveDifficulty3(benchmark::State& state) {
     const GameTable table = MidGame(static_cast<int>(state.range(0)));

@@ -2,6 +2,7 @@
 // session receives its messages, the rematch answer), its clocks and the computer player.
 #pragma once
 #include "server/GameTable.h"
+#include "server/MoveCheck.h"
 #include "server/Session.h"
 
 #include <array>
@@ -48,6 +49,7 @@ struct LiveTable {
     bool isSaving = false;        // strict mode: a move waits for its checkpoint; the table takes no other
     bool hasFailedWrite = false;  // the last move's checkpoint could not be written (logged once)
     int64_t startedAtUnix = 0;
+    std::optional<FoundMove> knownMove;  // a move the end test found; still checked before each use
 
     bool IsRunning() const { return !game.IsFinished() && !isEnding; }
     int SeatOf(int32_t accountId) const {

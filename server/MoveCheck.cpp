@@ -87,12 +87,14 @@ struct OpenCellWalk {
     int32_t openR, openX;
     std::array<std::array<bool, boardSide>, boardSide> visited{};
     std::u16string spelt;
+    std::optional<FoundMove> found;  // once one is found: the open cell's letter and the word
 
     // The path has just spelt the letter of (r, x), reaching node.
     bool Step(int32_t r, int32_t x, Trie::NodeId node, bool passedOpen) {
         spelt.push_back(board[r][x]);
         visited[r][x] = true;
         bool isFound = passedOpen && spelt.size() >= shortestWord && trie.IsTerminal(node) && !IsUsed(usedWords, spelt);
+        if (isFound) found = FoundMove{openR, openX, board[openR][openX], spelt};
         for (std::size_t k = 0; !isFound && k < neighbours.size(); ++k) {
             const int32_t nr = r + neighbours[k][0], nx = x + neighbours[k][1];
             if (!OnBoard(nr, nx) || visited[nr][nx]) continue;
@@ -170,27 +172,55 @@ std::optional<FoundMove> FirstMove(const Trie& forward, const Board& board, std:
     return std::nullopt;
 }
 
-bool AnyMoveExists(const Trie& forward, const Board& board, std::span<const std::u16string> usedWords) {
+namespace {
+
+// Whether known is still a move on board: the same rules as CheckMove, with the word known to be
+// one of the trie's.
+bool IsStillAMove(const Board& board, std::span<const std::u16string> usedWords, const FoundMove& known) {
+    if (!OnBoard(known.r, known.x) || board[known.r][known.x] != emptyCell) return false;
+    if (!HasLetterNeighbour(board, known.r, known.x) || IsUsed(usedWords, known.word)) return false;
+    Board placed = board;
+    placed[known.r][known.x] = known.c;
+    return HasPathThrough(placed, known.r, known.x, known.word);
+}
+
+// The end test's search, from the last cell backwards; the move it finds, if any.
+std::optional<FoundMove> FindAnyMove(const Trie& forward, const Board& board, std::span<const std::u16string> usedWords) {
     // The same question as FirstMove, but when there is no move (every game's last test) it has
     // to try everything, and then walking each path once per letter of the open cell dominates.
     Board placed = board;
-    for (int32_t r = 0; r < boardSide; ++r) {
-        for (int32_t x = 0; x < boardSide; ++x) {
+    for (int32_t r = boardSide - 1; r >= 0; --r) {
+        for (int32_t x = boardSide - 1; x >= 0; --x) {
             if (board[r][x] != emptyCell || !HasLetterNeighbour(board, r, x)) continue;
-            OpenCellWalk walk{forward, placed, usedWords, r, x, {}, {}};
+            OpenCellWalk walk{forward, placed, usedWords, r, x, {}, {}, {}};
             for (int32_t sr = 0; sr < boardSide; ++sr) {
                 for (int32_t sx = 0; sx < boardSide; ++sx) {
+                    bool isFound = false;
                     if (sr == r && sx == x) {
-                        if (walk.Open(Trie::rootId)) return true;
+                        isFound = walk.Open(Trie::rootId);
                     } else if (board[sr][sx] != emptyCell) {
                         const Trie::NodeId first = forward.Child(Trie::rootId, LettrixGame::LetterIndex(board[sr][sx]));
-                        if (first != Trie::noNode && walk.Step(sr, sx, first, false)) return true;
+                        isFound = first != Trie::noNode && walk.Step(sr, sx, first, false);
                     }
+                    if (isFound) return walk.found;
                 }
             }
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool AnyMoveExists(const Trie& forward, const Board& board, std::span<const std::u16string> usedWords) {
+    return FindAnyMove(forward, board, usedWords).has_value();
+}
+
+bool AnyMoveExists(const Trie& forward, const Board& board, std::span<const std::u16string> usedWords,
+                   std::optional<FoundMove>& known) {
+    if (known && IsStillAMove(board, usedWords, *known)) return true;
+    known = FindAnyMove(forward, board, usedWords);
+    return known.has_value();
 }
 
 }  // namespace LettrixServer

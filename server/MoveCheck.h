@@ -47,4 +47,12 @@ std::optional<FoundMove> FirstMove(const LettrixGame::Trie& forward, const Board
 // The end test: whether FirstMove finds anything; stops at the first word.
 bool AnyMoveExists(const LettrixGame::Trie& forward, const Board& board, std::span<const std::u16string> usedWords);
 
+// The same test for a game in progress. known is a move found by an earlier test of the same
+// game: letters are only ever added and used words only grow, so while its cell is still empty
+// and its word unused it is still a move, and no walk is needed. Otherwise the board is walked
+// (from its last cell backwards, away from where a first-in-board-order player plays) and known
+// becomes the move found, or nullopt.
+bool AnyMoveExists(const LettrixGame::Trie& forward, const Board& board, std::span<const std::u16string> usedWords,
+                   std::optional<FoundMove>& known);
+
 }  // namespace LettrixServer

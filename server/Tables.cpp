@@ -158,8 +158,10 @@ void Tables::AfterMove(LiveTable& table) {
 
 void Tables::StartEndTest(LiveTable& table) {
     // "Can the side to move make any word?" stops at the first word it finds: a few
-    // microseconds, less than handing the position to another thread and back.
-    if (AnyMoveExists(dictionary_.Tries().Forward(), table.game.Letters(), table.game.UsedWords())) return;
+    // microseconds, less than handing the position to another thread and back; mostly the move
+    // found after an earlier turn still answers it.
+    if (AnyMoveExists(dictionary_.Tries().Forward(), table.game.Letters(), table.game.UsedWords(), table.knownMove))
+        return;
     LogDebug("table {}: no word can be made; the game ends by score", table.id);
     EndGame(table, table.game.EndByScore(EndReason::Score));
 }

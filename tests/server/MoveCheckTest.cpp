@@ -94,14 +94,30 @@ namespace {
 TEST(AnyMove, AgreesWithFirstMoveOverWholeGames) {
     // Self-played games on the shipped lists down to their last position, where no move is left.
     static const Dictionary dictionary(LettrixGame::ContentDir());
+    // The kept move of the table's end test is carried from game to game as a table carries it
+    // into a rematch: a move of an earlier position, or of another board, must never answer for
+    // this one.
     std::mt19937_64 random(11);
-    int noMove = 0;
+    int noMove = 0, keptAnswers = 0;
+    std::optional<FoundMove> known;
     for (int game = 0; game < 12; ++game) {
         GameTable table(1, dictionary.StartWord(random), 0, random);
         for (int turn = 0; turn < 40; ++turn) {
             const auto move = FirstMove(dictionary.Tries().Forward(), table.Letters(), table.UsedWords());
             ASSERT_EQ(AnyMoveExists(dictionary.Tries().Forward(), table.Letters(), table.UsedWords()), move.has_value())
                 << "game " << game << ", turn " << turn;
+            const std::optional<FoundMove> before = known;
+            ASSERT_EQ(AnyMoveExists(dictionary.Tries().Forward(), table.Letters(), table.UsedWords(), known),
+                      move.has_value())
+                << "game " << game << ", turn " << turn << ", with the kept move";
+            ASSERT_EQ(known.has_value(), move.has_value());
+            if (known) {
+                EXPECT_EQ(CheckMove(table.Letters(), table.UsedWords(), dictionary.MainWords(), known->r, known->x,
+                                    known->c, known->word),
+                          MoveVerdict::Accepted);
+                if (before && before->r == known->r && before->x == known->x && before->word == known->word)
+                    ++keptAnswers;
+            }
             if (!move) {
                 ++noMove;
                 break;
@@ -110,6 +126,7 @@ TEST(AnyMove, AgreesWithFirstMoveOverWholeGames) {
         }
     }
     EXPECT_GT(noMove, 0);
+    EXPECT_GT(keptAnswers, 0);  // the kept move did answer, not only the walk
 }
 
 TEST(FirstMove, FindsAMoveTheMoveCheckAccepts) {
