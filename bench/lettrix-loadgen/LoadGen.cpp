@@ -423,7 +423,10 @@ public:
             const auto pass = Clock::now() - start;
             if (start >= watchFrom && start < watchUntil) {
                 longestPass = std::max(longestPass, pass);
-                if (pass >= 2ms) ++slowPasses;
+                if (pass >= 2ms) {
+                    ++slowPasses;
+                    slowPassTimes.push_back({start - watchFrom, pass});
+                }
             }
         }
     }
@@ -433,6 +436,7 @@ public:
     Clock::time_point watchFrom = Clock::time_point::max(), watchUntil = Clock::time_point::max();
     Clock::duration longestPass{};
     uint64_t slowPasses = 0;
+    std::vector<std::pair<Clock::duration, Clock::duration>> slowPassTimes;  // (into the window, length)
 
     // Opens a connection and registers it automatically; the account it got.
     asio::awaitable<std::pair<ConnectionPtr, Account>> Register(Latencies* latencies = nullptr, uint16_t port = 0) {
@@ -685,6 +689,7 @@ struct TablePlayer {
     // Several nodes: the other player of the table, on another node, and which of the two invites.
     int32_t partnerId = 0;
     bool isInviter = false;
+    bool isFirstSeat = false;  // moved first in the current game
 };
 
 struct MovesResult {
@@ -798,6 +803,7 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
                                                     start->letters[static_cast<std::size_t>(y * boardSide + x)];
                         }
                         player->used = {std::u16string((*player->board)[2].begin(), (*player->board)[2].end())};
+                        player->isFirstSeat = start->cheyHod == 0;
                         if (start->cheyHod == 0) play(*player);
                     } else if (const auto* move = std::get_if<PlayerMoveMessage>(&message)) {
                         if (move->word != u"...") {
@@ -848,7 +854,9 @@ void MovesShard(LoadGen& gen, const Dictionary& dictionary, int players, int tot
                         player->isWaitingForEcho = false;
                         player->connection->Send(PlayerMoveRequest{-1, -1, u' ', u"...", 0, 0, player->tableID});
                     } else if (std::holds_alternative<EndGameMessage>(message)) {
-                        ++games;
+                        // Each game once, by the first player of a table of two of ours.
+                        const bool isCounter = againstBots || player->isInviter || (!isSplit && player->isFirstSeat);
+                        if (isCounter && Clock::now() >= measureFrom && Clock::now() < measureUntil) ++games;
                         player->isWaitingForEcho = false;
                         if (isSplit) player->connection->Send(UserWantRevengeRequest{5});
                         else player->connection->Send(FindGameRequest{5, 2});
@@ -1003,14 +1011,15 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
     if (againstBots) {
         std::snprintf(
             line, sizeof line,
-            "computer players: %d bot tables, %.0f computer moves per second; %.0f games ended; server CPU %.0f%%",
-            tables, static_cast<double>(total.botMoves) / seconds, static_cast<double>(total.games), cpu);
+            "computer players: %d bot tables, %.0f computer moves per second; %.0f games ended per second; server CPU "
+            "%.0f%%",
+            tables, static_cast<double>(total.botMoves) / seconds, static_cast<double>(total.games) / seconds, cpu);
     } else {
         std::snprintf(line, sizeof line,
-                      "moves: %d human tables, %.0f accepted moves per second; move-to-echo %s; %.0f games ended, %llu "
+                      "moves: %d human tables, %.0f accepted moves per second; move-to-echo %s; %.0f games ended per second, %llu "
                       "rejected; server CPU %.0f%%%s%s; load %s",
                       tables, static_cast<double>(total.moves) / seconds, total.latencies.Summary().c_str(),
-                      static_cast<double>(total.games), static_cast<unsigned long long>(total.rejected), cpu,
+                      static_cast<double>(total.games) / seconds, static_cast<unsigned long long>(total.rejected), cpu,
                       neighbours.c_str(), nodesCpu.c_str(), LoadAverage().c_str());
     }
     std::cout << line << "\n";
@@ -1029,6 +1038,11 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
         std::ofstream out(path);
         for (auto& result : results)
             for (auto& slow : result.slow) out << slow.at << " " << slow.ms << " " << slow.table << "\n";
+        std::ofstream passes(path + ".passes");
+        for (const auto& gen : gens)
+            for (const auto& [at, length] : gen->slowPassTimes)
+                passes << std::chrono::duration<double, std::milli>(at).count() << " "
+                       << std::chrono::duration<double, std::milli>(length).count() << "\n";
         std::ofstream line(path + ".timeline");
         for (std::size_t bin = 0; bin < 200; ++bin) {
             std::array<uint32_t, 3> sum{};
