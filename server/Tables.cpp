@@ -48,6 +48,7 @@ void Tables::Place(std::unique_ptr<LiveTable> table) {
         if (!seat.IsBot()) tableOfAccount_[seat.accountId] = table->id;
     }
     LiveTable& placed = *table;
+    if (placed.HasBot()) botTables_.insert(placed.id);
     tables_.emplace(placed.id, std::move(table));
     ScheduleBot(placed);
 }
@@ -380,6 +381,7 @@ void Tables::CloseTable(int32_t tableId) {
             TellHubLeft(seat.accountId, tableId);
         }
     }
+    botTables_.erase(tableId);
     tables_.erase(found);
 }
 
@@ -406,6 +408,11 @@ void Tables::Shutdown() {
 }
 
 void Tables::Tick(SteadyTime now) {
+    // The move clock, abandonment and the rematch window count in seconds: every table is looked
+    // at every few ticks. A computer player's move is due to within a tick, so the tables with
+    // one are looked at every tick.
+    constexpr uint64_t ticksPerWalk = 5;
+    const bool isWalkOfAll = ticks_++ % ticksPerWalk == 0;
     std::vector<int32_t> due;
     int64_t running = 0;
     const auto isAway = [&](const Seat& seat) {
@@ -414,10 +421,10 @@ void Tables::Tick(SteadyTime now) {
                std::chrono::duration<double>(now - seat.unboundSince).count() >= config_.abandonSeconds &&
                !seat.Bound();
     };
-    for (const auto& [id, table] : tables_) {
+    const auto consider = [&](int32_t id, const LiveTable* table) {
         if (table->IsRunning()) {
             ++running;
-            if (table->isSaving) continue;  // its clock restarts once the move is stored
+            if (table->isSaving) return;  // its clock restarts once the move is stored
             const double moveSeconds = std::chrono::duration<double>(now - table->moveStartedAt).count();
             const Seat& toMove = table->seats[static_cast<std::size_t>(table->game.SeatToMove())];
             const bool isClockOut = !toMove.IsBot() && moveSeconds >= config_.moveSeconds + config_.moveGraceSeconds;
@@ -428,8 +435,15 @@ void Tables::Tick(SteadyTime now) {
                    std::chrono::duration<double>(now - table->finishedAt).count() >= config_.rematchSeconds) {
             due.push_back(id);
         }
+    };
+    if (isWalkOfAll) {
+        for (const auto& [id, table] : tables_) consider(id, table.get());
+        metrics_.runningTables.Set(running);
+    } else {
+        for (const int32_t id : botTables_) {
+            if (const LiveTable* table = FindTable(id)) consider(id, table);
+        }
     }
-    metrics_.runningTables.Set(running);
     for (const int32_t id : due) {
         LiveTable* table = FindTable(id);
         if (!table) continue;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace LettrixServer {
 
@@ -93,7 +94,9 @@ private:
     ShardMetrics& metrics_;
     std::mt19937_64 random_;
     std::unordered_map<int32_t, std::unique_ptr<LiveTable>> tables_;
+    std::unordered_set<int32_t> botTables_;  // the tables with a computer player's seat
     std::unordered_map<int32_t, int32_t> tableOfAccount_;  // the accounts seated at this shard's tables
+    uint64_t ticks_ = 0;
 };
 
 }  // namespace LettrixServer
