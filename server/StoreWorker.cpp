@@ -68,15 +68,33 @@ void StoreWorker::Checkpoint(TableCheckpoint table) {
 }
 
 void StoreWorker::Checkpoint(TableCheckpoint table, Done done) {
+    // The map's node is made before the lock is taken and a replaced one is freed after it: the
+    // network threads queue a checkpoint for every move, and an allocation inside the lock
+    // (which can wait for the allocator while the store thread frees a written tick) made the
+    // other network thread queue behind it.
+    Checkpoints::node_type node;
+    {
+        Checkpoints single;
+        const int32_t id = table.id;
+        PendingCheckpoint& pending = single[id];
+        pending.table = std::move(table);
+        if (done) pending.waiters.push_back(std::move(done));
+        node = single.extract(id);
+    }
     bool isFirstOfTick = false;
     {
         const std::lock_guard hold(lock_);
         isFirstOfTick = checkpoints_.empty();
-        // A later state holds every move of the one it replaces: whoever waits for the older
-        // one waits for this one.
-        PendingCheckpoint& pending = checkpoints_[table.id];
-        pending.table = std::move(table);
-        if (done) pending.waiters.push_back(std::move(done));
+        auto placed = checkpoints_.insert(std::move(node));
+        if (!placed.inserted) {
+            // A later state holds every move of the one it replaces: whoever waits for the older
+            // one waits for this one.
+            PendingCheckpoint& newer = placed.node.mapped();
+            PendingCheckpoint& pending = placed.position->second;
+            std::swap(pending.table, newer.table);
+            for (Done& waiter : newer.waiters) pending.waiters.push_back(std::move(waiter));
+            node = std::move(placed.node);
+        }
         NoteQueue();
     }
     // Later checkpoints of the same tick need no wake-up: the store thread is already waiting for the tick.

@@ -74,6 +74,20 @@ TEST_F(StoreWorkerTest, UnreportedCheckpointsStayDueUntilTheStoreWorksAndEndedTa
     EXPECT_EQ(Written(), (std::map<int32_t, std::vector<uint8_t>>{{1, {1, 1}}}));
 }
 
+TEST_F(StoreWorkerTest, StatesOfOneTableQueuedInOneTickAreWrittenOnceAndEveryWaiterHearsOfIt) {
+    auto worker = Worker();
+    std::promise<bool> first, second;
+    // Queued together they mostly fall into one tick, where the later replaces the earlier and
+    // takes over its waiter; either way both hear true and the later state is what stands.
+    worker->Checkpoint({1, 2, 10, 11, {1}}, [&](bool ok) { first.set_value(ok); });
+    worker->Checkpoint({2, 2, 12, 13, {2}});
+    worker->Checkpoint({1, 2, 10, 11, {1, 2}}, [&](bool ok) { second.set_value(ok); });
+    EXPECT_TRUE(first.get_future().get());
+    EXPECT_TRUE(second.get_future().get());
+    worker->Flush();
+    EXPECT_EQ(Written(), (std::map<int32_t, std::vector<uint8_t>>{{1, {1, 2}}, {2, {2}}}));
+}
+
 TEST_F(StoreWorkerTest, WorkThatFailsWithTheCheckpointsIsReportedAsFailed) {
     auto worker = Worker();
     std::ofstream(FaultFile()) << "full";
