@@ -423,20 +423,16 @@ public:
             const auto pass = Clock::now() - start;
             if (start >= watchFrom && start < watchUntil) {
                 longestPass = std::max(longestPass, pass);
-                if (pass >= 2ms) {
-                    ++slowPasses;
-                    slowPassTimes.push_back({start - watchFrom, pass});
-                }
+                if (pass >= 2ms) slowPasses.push_back({start - watchFrom, pass});
             }
         }
     }
-    // Spinning: the longest pass over the ready handlers inside [watchFrom, watchUntil), and how
-    // many took 2 ms or more. An echo that arrives during a pass waits for its end, so a long
+    // Spinning: the longest pass over the ready handlers inside [watchFrom, watchUntil), and those
+    // that took 2 ms or more. An echo that arrives during a pass waits for its end, so a long
     // pass is latency the generator adds itself.
     Clock::time_point watchFrom = Clock::time_point::max(), watchUntil = Clock::time_point::max();
     Clock::duration longestPass{};
-    uint64_t slowPasses = 0;
-    std::vector<std::pair<Clock::duration, Clock::duration>> slowPassTimes;  // (into the window, length)
+    std::vector<std::pair<Clock::duration, Clock::duration>> slowPasses;  // (into the window, length)
 
     // Opens a connection and registers it automatically; the account it got.
     asio::awaitable<std::pair<ConnectionPtr, Account>> Register(Latencies* latencies = nullptr, uint16_t port = 0) {
@@ -1028,7 +1024,7 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
         uint64_t slow = 0;
         for (const auto& gen : gens) {
             longest = std::max(longest, gen->longestPass);
-            slow += gen->slowPasses;
+            slow += gen->slowPasses.size();
         }
         std::printf("generator: %d spinning loops, longest pass %.2f ms, %llu passes of 2 ms or more\n", shards,
                     std::chrono::duration<double, std::milli>(longest).count(), static_cast<unsigned long long>(slow));
@@ -1040,7 +1036,7 @@ void Moves(const Options& options, const std::vector<uint16_t>& ports, const std
             for (auto& slow : result.slow) out << slow.at << " " << slow.ms << " " << slow.table << "\n";
         std::ofstream passes(path + ".passes");
         for (const auto& gen : gens)
-            for (const auto& [at, length] : gen->slowPassTimes)
+            for (const auto& [at, length] : gen->slowPasses)
                 passes << std::chrono::duration<double, std::milli>(at).count() << " "
                        << std::chrono::duration<double, std::milli>(length).count() << "\n";
         std::ofstream line(path + ".timeline");
